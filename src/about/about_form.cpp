@@ -1,10 +1,451 @@
 #include "about/about_form.h"
 
+#include "app_info.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTimer>
+
 namespace rainquill {
 
-TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent)
+namespace {
+
+constexpr int kClientWidth = 465;
+constexpr int kClientHeight = 333;
+constexpr int kFontPixels = 12;
+constexpr int kTitlePixels = 16;
+constexpr int kScrollIntervalMs = 250;
+
+// The line that crosses the bottom edge: a quotation from the Book of Songs and its source,
+// entering from the right behind a run of ideographic spaces and leaving a run behind it.
+constexpr int kLeadingSpaces = 43;
+constexpr int kTrailingSpaces = 35;
+const QString kQuotation = QStringLiteral(
+    "蒹葭苍苍，白露为霜。所谓伊人，在水一方。溯洄从之，道阻且长。溯游从之，宛在水中央。");
+const QString kQuotationSource = QStringLiteral("（出自《诗经》〈蒹葭〉篇）");
+constexpr QChar kIdeographicSpace(0x3000);
+
+const QString& scrollingLine()
+{
+    static const QString line = QString(kLeadingSpaces, kIdeographicSpace) + kQuotation +
+                                kQuotationSource + QString(kTrailingSpaces, kIdeographicSpace);
+    return line;
+}
+
+// The last position shows the line's last character, then the next tick starts over from 0.
+int lastScrollPosition()
+{
+    return kLeadingSpaces + int(kQuotation.size() + kQuotationSource.size()) - 1;
+}
+
+const QStringList kDescription = {
+    QStringLiteral("　　这是一套可以将文字变成五彩"),
+    QStringLiteral("缤纷的渐变彩色文字，有七种型态"),
+    QStringLiteral("可选，颜色可自由搭配，按鼠标左"),
+    QStringLiteral("键打开颜色对话框让您选色；按鼠"),
+    QStringLiteral("标右键则是直接从萤幕上选色，且"),
+    QStringLiteral("即时预览，并直接产生论坛采用的"),
+    QStringLiteral("BB CODE 及做网页用的 HTML TAG"),
+    QStringLiteral("两种标籤语法供应用，美化网页，"),
+    QStringLiteral("还能选择预览的背景颜色唷～希望"),
+    QStringLiteral("各位能够善加利用 ^_^"),
+};
+
+const QString kTranslator = QStringLiteral("许青禾");
+const QString kCountry = QStringLiteral("新加坡");
+const QString kSchool = QStringLiteral("雨川高级中学");
+const QString kSchoolUrl = QStringLiteral("https://yuchuan-school.example.org/");
+const QString kContributor = QStringLiteral("周以安");
+const QString kTesters[] = {QStringLiteral("陈小溪"), QStringLiteral("王一帆"),
+                            QStringLiteral("赵明远"), QStringLiteral("孙若水")};
+const QString kMailUser = QStringLiteral("author");
+
+// The classic named colours the window is drawn in.
+const QColor kBlue(0x00, 0x00, 0xFF);
+const QColor kGrey(0x80, 0x80, 0x80);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kTeal(0x00, 0x80, 0x80);
+const QColor kNavy(0x00, 0x00, 0x80);
+const QColor kMaroon(0x80, 0x00, 0x00);
+const QColor kFuchsia(0xFF, 0x00, 0xFF);
+const QColor kPurple(0x80, 0x00, 0x80);
+const QColor kGreen(0x00, 0x80, 0x00);
+const QColor kBlack(0x00, 0x00, 0x00);
+// The light face of a 3-D edge in the classic desktop scheme.
+const QColor kLight3D(0xE3, 0xE3, 0xE3);
+
+QUrl mailLink()
+{
+    const QString recipient = QString::fromUtf8(kAuthorName) + QStringLiteral(" <") + kMailUser +
+                              QLatin1Char('@') + QString::fromUtf8(kCreditDomain) +
+                              QLatin1Char('>');
+    const QString subject =
+        QStringLiteral("[") + QString::fromUtf8(kApplicationTitle) + QStringLiteral(" 意见回馈]");
+    // Encoded by hand so the display name, the angle brackets and the bracketed subject reach
+    // the mail program as they are, whatever QUrl would otherwise leave bare.
+    return QUrl::fromEncoded("mailto:" + QUrl::toPercentEncoding(recipient, "@") +
+                                 "?Subject=" + QUrl::toPercentEncoding(subject),
+                             QUrl::StrictMode);
+}
+
+// A web address as the reader knows it: no scheme, no bare trailing slash.
+QString addressText(const char* url)
+{
+    QString text = QUrl(QString::fromUtf8(url)).toDisplayString(QUrl::RemoveScheme);
+    if (text.startsWith(QLatin1String("//")))
+        text.remove(0, 2);
+    if (text.endsWith(QLatin1Char('/')) && text.count(QLatin1Char('/')) == 1)
+        text.chop(1);
+    return text;
+}
+
+TAboutForm::UrlOpener& urlOpener()
+{
+    static TAboutForm::UrlOpener opener;
+    return opener;
+}
+
+// A panel with a raised outer bevel, a one-pixel border and a lowered inner bevel: three
+// pixels of frame on every side around the banner it holds.
+class BevelPanel : public QWidget
+{
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QColor light = palette().color(QPalette::Light);
+        const QColor shadow = palette().color(QPalette::Dark);
+        drawBevel(painter, rect(), light, shadow);
+        drawBevel(painter, rect().adjusted(2, 2, -2, -2), shadow, light);
+    }
+
+  private:
+    static void drawBevel(QPainter& painter, const QRect& r, const QColor& topLeft,
+                          const QColor& bottomRight)
+    {
+        painter.setPen(topLeft);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(bottomRight);
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    }
+};
+
+// A one-line label in a strip exactly as high as its font's pixel size. The font's line box
+// is taller than that, so the text is placed by its ink, not by the line box, and neither
+// edge of the strip cuts the ideographs.
+class StripLabel : public QLabel
+{
+  public:
+    StripLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
+    {
+        setTextFormat(Qt::PlainText);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect ink = fontMetrics().tightBoundingRect(QStringLiteral("国"));
+        const int baseline = (height() - ink.height()) / 2 - ink.top();
+        painter.drawText(QPoint(0, baseline), text());
+    }
+};
+
+// The places in this window assume a font whose Latin letters are half as wide as its
+// ideographs; where the classic one is missing, the monospaced Noto CJK keeps that grid.
+QFont windowFont()
+{
+    const QStringList candidates = {QStringLiteral("細明體"),
+                                    QStringLiteral("Noto Sans Mono CJK SC"),
+                                    QStringLiteral("Noto Sans CJK SC")};
+    QString family = candidates.last();
+    for (const QString& candidate : candidates) {
+        if (QFontDatabase::hasFamily(candidate)) {
+            family = candidate;
+            break;
+        }
+    }
+    QFont font(family);
+    font.setPixelSize(kFontPixels);
+    return font;
+}
+
+} // namespace
+
+TAboutForm::TAboutForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("AboutForm"));
+    setWindowTitle(QStringLiteral("关于这套软体..."));
+    setModal(true);
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(windowFont());
+
+    createControls();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kScrollIntervalMs);
+    connect(Timer1, &QTimer::timeout, this, &TAboutForm::Timer1Timer);
+}
+
+void TAboutForm::createControls()
+{
+    auto label = [this](const char* name, const QString& text, int left, int top,
+                        const QColor& colour = QColor(), bool bold = false,
+                        int pixels = kFontPixels) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(QLatin1String(name));
+        l->setTextFormat(Qt::PlainText);
+        QFont f = font();
+        f.setBold(bold);
+        f.setPixelSize(pixels);
+        l->setFont(f);
+        if (colour.isValid()) {
+            QPalette p = l->palette();
+            p.setColor(QPalette::WindowText, colour);
+            l->setPalette(p);
+        }
+        l->move(left, top);
+        l->adjustSize();
+        return l;
+    };
+
+    label("Label1", QStringLiteral("软体名称："), 16, 16);
+    label("Label2", QStringLiteral("Brindlebox"), 80, 12, kBlue, true, kTitlePixels);
+    label("Label34", QStringLiteral("文字美化工具"), 160, 16, kGrey);
+    label("Label3", QStringLiteral("软体版本："), 16, 40);
+    label("Label4", QStringLiteral("1.1"), 80, 40, kRed, true);
+    label("Label35", QStringLiteral("(专业版)"), 112, 40, kTeal, true);
+    label("Label5", QStringLiteral("软体性质："), 16, 64);
+    label("Label7", QStringLiteral("简体中文："), 16, 88);
+    label("Label8", kTranslator, 80, 88, kNavy);
+    label("Label33", QStringLiteral("软体简介："), 16, 112);
+
+    auto* richEdit = new QPlainTextEdit(this);
+    richEdit->setObjectName(QStringLiteral("RichEdit1"));
+    richEdit->setGeometry(24, 128, 209, 49);
+    richEdit->setFrameShape(QFrame::NoFrame);
+    richEdit->setReadOnly(true);
+    richEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    richEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    richEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    {
+        QPalette p = richEdit->palette();
+        p.setColor(QPalette::Text, kMaroon);
+        p.setColor(QPalette::Base, kLight3D);
+        richEdit->setPalette(p);
+    }
+    richEdit->setPlainText(kDescription.join(QLatin1Char('\n')));
+
+    label("Label9", QStringLiteral("作者："), 248, 16);
+    QLabel* author = label("Label10", QString::fromUtf8(kAuthorName), 312, 16, kFuchsia, true);
+    author->setToolTip(QStringLiteral("若有发现程式臭虫或有良好的建议，请来信^_^"));
+    makeLink(author, &TAboutForm::Label10Click);
+    label("Label11", QStringLiteral("国籍："), 248, 40);
+    label("Label12", kCountry, 312, 40, kRed);
+    label("Label13", QStringLiteral("就读学校："), 248, 64);
+    makeLink(label("Label14", kSchool, 312, 64, kTeal), &TAboutForm::Label14Click);
+    label("Label15", QStringLiteral("特别感谢："), 248, 88);
+    label("Label17", QStringLiteral("协助开发："), 272, 112);
+    label("Label16", kContributor, 336, 112, kBlue, true);
+    label("Label19", QStringLiteral("协助测试："), 272, 136, kBlack);
+    label("Label20", kTesters[0], 336, 136, kPurple, true);
+    label("Label22", kTesters[1], 400, 136, kPurple, true);
+    label("Label18", kTesters[2], 336, 160, kPurple, true);
+    label("Label21", kTesters[3], 400, 160, kPurple, true);
+
+    label("Label23", QStringLiteral("发布论坛１："), 16, 184);
+    makeHoverLink(label("Label27", QString::fromUtf8(kForum1Name), 96, 184, kBlue),
+                  &TAboutForm::Label27Click);
+    label("Label24", QStringLiteral("论坛位址："), 16, 200);
+    makeHoverLink(label("Label28", addressText(kForum1Url), 80, 200, kGreen),
+                  &TAboutForm::Label27Click);
+    label("Label25", QStringLiteral("发布论坛２："), 248, 184);
+    makeHoverLink(label("Label29", QString::fromUtf8(kForum2Name), 328, 184, kBlue),
+                  &TAboutForm::Label29Click);
+    label("Label26", QStringLiteral("论坛位址："), 248, 200);
+    makeHoverLink(label("Label30", addressText(kForum2Url), 320, 200, kGreen),
+                  &TAboutForm::Label29Click);
+
+    auto banner = [this](const char* panelName, const char* imageName, const QString& resource,
+                         int left, int top, int width, int height) {
+        auto* panel = new BevelPanel(this);
+        panel->setObjectName(QLatin1String(panelName));
+        panel->setGeometry(left, top, width, height);
+        auto* image = new QLabel(panel);
+        image->setObjectName(QLatin1String(imageName));
+        const QPixmap picture(resource);
+        image->setPixmap(picture);
+        image->setGeometry(3, 3, width - 6, height - 6);
+        image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return image;
+    };
+    makeLink(banner("Panel1", "ImageA9", QStringLiteral(":/banners/forum1.jpg"), 48, 224, 132, 66),
+             &TAboutForm::Label27Click);
+    makeLink(banner("Panel2", "Image1", QStringLiteral(":/banners/forum2.jpg"), 256, 224, 186, 66),
+             &TAboutForm::Label29Click);
+
+    // Drawn from the left edge and cut at the right one; only its front part is ever visible.
+    Label32 = new StripLabel(kQuotation, this);
+    Label32->setObjectName(QStringLiteral("Label32"));
+    QPalette maroon = Label32->palette();
+    maroon.setColor(QPalette::WindowText, kMaroon);
+    Label32->setPalette(maroon);
+    Label32->setGeometry(0, kClientHeight - kFontPixels, kClientWidth, kFontPixels);
+}
+
+void TAboutForm::makeLink(QWidget* control, ClickHandler handler)
+{
+    control->setCursor(Qt::PointingHandCursor);
+    control->installEventFilter(this);
+    m_clickHandlers.insert(control, handler);
+}
+
+void TAboutForm::makeHoverLink(QLabel* label, ClickHandler handler)
+{
+    makeLink(label, handler);
+    m_hoverLabels.append(label);
+}
+
+void TAboutForm::setUrlOpener(UrlOpener opener)
+{
+    urlOpener() = std::move(opener);
+}
+
+void TAboutForm::openLink(const QUrl& url)
+{
+    // Whether a handler was found is the desktop's business; the window carries on either way.
+    if (urlOpener())
+        urlOpener()(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+void TAboutForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TAboutForm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+void TAboutForm::FormShow()
+{
+    centreOnScreen();
+    Timer1->start();
+}
+
+void TAboutForm::FormClose()
+{
+    Timer1->stop();
+}
+
+void TAboutForm::centreOnScreen()
+{
+    QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void TAboutForm::Timer1Timer()
+{
+    Label32->setText(scrollingLine().mid(m_scrollPosition));
+    m_scrollPosition = m_scrollPosition < lastScrollPosition() ? m_scrollPosition + 1 : 0;
+}
+
+void TAboutForm::Label10Click()
+{
+    openLink(mailLink());
+}
+
+void TAboutForm::Label14Click()
+{
+    openLink(QUrl(kSchoolUrl));
+}
+
+void TAboutForm::Label27Click()
+{
+    openLink(QUrl(QString::fromUtf8(kForum1Url)));
+}
+
+void TAboutForm::Label29Click()
+{
+    openLink(QUrl(QString::fromUtf8(kForum2Url)));
+}
+
+void TAboutForm::Label27MouseEnter(QLabel* sender)
+{
+    // Exactly underline: whatever other style the label had is dropped.
+    QFont f = sender->font();
+    f.setBold(false);
+    f.setItalic(false);
+    f.setStrikeOut(false);
+    f.setUnderline(true);
+    sender->setFont(f);
+}
+
+void TAboutForm::Label27MouseLeave(QLabel* sender)
+{
+    QFont f = sender->font();
+    f.setBold(false);
+    f.setItalic(false);
+    f.setStrikeOut(false);
+    f.setUnderline(false);
+    sender->setFont(f);
+}
+
+bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (m_hoverLabels.contains(watched))
+            Label27MouseEnter(static_cast<QLabel*>(watched));
+        break;
+    case QEvent::Leave:
+        if (m_hoverLabels.contains(watched))
+            Label27MouseLeave(static_cast<QLabel*>(watched));
+        break;
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* widget = static_cast<QWidget*>(watched);
+        const auto handler = m_clickHandlers.constFind(watched);
+        // A click is a left press released over the same control.
+        if (handler != m_clickHandlers.cend() && mouse->button() == Qt::LeftButton &&
+            widget->rect().contains(mouse->position().toPoint())) {
+            (this->*handler.value())();
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace rainquill

@@ -1,0 +1,410 @@
+#include "about/about_form.h"
+#include "app_info.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QUrlQuery>
+
+using rainquill::TAboutForm;
+
+namespace {
+
+constexpr QChar kIdeographicSpace(0x3000);
+
+QLabel* label(QWidget* form, const char* name)
+{
+    return form->findChild<QLabel*>(QLatin1String(name));
+}
+
+void processDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool underExampleDomain(const QString& host)
+{
+    for (const char* reserved : {"example.com", "example.net", "example.org", "example"}) {
+        const QString domain = QLatin1String(reserved);
+        if (host == domain || host.endsWith(QLatin1Char('.') + domain))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestAbout : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void scrollingLineLayout();
+    void scrollCycle();
+    void timerScrollsOnlyWhileShown();
+    void everyOpeningStartsFresh();
+    void hover_data();
+    void hover();
+    void links_data();
+    void links();
+    void mailLink();
+    void banners();
+    void modalUntilClosed_data();
+    void modalUntilClosed();
+    void windowFrame();
+
+  private:
+    QList<QUrl> m_opened;
+};
+
+void TestAbout::initTestCase()
+{
+    TAboutForm::setUrlOpener([this](const QUrl& url) { m_opened.append(url); });
+}
+
+void TestAbout::init()
+{
+    m_opened.clear();
+}
+
+// A failed check leaves its window open; none may leak into the next test.
+void TestAbout::cleanup()
+{
+    processDeferredDeletes();
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TAboutForm*>(w))
+            delete w;
+    }
+}
+
+// 43 ideographic spaces, the 41-character quotation (the caption before the first tick),
+// its 13-character bracketed source, 35 ideographic spaces.
+void TestAbout::scrollingLineLayout()
+{
+    TAboutForm form;
+    QLabel* line = label(&form, "Label32");
+    QVERIFY(line);
+    const QString quotation = line->text();
+    form.Timer1Timer();
+    const QString scrolling = line->text();
+
+    QCOMPARE(quotation.size(), 41);
+    QVERIFY(!quotation.contains(kIdeographicSpace));
+    QCOMPARE(scrolling.size(), 132);
+    QCOMPARE(scrolling.left(43), QString(43, kIdeographicSpace));
+    QCOMPARE(scrolling.mid(43, 41), quotation);
+    const QString source = scrolling.mid(84, 13);
+    QVERIFY2(source.startsWith(QChar(0xFF08)) && source.endsWith(QChar(0xFF09)),
+             qPrintable(source));
+    QVERIFY(!source.contains(kIdeographicSpace));
+    QCOMPARE(scrolling.right(35), QString(35, kIdeographicSpace));
+    for (QChar c : scrolling)
+        QVERIFY2(!c.isSurrogate() && c.unicode() >= 0x3000, "every character is full width");
+}
+
+void TestAbout::scrollCycle()
+{
+    TAboutForm form;
+    QLabel* line = label(&form, "Label32");
+    const QString quotation = line->text();
+
+    QString full;
+    for (int k = 0; k <= 96; ++k) {
+        QCOMPARE(form.scrollPosition(), k);
+        form.Timer1Timer();
+        if (k == 0)
+            full = line->text();
+        QCOMPARE(line->text(), full.mid(k));
+    }
+    // The last position shows the end of the source note, then the cycle starts over.
+    QCOMPARE(line->text(), QChar(0xFF09) + QString(35, kIdeographicSpace));
+    QCOMPARE(form.scrollPosition(), 0);
+    form.Timer1Timer();
+    QCOMPARE(line->text(), full);
+    QCOMPARE(form.scrollPosition(), 1);
+    form.Timer1Timer();
+    QCOMPARE(line->text(), QString(42, kIdeographicSpace) + quotation + full.mid(84));
+}
+
+void TestAbout::timerScrollsOnlyWhileShown()
+{
+    QPointer<TAboutForm> form = new TAboutForm;
+    QPointer<QTimer> timer = form->findChild<QTimer*>(QStringLiteral("Timer1"));
+    QVERIFY(timer);
+    QVERIFY(!timer->isActive());
+    QLabel* line = label(form, "Label32");
+    const QString quotation = line->text();
+
+    form->show();
+    QVERIFY(timer->isActive());
+    QCOMPARE(line->text(), quotation);
+    QTRY_VERIFY(line->text().startsWith(QString(43, kIdeographicSpace)));
+    QVERIFY(form->scrollPosition() >= 1);
+
+    form->close();
+    QVERIFY(timer && !timer->isActive());
+    processDeferredDeletes();
+    QVERIFY(!form);
+}
+
+void TestAbout::everyOpeningStartsFresh()
+{
+    QWidget owner;
+    QPointer<TAboutForm> first = new TAboutForm(&owner);
+    const QString initialCaption = label(first, "Label32")->text();
+    first->show();
+    for (int i = 0; i < 30; ++i)
+        first->Timer1Timer();
+    QCOMPARE(first->scrollPosition(), 30);
+    first->close();
+    processDeferredDeletes();
+    QVERIFY(!first);
+
+    QPointer<TAboutForm> second = new TAboutForm(&owner);
+    QCOMPARE(second->scrollPosition(), 0);
+    QCOMPARE(label(second, "Label32")->text(), initialCaption);
+    second->show();
+    second->Timer1Timer();
+    QVERIFY(label(second, "Label32")->text().startsWith(QString(43, kIdeographicSpace)));
+    second->close();
+}
+
+void TestAbout::hover_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("underlines");
+    QTest::newRow("forum 1 name") << "Label27" << true;
+    QTest::newRow("forum 1 address") << "Label28" << true;
+    QTest::newRow("forum 2 name") << "Label29" << true;
+    QTest::newRow("forum 2 address") << "Label30" << true;
+    QTest::newRow("mail link") << "Label10" << false;
+    QTest::newRow("school link") << "Label14" << false;
+}
+
+// The real pointer crosses the label, so the window's own enter and leave events drive it.
+void TestAbout::hover()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, underlines);
+
+    auto* form = new TAboutForm;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QLabel* target = form->findChild<QLabel*>(name);
+    QVERIFY(target);
+    QLabel* neutral = label(form, "Label1");
+    const QFont before = target->font();
+    const QPalette colours = target->palette();
+
+    QCursor::setPos(neutral->mapToGlobal(neutral->rect().center()));
+    QTRY_VERIFY(neutral->underMouse());
+    QCursor::setPos(target->mapToGlobal(target->rect().center()));
+    QTRY_VERIFY(target->underMouse());
+    QFont expected = before;
+    expected.setUnderline(underlines);
+    QCOMPARE(target->font(), expected);
+    QCOMPARE(target->palette(), colours);
+
+    QCursor::setPos(neutral->mapToGlobal(neutral->rect().center()));
+    QTRY_VERIFY(!target->underMouse());
+    QCOMPARE(target->font(), before);
+    form->close();
+}
+
+void TestAbout::links_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("opens");
+
+    QTest::newRow("author") << "Label10"
+                            << "mail";
+    QTest::newRow("school") << "Label14"
+                            << "school";
+    QTest::newRow("forum 1 name") << "Label27"
+                                  << "forum1";
+    QTest::newRow("forum 1 address") << "Label28"
+                                     << "forum1";
+    QTest::newRow("forum 1 banner") << "ImageA9"
+                                    << "forum1";
+    QTest::newRow("forum 2 name") << "Label29"
+                                  << "forum2";
+    QTest::newRow("forum 2 address") << "Label30"
+                                     << "forum2";
+    QTest::newRow("forum 2 banner") << "Image1"
+                                    << "forum2";
+    QTest::newRow("program name") << "Label2"
+                                  << "";
+    QTest::newRow("scrolling line") << "Label32"
+                                    << "";
+    QTest::newRow("banner frame") << "Panel1"
+                                  << "";
+}
+
+void TestAbout::links()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, opens);
+
+    auto* form = new TAboutForm;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    auto* control = form->findChild<QWidget*>(name);
+    QVERIFY(control);
+    // The banner frame is clicked on its bevel, outside the picture.
+    const QPoint spot = name == QLatin1String("Panel1") ? QPoint(1, 1) : control->rect().center();
+
+    QTest::mouseClick(control, Qt::RightButton, {}, spot);
+    QVERIFY(m_opened.isEmpty());
+    QTest::mouseClick(control, Qt::LeftButton, {}, spot);
+
+    if (opens.isEmpty()) {
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY(control->cursor().shape() != Qt::PointingHandCursor);
+        form->close();
+        return;
+    }
+    QCOMPARE(control->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(m_opened.size(), 1);
+    const QUrl url = m_opened.first();
+    QVERIFY2(url.isValid(), qPrintable(url.errorString()));
+    if (opens == QLatin1String("forum1")) {
+        QCOMPARE(url, QUrl(QString::fromUtf8(rainquill::kForum1Url)));
+    } else if (opens == QLatin1String("forum2")) {
+        QCOMPARE(url, QUrl(QString::fromUtf8(rainquill::kForum2Url)));
+    } else if (opens == QLatin1String("school")) {
+        QCOMPARE(url.scheme(), QStringLiteral("https"));
+        QVERIFY2(underExampleDomain(url.host()), qPrintable(url.host()));
+    } else {
+        QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+    }
+    form->close();
+}
+
+// Display name, address and a bracketed subject naming the program, percent-encoded so that
+// the mail program gets them back unchanged.
+void TestAbout::mailLink()
+{
+    TAboutForm form;
+    form.Label10Click();
+    QCOMPARE(m_opened.size(), 1);
+    const QUrl url = m_opened.first();
+    QVERIFY(url.isValid());
+    QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+
+    const QString recipient = url.path(QUrl::FullyDecoded);
+    const QString author = QString::fromUtf8(rainquill::kAuthorName);
+    QVERIFY2(recipient.startsWith(author + QStringLiteral(" <")), qPrintable(recipient));
+    QVERIFY2(recipient.endsWith(QLatin1Char('@') + QString::fromUtf8(rainquill::kCreditDomain) +
+                                QLatin1Char('>')),
+             qPrintable(recipient));
+
+    const QUrlQuery query(url);
+    QCOMPARE(query.queryItems().size(), 1);
+    const QString subject = query.queryItemValue(QStringLiteral("Subject"), QUrl::FullyDecoded);
+    QVERIFY2(subject.startsWith(QLatin1Char('[')) && subject.endsWith(QLatin1Char(']')),
+             qPrintable(subject));
+    QVERIFY(subject.contains(QString::fromUtf8(rainquill::kApplicationTitle)));
+
+    const QByteArray encoded = url.toEncoded();
+    for (char c : encoded)
+        QVERIFY2(c > ' ' && c < 127 && c != '<' && c != '>', encoded.constData());
+    QCOMPARE(QUrl::fromEncoded(encoded, QUrl::StrictMode), url);
+}
+
+void TestAbout::banners()
+{
+    struct Banner
+    {
+        const char* resource;
+        const char* control;
+        QSize size;
+    };
+    TAboutForm form;
+    for (const Banner& banner : {Banner{":/banners/forum1.jpg", "ImageA9", QSize(126, 60)},
+                                 Banner{":/banners/forum2.jpg", "Image1", QSize(180, 60)}}) {
+        const QImage picture(QLatin1String(banner.resource));
+        QVERIFY2(!picture.isNull(), banner.resource);
+        QCOMPARE(picture.size(), banner.size);
+        QLabel* image = label(&form, banner.control);
+        QVERIFY(image);
+        QCOMPARE(image->pixmap().size(), banner.size);
+        QCOMPARE(image->pixmap().toImage().pixel(10, 10), picture.pixel(10, 10));
+    }
+}
+
+void TestAbout::modalUntilClosed_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("close box") << false;
+    QTest::newRow("escape key") << true;
+}
+
+void TestAbout::modalUntilClosed()
+{
+    QFETCH(bool, byEscape);
+
+    QWidget mainWindow;
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    QPointer<TAboutForm> about = new TAboutForm(&mainWindow);
+    const QWidget* aboutWidget = about.data();
+
+    QWidget* modalWhileOpen = nullptr;
+    bool shownWhileOpen = false;
+    bool timerWhileOpen = false;
+    QTimer::singleShot(0, &mainWindow, [&] {
+        modalWhileOpen = QApplication::activeModalWidget();
+        shownWhileOpen = about && about->isVisible();
+        auto* timer = about ? about->findChild<QTimer*>(QStringLiteral("Timer1")) : nullptr;
+        timerWhileOpen = timer && timer->isActive();
+        if (!about)
+            return;
+        if (byEscape)
+            QTest::keyClick(about, Qt::Key_Escape);
+        else
+            about->close();
+    });
+    QTimer::singleShot(10000, about, &QWidget::close); // never hang the run
+    about->exec();
+
+    QCOMPARE(modalWhileOpen, aboutWidget);
+    QVERIFY(shownWhileOpen);
+    QVERIFY(timerWhileOpen);
+    processDeferredDeletes();
+    QVERIFY(!about);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(mainWindow.isVisible());
+}
+
+void TestAbout::windowFrame()
+{
+    QWidget owner;
+    auto* form = new TAboutForm(&owner);
+    QVERIFY(form->isModal());
+    QCOMPARE(form->minimumSize(), QSize(465, 333));
+    QCOMPARE(form->maximumSize(), QSize(465, 333));
+    const Qt::WindowFlags flags = form->windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->size(), QSize(465, 333));
+    const QPoint offCentre = form->geometry().center() - form->screen()->geometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 40, "centred on the screen");
+    form->close();
+}
+
+QTEST_MAIN(TestAbout)
+#include "test_about.moc"
