@@ -1,0 +1,129 @@
+#include "app_info.h"
+#include "cli/cli_error.h"
+#include "cli/input_text.h"
+#include "cli/options.h"
+#include "cli/output_text.h"
+#include "cli/swatch_file.h"
+#include "markup/lines.h"
+#include "markup/preview_page.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <exception>
+
+using namespace rainquill;
+using namespace rainquill::cli;
+
+namespace {
+
+const QString kStdoutName = QStringLiteral("standard output");
+
+void printError(const QString& message)
+{
+    const QByteArray line =
+        QCoreApplication::applicationName().toUtf8() + ": " + message.toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+}
+
+// Standard output through its descriptor, not stdio, so that a failed write shows at once;
+// ChunkedOutput writes it in large pieces.
+class StandardOutput
+{
+  public:
+    StandardOutput()
+    {
+        if (!m_file.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered))
+            throw CliError(kExitFailure,
+                           QStringLiteral("%1: %2").arg(kStdoutName, m_file.errorString()));
+    }
+    QIODevice& device() { return m_file; }
+
+  private:
+    QFile m_file;
+};
+
+int convertInput(const Options& options)
+{
+    const QString name = inputName(options.inputPath);
+    std::vector<std::u16string> lines;
+    {
+        const QString text = decodeInput(readInput(options.inputPath), name);
+        lines = splitLines(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                               static_cast<std::size_t>(text.size())));
+    }
+
+    Raster swatch(kSwatchSide, kSwatchSide, kBlack);
+    PreviewCurrentStyle(options.style, swatch, options.slotColours);
+
+    ConversionResult result;
+    if (options.format != OutputFormat::Ansi)
+        result = convert(lines, options.style, swatch);
+
+    // Nothing reaches standard output before every other step has succeeded.
+    if (!options.swatchPath.isEmpty())
+        writeSwatchFile(swatch, options.swatchPath);
+
+    StandardOutput stdoutFile;
+    ChunkedOutput out(stdoutFile.device(), kStdoutName);
+    switch (options.format) {
+    case OutputFormat::BbCode:
+        writeText(out, result.bbCode, options.lfLineEnds);
+        break;
+    case OutputFormat::BbCodeHash:
+        writeText(out, result.bbCodeHash, options.lfLineEnds);
+        break;
+    case OutputFormat::Html:
+        writeText(out, result.htmlTag, options.lfLineEnds);
+        break;
+    case OutputFormat::PreviewBody:
+        writeText(out, result.previewBody, options.lfLineEnds);
+        break;
+    case OutputFormat::PreviewPage:
+        writeText(out, previewPage(result.previewBody, options.background), options.lfLineEnds);
+        break;
+    case OutputFormat::Ansi:
+        writeAnsi(out, lines, options.style, swatch);
+        break;
+    }
+    out.flush();
+    return 0;
+}
+
+int run(const QStringList& arguments)
+{
+    const CommandLine commandLine = parseCommandLine(arguments);
+    if (commandLine.request == CommandLine::Request::Convert)
+        return convertInput(commandLine.options);
+
+    const QString text =
+        commandLine.request == CommandLine::Request::Help
+            ? commandLine.helpText
+            : QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
+                                            QCoreApplication::applicationVersion());
+    StandardOutput stdoutFile;
+    ChunkedOutput out(stdoutFile.device(), kStdoutName);
+    out.append(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                   static_cast<std::size_t>(text.size())));
+    out.flush();
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("rainquill-text"));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    try {
+        return run(QCoreApplication::arguments());
+    } catch (const CliError& error) {
+        printError(error.message());
+        return error.exitCode();
+    } catch (const std::exception& error) {
+        printError(QString::fromLocal8Bit(error.what()));
+        return kExitFailure;
+    }
+}

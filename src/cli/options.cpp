@@ -1,0 +1,221 @@
+#include "cli/options.h"
+
+#include "cli/cli_error.h"
+#include "markup/colour_text.h"
+#include "swatch/catalogue.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <array>
+#include <utility>
+
+namespace rainquill::cli {
+
+namespace {
+
+constexpr int kSlotCount = static_cast<int>(std::tuple_size<SlotColours>::value);
+constexpr int kHighestStyle = kStyleCount - 1;
+const QString kStdinName = QStringLiteral("-");
+
+const std::array<std::pair<const char*, OutputFormat>, 6> kFormatNames{{
+    {"bbcode", OutputFormat::BbCode},
+    {"bbcode-hash", OutputFormat::BbCodeHash},
+    {"html", OutputFormat::Html},
+    {"preview-body", OutputFormat::PreviewBody},
+    {"preview-page", OutputFormat::PreviewPage},
+    {"ansi", OutputFormat::Ansi},
+}};
+
+QString formatName(OutputFormat format)
+{
+    for (const auto& entry : kFormatNames) {
+        if (entry.second == format)
+            return QString::fromLatin1(entry.first);
+    }
+    return {};
+}
+
+QString formatNameList()
+{
+    QStringList names;
+    for (const auto& entry : kFormatNames)
+        names << QString::fromLatin1(entry.first);
+    return names.join(QStringLiteral(" | "));
+}
+
+QString styleList()
+{
+    QStringList lines{QStringLiteral("Styles (slots used):")};
+    const auto& catalogue = StyleCatalogue();
+    for (int index = 0; index < kStyleCount; ++index) {
+        const StyleEntry& entry = catalogue[static_cast<std::size_t>(index)];
+        QStringList slotNumbers;
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            if (entry.usesSlot(slot))
+                slotNumbers << QString::number(slot);
+        }
+        lines << QStringLiteral("  %1  %2 (%3)")
+                     .arg(index)
+                     .arg(QString::fromUtf8(entry.caption), slotNumbers.join(QStringLiteral(", ")));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+CliError usageError(const QString& message)
+{
+    return CliError(kExitUsage, message);
+}
+
+int parseStyle(const QString& text)
+{
+    bool ok = false;
+    const int style = text.toInt(&ok);
+    if (!ok || style < kNoStyle || style > kHighestStyle) {
+        throw usageError(QStringLiteral("style must be a whole number from %1 to %2: '%3'")
+                             .arg(kNoStyle)
+                             .arg(kHighestStyle)
+                             .arg(text));
+    }
+    return style;
+}
+
+Colour parseColourOption(const QString& text)
+{
+    const std::optional<Colour> colour = parseWebColour(text);
+    if (!colour)
+        throw usageError(QStringLiteral("malformed colour '%1' (use RRGGBB or #RRGGBB)").arg(text));
+    return *colour;
+}
+
+SlotColours parseSlotColours(const QString& list)
+{
+    const QStringList items = list.split(QLatin1Char(','));
+    if (items.size() > kSlotCount)
+        throw usageError(QStringLiteral("at most %1 colours: '%2'").arg(kSlotCount).arg(list));
+    SlotColours colours{};
+    for (int i = 0; i < items.size(); ++i)
+        colours[static_cast<std::size_t>(i)] = parseColourOption(items[i]);
+    return colours;
+}
+
+OutputFormat parseFormat(const QString& text)
+{
+    for (const auto& entry : kFormatNames) {
+        if (text == QLatin1String(entry.first))
+            return entry.second;
+    }
+    throw usageError(QStringLiteral("unknown format '%1' (use %2)").arg(text, formatNameList()));
+}
+
+} // namespace
+
+std::optional<Colour> parseWebColour(const QString& text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^#?([0-9A-Fa-f]{6})$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const uint value = match.captured(1).toUInt(nullptr, 16);
+    return rgb(static_cast<int>(value >> 16), static_cast<int>(value >> 8),
+               static_cast<int>(value));
+}
+
+std::optional<SwatchFileType> swatchFileType(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("ppm"), Qt::CaseInsensitive) == 0)
+        return SwatchFileType::Ppm;
+    if (suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+        return SwatchFileType::Png;
+    return std::nullopt;
+}
+
+CommandLine parseCommandLine(const QStringList& arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Turns plain UTF-8 text into gradient-coloured forum or web markup.\n\n") +
+        styleList());
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    const Options defaults;
+    const QString defaultStyle = QString::number(defaults.style);
+    const QString defaultFormat = formatName(defaults.format);
+    const QString defaultBackground = QString::fromStdString(ColourText(defaults.background));
+    const QCommandLineOption styleOption(
+        QStringLiteral("style"),
+        QStringLiteral("Style index 0-%1, or %2 for none (the swatch stays black); default %3.")
+            .arg(kHighestStyle)
+            .arg(kNoStyle)
+            .arg(defaultStyle),
+        QStringLiteral("N"), defaultStyle);
+    const QCommandLineOption coloursOption(
+        QStringLiteral("colors"),
+        QStringLiteral("Up to %1 slot colours, comma-separated, RRGGBB or #RRGGBB, for slots 1, "
+                       "2, ...; slots not given are black.")
+            .arg(kSlotCount),
+        QStringLiteral("LIST"));
+    const QCommandLineOption formatOption(
+        QStringLiteral("format"),
+        QStringLiteral("Output format: %1; default %2.").arg(formatNameList(), defaultFormat),
+        QStringLiteral("F"), defaultFormat);
+    const QCommandLineOption backgroundOption(
+        QStringLiteral("background"),
+        QStringLiteral("Background colour of preview-page; default %1.").arg(defaultBackground),
+        QStringLiteral("RRGGBB"), defaultBackground);
+    const QCommandLineOption swatchOption(
+        QStringLiteral("swatch"),
+        QStringLiteral("Also write the %1 x %1 swatch: binary PPM for .ppm, PNG for .png.")
+            .arg(kSwatchSide),
+        QStringLiteral("FILE"));
+    const QCommandLineOption lfOption(
+        QStringLiteral("lf"),
+        QStringLiteral("End output lines with LF instead of CR LF (ansi always uses LF)."));
+    parser.addOptions(
+        {styleOption, coloursOption, formatOption, backgroundOption, swatchOption, lfOption});
+    parser.addPositionalArgument(
+        QStringLiteral("FILE"),
+        QStringLiteral("UTF-8 text to convert; standard input if absent or -."),
+        QStringLiteral("[FILE]"));
+
+    if (!parser.parse(arguments))
+        throw usageError(parser.errorText());
+
+    CommandLine result;
+    if (parser.isSet(helpOption)) {
+        result.request = CommandLine::Request::Help;
+        result.helpText = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(versionOption)) {
+        result.request = CommandLine::Request::Version;
+        return result;
+    }
+
+    Options& options = result.options;
+    options.style = parseStyle(parser.value(styleOption));
+    if (parser.isSet(coloursOption))
+        options.slotColours = parseSlotColours(parser.value(coloursOption));
+    options.format = parseFormat(parser.value(formatOption));
+    options.background = parseColourOption(parser.value(backgroundOption));
+    options.lfLineEnds = parser.isSet(lfOption);
+    if (parser.isSet(swatchOption)) {
+        options.swatchPath = parser.value(swatchOption);
+        if (!swatchFileType(options.swatchPath)) {
+            throw usageError(QStringLiteral("swatch file must end in .ppm or .png: '%1'")
+                                 .arg(options.swatchPath));
+        }
+    }
+
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        throw usageError(QStringLiteral("only one input file can be given: '%1'").arg(files[1]));
+    if (!files.isEmpty() && files.first() != kStdinName)
+        options.inputPath = files.first();
+    return result;
+}
+
+} // namespace rainquill::cli

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "swatch/renderers.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace rainquill::cli {
+
+enum class OutputFormat { BbCode, BbCodeHash, Html, PreviewBody, PreviewPage, Ansi };
+
+enum class SwatchFileType { Ppm, Png };
+
+struct Options
+{
+    int style = 0;
+    SlotColours slotColours{}; // slots not given stay black
+    OutputFormat format = OutputFormat::BbCode;
+    Colour background = kWhite;
+    QString swatchPath; // empty: no swatch file
+    QString inputPath;  // empty: standard input
+    bool lfLineEnds = false;
+};
+
+struct CommandLine
+{
+    enum class Request { Convert, Help, Version };
+    Request request = Request::Convert;
+    QString helpText;
+    Options options;
+};
+
+// Parses the arguments (the program name first). Throws CliError with kExitUsage for an unknown
+// option, a missing or malformed value, or more than one input file.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+// "RRGGBB" or "#RRGGBB", red first as on the web.
+std::optional<Colour> parseWebColour(const QString& text);
+
+// By the file name's extension, case-insensitively; nothing for any other extension.
+std::optional<SwatchFileType> swatchFileType(const QString& path);
+
+} // namespace rainquill::cli

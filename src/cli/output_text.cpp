@@ -1,0 +1,134 @@
+#include "cli/output_text.h"
+
+#include "cli/cli_error.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace rainquill::cli {
+
+namespace {
+
+constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
+
+constexpr std::u16string_view kAnsiReset = u"\x1b[0m";
+
+template <typename Char>
+void writeWithLineEnds(ChunkedOutput& out, std::basic_string_view<Char> text, bool lfLineEnds)
+{
+    if (!lfLineEnds) {
+        out.append(text);
+        return;
+    }
+    // Every LF of a converter text ends a line and follows the CR of its line end; a CR that
+    // comes from the input never stands right before an LF.
+    static constexpr Char kCrLf[] = {Char('\r'), Char('\n'), Char(0)};
+    std::size_t start = 0;
+    for (std::size_t crlf = text.find(kCrLf); crlf != text.npos; crlf = text.find(kCrLf, start)) {
+        out.append(text.substr(start, crlf - start));
+        start = crlf + 1; // keep the LF
+    }
+    out.append(text.substr(start));
+}
+
+std::u16string ansiColour(Colour colour)
+{
+    const std::string text = "\x1b[38;2;" + std::to_string(redOf(colour)) + ';' +
+                             std::to_string(greenOf(colour)) + ';' +
+                             std::to_string(blueOf(colour)) + 'm';
+    return std::u16string(text.begin(), text.end());
+}
+
+} // namespace
+
+ChunkedOutput::ChunkedOutput(QIODevice& device, QString name)
+    : m_device(device), m_name(std::move(name)),
+      m_encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless)
+{
+    m_buffer.reserve(kChunkBytes + kChunkBytes / 4);
+}
+
+void ChunkedOutput::append(std::u16string_view text)
+{
+    // Encoded in slices so that one huge text never needs a second copy of its own size. A slice
+    // never ends between the two halves of a surrogate pair.
+    while (!text.empty()) {
+        std::size_t slice = std::min<std::size_t>(text.size(), kChunkBytes / 3);
+        if (slice < text.size() && QChar::isHighSurrogate(text[slice - 1]))
+            ++slice;
+        const QStringView view(text.data(), static_cast<qsizetype>(slice));
+        const qsizetype used = m_buffer.size();
+        m_buffer.resize(used + m_encoder.requiredSpace(view.size()));
+        char* end = m_encoder.appendToBuffer(m_buffer.data() + used, view);
+        m_buffer.truncate(end - m_buffer.constData());
+        text.remove_prefix(slice);
+        flushIfFull();
+    }
+}
+
+void ChunkedOutput::append(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const std::size_t slice = std::min<std::size_t>(bytes.size(), kChunkBytes);
+        m_buffer.append(bytes.data(), static_cast<qsizetype>(slice));
+        bytes.remove_prefix(slice);
+        flushIfFull();
+    }
+}
+
+void ChunkedOutput::flushIfFull()
+{
+    if (m_buffer.size() >= kChunkBytes)
+        flush();
+}
+
+void ChunkedOutput::flush()
+{
+    if (m_buffer.isEmpty())
+        return;
+    if (m_device.write(m_buffer) != m_buffer.size())
+        throw CliError(kExitFailure, QStringLiteral("%1: %2").arg(m_name, m_device.errorString()));
+    m_buffer.clear();
+    m_buffer.reserve(kChunkBytes + kChunkBytes / 4);
+}
+
+void writeText(ChunkedOutput& out, std::u16string_view text, bool lfLineEnds)
+{
+    writeWithLineEnds(out, text, lfLineEnds);
+}
+
+void writeText(ChunkedOutput& out, std::string_view text, bool lfLineEnds)
+{
+    writeWithLineEnds(out, text, lfLineEnds);
+}
+
+void writeAnsi(ChunkedOutput& out, const std::vector<std::u16string>& lines, int styleIndex,
+               const Raster& swatch)
+{
+    std::size_t longest = 0;
+    for (const std::u16string& line : lines)
+        longest = std::max(longest, line.size());
+    // Lines that are all empty sample nothing, and the sampler needs a line of at least one.
+    std::optional<Sampler> sampler;
+    if (longest > 0) {
+        sampler.emplace(swatch, static_cast<std::int64_t>(lines.size()),
+                        static_cast<std::int64_t>(longest));
+    }
+    const std::u16string_view lineEnd = u"\n";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::u16string_view line = lines[i];
+        std::vector<ColourRun> runs;
+        if (sampler)
+            runs = lineRuns(lines[i], static_cast<std::int64_t>(i), styleIndex, *sampler);
+        if (runs.empty())
+            out.append(line);
+        for (const ColourRun& run : runs) {
+            out.append(ansiColour(run.colour));
+            out.append(line.substr(run.begin, run.length));
+        }
+        out.append(kAnsiReset);
+        out.append(lineEnd);
+    }
+}
+
+} // namespace rainquill::cli

@@ -1,0 +1,502 @@
+#include "app_info.h"
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QtTest>
+
+namespace {
+
+constexpr int kTimeoutMs = 300000;
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QByteArray esc(int red, int green, int blue)
+{
+    return "\x1b[38;2;" + QByteArray::number(red) + ';' + QByteArray::number(green) + ';' +
+           QByteArray::number(blue) + 'm';
+}
+const QByteArray kReset = "\x1b[0m";
+
+// Slot colours whose swatch samples red at (0, 0), blue at (87, 0) and, at (0, 44), the halfway
+// mix of red and green truncated to (127, 127, 0).
+const QStringList kFourCorners{"--style", "5", "--colors", "FF0000,000000,0000FF,00FF00"};
+// Every pixel 336699, whatever the position.
+const QStringList kUniform{"--style", "6", "--colors",
+                           "#336699,336699,#336699,336699,336699,#336699"};
+// Row 0 red, row 44 the halfway mix of red and green.
+const QStringList kRows{"--style", "1", "--colors", "ff0000,000000,000000,00ff00"};
+
+const QByteArray kEmoji = "\xF0\x9F\x98\x80"; // U+1F600, a surrogate pair in UTF-16
+
+QByteArray firstDifference(const QByteArray& got, const QByteArray& expected)
+{
+    qsizetype i = 0;
+    while (i < got.size() && i < expected.size() && got[i] == expected[i])
+        ++i;
+    return "sizes " + QByteArray::number(got.size()) + " and " +
+           QByteArray::number(expected.size()) + ", first difference at byte " +
+           QByteArray::number(i) + ": got \"" + got.mid(i, 40).toPercentEncoding() +
+           "\", expected \"" + expected.mid(i, 40).toPercentEncoding() + "\"";
+}
+
+} // namespace
+
+class TestCli : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+
+    void workedExamples_data();
+    void workedExamples();
+    void options_data();
+    void options();
+    void largeInput_data();
+    void largeInput();
+    void swatchFile_data();
+    void swatchFile();
+    void errors_data();
+    void errors();
+    void helpAndVersion();
+
+  private:
+    Run runConverter(const QStringList& arguments, const QByteArray& input,
+                     const QString& stdoutPath = {});
+    QStringList withDir(QStringList arguments) const;
+
+    QTemporaryDir m_dir;
+};
+
+Run TestCli::runConverter(const QStringList& arguments, const QByteArray& input,
+                          const QString& stdoutPath)
+{
+    Run run;
+    QTemporaryFile inputFile(m_dir.filePath(QStringLiteral("input-XXXXXX")));
+    if (!inputFile.open() || inputFile.write(input) != input.size() || !inputFile.flush()) {
+        run.err = "could not write the input file";
+        return run;
+    }
+    QProcess process;
+    process.setStandardInputFile(inputFile.fileName());
+    if (!stdoutPath.isEmpty())
+        process.setStandardOutputFile(stdoutPath);
+    process.start(QStringLiteral(RAINQUILL_TEXT_EXE), arguments);
+    if (!process.waitForFinished(kTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        run.err = "did not finish";
+        return run;
+    }
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    return run;
+}
+
+// Arguments may name paths inside the test's temporary folder as %DIR%.
+QStringList TestCli::withDir(QStringList arguments) const
+{
+    for (QString& argument : arguments)
+        argument.replace(QLatin1String("%DIR%"), m_dir.path());
+    return arguments;
+}
+
+void TestCli::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(QFileInfo(QStringLiteral(RAINQUILL_TEXT_EXE)).isExecutable(), RAINQUILL_TEXT_EXE);
+}
+
+void TestCli::workedExamples_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+
+    // Three colours, no join between the lines.
+    const QByteArray ab_c = "ab\nc";
+    QTest::newRow("1 bbcode") << (kFourCorners + QStringList{"--format", "bbcode"}) << ab_c
+                              << QByteArray("[color=FF0000]a[/color][color=0000FF]b[/color]\r\n"
+                                            "[color=7F7F00]c[/color]\r\n");
+    QTest::newRow("1 bbcode-hash")
+        << (kFourCorners + QStringList{"--format", "bbcode-hash"}) << ab_c
+        << QByteArray("[color=#FF0000]a[/color][color=#0000FF]b[/color]\r\n"
+                      "[color=#7F7F00]c[/color]\r\n");
+    QTest::newRow("1 html") << (kFourCorners + QStringList{"--format", "html"}) << ab_c
+                            << QByteArray("<font color=#FF0000>a</font><font color=#0000FF>b</font>"
+                                          "<br>\r\n<font color=#7F7F00>c</font><br>\r\n");
+    QTest::newRow("1 preview-body")
+        << (kFourCorners + QStringList{"--format", "preview-body"}) << ab_c
+        << QByteArray("<font color=#FF0000>&#97;</font><font color=#0000FF>&#98;</font><br>\r\n"
+                      "<font color=#7F7F00>&#99;</font><br>\r\n");
+    QTest::newRow("1 ansi") << (kFourCorners + QStringList{"--format", "ansi"}) << ab_c
+                            << esc(255, 0, 0) + "a" + esc(0, 0, 255) + "b" + kReset + "\n" +
+                                   esc(127, 127, 0) + "c" + kReset + "\n";
+
+    // One colour everywhere: one run over both lines.
+    const QByteArray ab_c_crlf = "ab\r\nc\r\n";
+    QTest::newRow("2 bbcode") << (kUniform + QStringList{"--format", "bbcode"}) << ab_c_crlf
+                              << QByteArray("[color=336699]ab\r\nc[/color]\r\n");
+    QTest::newRow("2 bbcode-hash") << (kUniform + QStringList{"--format", "bbcode-hash"})
+                                   << ab_c_crlf << QByteArray("[color=#336699]ab\r\nc[/color]\r\n");
+    QTest::newRow("2 html") << (kUniform + QStringList{"--format", "html"}) << ab_c_crlf
+                            << QByteArray("<font color=#336699>ab<br>\r\nc</font><br>\r\n");
+    QTest::newRow("2 preview-body")
+        << (kUniform + QStringList{"--format", "preview-body"}) << ab_c_crlf
+        << QByteArray("<font color=#336699>&#97;&#98;<br>\r\n&#99;</font><br>\r\n");
+    QTest::newRow("2 ansi") << (kUniform + QStringList{"--format", "ansi"}) << ab_c_crlf
+                            << esc(51, 102, 153) + "ab" + kReset + "\n" + esc(51, 102, 153) + "c" +
+                                   kReset + "\n";
+
+    // Whole lines in the colour of their row.
+    const QByteArray ab_c_lf = "ab\nc\n";
+    QTest::newRow("3 bbcode") << (kRows + QStringList{"--format", "bbcode"}) << ab_c_lf
+                              << QByteArray(
+                                     "[color=FF0000]ab[/color]\r\n[color=7F7F00]c[/color]\r\n");
+    QTest::newRow("3 bbcode-hash")
+        << (kRows + QStringList{"--format", "bbcode-hash"}) << ab_c_lf
+        << QByteArray("[color=#FF0000]ab[/color]\r\n[color=#7F7F00]c[/color]\r\n");
+    QTest::newRow("3 html") << (kRows + QStringList{"--format", "html"}) << ab_c_lf
+                            << QByteArray("<font color=#FF0000>ab</font><br>\r\n"
+                                          "<font color=#7F7F00>c</font><br>\r\n");
+    QTest::newRow("3 preview-body") << (kRows + QStringList{"--format", "preview-body"}) << ab_c_lf
+                                    << QByteArray("<font color=#FF0000>&#97;&#98;</font><br>\r\n"
+                                                  "<font color=#7F7F00>&#99;</font><br>\r\n");
+    QTest::newRow("3 ansi") << (kRows + QStringList{"--format", "ansi"}) << ab_c_lf
+                            << esc(255, 0, 0) + "ab" + kReset + "\n" + esc(127, 127, 0) + "c" +
+                                   kReset + "\n";
+}
+
+void TestCli::workedExamples()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+
+    const Run run = runConverter(arguments, input);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, expected);
+}
+
+void TestCli::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("inputAsFile");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("defaults: bbcode, style 0, black slots")
+        << QStringList{} << QByteArray("ab") << false << QByteArray("[color=000000]ab[/color]\r\n");
+    QTest::newRow("style -1 leaves the swatch black")
+        << QStringList{"--style", "-1", "--colors", "FFFFFF,FFFFFF,FFFFFF"} << QByteArray("ab")
+        << false << QByteArray("[color=000000]ab[/color]\r\n");
+    QTest::newRow("empty input") << kUniform << QByteArray() << false << QByteArray();
+    QTest::newRow("leading byte order mark dropped")
+        << kUniform
+        << QByteArray("\xEF\xBB\xBF"
+                      "ab")
+        << false << QByteArray("[color=336699]ab[/color]\r\n");
+    QTest::newRow("input from a file")
+        << kFourCorners << QByteArray("ab\r\nc") << true
+        << QByteArray("[color=FF0000]a[/color][color=0000FF]b[/color]\r\n"
+                      "[color=7F7F00]c[/color]\r\n");
+    QTest::newRow("- reads standard input") << (kUniform + QStringList{"-"}) << QByteArray("ab")
+                                            << false << QByteArray("[color=336699]ab[/color]\r\n");
+
+    QTest::newRow("--lf html") << (kFourCorners + QStringList{"--format", "html", "--lf"})
+                               << QByteArray("ab\r\n\r\nc") << false
+                               << QByteArray(
+                                      "<font color=#FF0000>a</font><font color=#0000FF>b"
+                                      "</font><br>\n<br>\n<font color=#56A800>c</font><br>\n");
+    // Line 0 is "a" and a CR that is no line break; it stays, and the join keeps the run open.
+    QTest::newRow("CR of the input kept, CR LF")
+        << kUniform << QByteArray("a\r\r\nb") << false
+        << QByteArray("[color=336699]a\r\r\nb[/color]\r\n");
+    QTest::newRow("CR of the input kept, --lf")
+        << (kUniform + QStringList{"--lf"}) << QByteArray("a\r\r\nb") << false
+        << QByteArray("[color=336699]a\r\nb[/color]\n");
+
+    QTest::newRow("preview-page, white background")
+        << (kUniform + QStringList{"--format", "preview-page"}) << QByteArray("a<") << false
+        << QByteArray("<body bgcolor=FFFFFF><font Style=\"font-size:9pt\">\r\n"
+                      "<font color=#336699>&#97;&#60;</font><br>\r\n</font></body>\r\n");
+    QTest::newRow("preview-page, --background and --lf")
+        << (kUniform + QStringList{"--format", "preview-page", "--background", "#1a2b3c", "--lf"})
+        << QByteArray("a\nb") << false
+        << QByteArray("<body bgcolor=1A2B3C><font Style=\"font-size:9pt\">\n"
+                      "<font color=#336699>&#97;<br>\n&#98;</font><br>\n</font></body>\n");
+    QTest::newRow("preview-page, empty input")
+        << QStringList{"--format", "preview-page", "--background", "000000"} << QByteArray()
+        << false
+        << QByteArray("<body bgcolor=000000><font Style=\"font-size:9pt\">\r\n</font></body>\r\n");
+
+    QTest::newRow("ansi, blank lines as they stand")
+        << (kUniform + QStringList{"--format", "ansi"}) << QByteArray("a\r\n\n \t\nb") << false
+        << esc(51, 102, 153) + "a" + kReset + "\n" + kReset + "\n \t" + kReset + "\n" +
+               esc(51, 102, 153) + "b" + kReset + "\n";
+    QTest::newRow("ansi, only empty lines")
+        << (kUniform + QStringList{"--format", "ansi"}) << QByteArray("\n\n") << false
+        << kReset + "\n" + kReset + "\n";
+    QTest::newRow("ansi, empty input")
+        << QStringList{"--format", "ansi"} << QByteArray() << false << QByteArray();
+
+    // Red to blue along the line: column 2 of 3 samples x = 58, 58/88 of the way. The emoji's
+    // two halves stay together in that colour.
+    const QStringList redToBlue{"--style", "0", "--colors", "FF0000,000000,0000FF"};
+    QTest::newRow("emoji, bbcode")
+        << redToBlue << "a" + kEmoji << false
+        << "[color=FF0000]a[/color][color=5600A8]" + kEmoji + "[/color]\r\n";
+    QTest::newRow("emoji, preview-body")
+        << (redToBlue + QStringList{"--format", "preview-body"}) << "a" + kEmoji << false
+        << QByteArray(
+               "<font color=#FF0000>&#97;</font><font color=#5600A8>&#128512;</font><br>\r\n");
+    QTest::newRow("emoji, ansi") << (redToBlue + QStringList{"--format", "ansi"}) << "a" + kEmoji
+                                 << false
+                                 << esc(255, 0, 0) + "a" + esc(86, 0, 168) + kEmoji + kReset + "\n";
+}
+
+void TestCli::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(bool, inputAsFile);
+    QFETCH(QByteArray, expected);
+
+    if (inputAsFile) {
+        QFile file(m_dir.filePath(QStringLiteral("named input.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(input), input.size());
+        file.close();
+        arguments << file.fileName();
+        input = "standard input must not be read";
+    }
+    const Run run = runConverter(arguments, input);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, expected);
+}
+
+void TestCli::largeInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+
+    // Megabytes of one-colour text, built with the output expected from it in each format.
+    struct Large
+    {
+        QByteArray input;
+        QByteArray crlf = "[color=336699]";
+        QByteArray lf = crlf;
+        QByteArray ansi;
+    };
+    const auto build = [](int lineCount, const auto& lineAt) {
+        Large large;
+        const QByteArray colour = esc(51, 102, 153);
+        for (int i = 0; i < lineCount; ++i) {
+            const QByteArray line = lineAt(i);
+            const bool last = i + 1 == lineCount;
+            large.input += line + (i % 2 ? "\r\n" : "\n");
+            large.crlf += line + (last ? "[/color]\r\n" : "\r\n");
+            large.lf += line + (last ? "[/color]\n" : "\n");
+            large.ansi += colour + line + kReset + "\n";
+        }
+        return large;
+    };
+
+    // Lines of surrogate pairs only, or framed by one character each side: the first halves
+    // then take nearly every even, or every odd, offset of the output, so that wherever the
+    // output is cut into pieces, some cut falls inside a pair.
+    const QByteArray pairs = kEmoji.repeated(100);
+    const Large even = build(8000, [&](int) { return pairs; });
+    const Large odd = build(8000, [&](int) { return "x" + pairs + "y"; });
+    QTest::newRow("bbcode, pairs at even offsets") << kUniform << even.input << even.crlf;
+    QTest::newRow("bbcode, pairs at odd offsets") << kUniform << odd.input << odd.crlf;
+
+    // Line ends and pairs at every offset for the formats written line by line.
+    const Large mixed =
+        build(200000, [](int i) { return QByteArray(i % 7, 'x') + kEmoji + "\xC3\xA9"; });
+    QTest::newRow("bbcode --lf") << (kUniform + QStringList{"--lf"}) << mixed.input << mixed.lf;
+    QTest::newRow("ansi") << (kUniform + QStringList{"--format", "ansi"}) << mixed.input
+                          << mixed.ansi;
+}
+
+void TestCli::largeInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+
+    const Run run = runConverter(arguments, input);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out == expected, firstDifference(run.out, expected).constData());
+}
+
+void TestCli::swatchFile_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("format");
+
+    QTest::newRow("ppm") << "swatch.ppm" << QByteArray("PPM");
+    QTest::newRow("png") << "swatch.png" << QByteArray("PNG");
+    QTest::newRow("PNG in capitals") << "SWATCH.PNG" << QByteArray("PNG");
+}
+
+void TestCli::swatchFile()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, format);
+
+    const QString path = m_dir.filePath(fileName);
+    const Run run =
+        runConverter({"--style", "0", "--colors", "FF0000,000000,0000FF", "--swatch", path}, "a");
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray("[color=FF0000]a[/color]\r\n"));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (format == "PPM") {
+        const QByteArray header = "P6\n88 88\n255\n";
+        QVERIFY(bytes.startsWith(header));
+        QCOMPARE(bytes.size(), header.size() + 88 * 88 * 3);
+        // Row 0 is red, blue and so on; pixel (87, 0) follows at 87 * 3 bytes.
+        QCOMPARE(bytes.mid(header.size(), 3), QByteArray("\xFF\x00\x00", 3));
+        QCOMPARE(bytes.mid(header.size() + 87 * 3, 3), QByteArray("\x02\x00\xFC", 3));
+    }
+    QImage image;
+    QVERIFY(image.loadFromData(bytes, format.constData()));
+    QCOMPARE(image.size(), QSize(88, 88));
+    QCOMPARE(image.pixel(0, 0), qRgb(255, 0, 0));
+    QCOMPARE(image.pixel(87, 0), qRgb(2, 0, 252));
+    QCOMPARE(image.pixel(87, 87), qRgb(2, 0, 252));
+    QCOMPARE(image.pixel(44, 60), qRgb(127, 0, 127));
+}
+
+void TestCli::errors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("inputFile"); // the input goes into this file of %DIR% instead
+    QTest::addColumn<QString>("stdoutPath");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const QString none;
+    QTest::newRow("unknown option")
+        << QStringList{"--colours", "FF0000"} << QByteArray("a") << none << none << 2 << "colours";
+    QTest::newRow("option without its value")
+        << QStringList{"--style"} << QByteArray("a") << none << none << 2 << "--style";
+    QTest::newRow("style 7") << QStringList{"--style", "7"} << QByteArray("a") << none << none << 2
+                             << "'7'";
+    QTest::newRow("style -2") << QStringList{"--style=-2"} << QByteArray("a") << none << none << 2
+                              << "'-2'";
+    QTest::newRow("style not a number")
+        << QStringList{"--style", "1x"} << QByteArray("a") << none << none << 2 << "'1x'";
+    QTest::newRow("colour not hexadecimal") << QStringList{"--colors", "FF0000,GG0000"}
+                                            << QByteArray("a") << none << none << 2 << "'GG0000'";
+    QTest::newRow("colour of five digits")
+        << QStringList{"--colors", "#12345"} << QByteArray("a") << none << none << 2 << "'#12345'";
+    QTest::newRow("empty colour in the list") << QStringList{"--colors", "FF0000,,0000FF"}
+                                              << QByteArray("a") << none << none << 2 << "''";
+    QTest::newRow("seven colours")
+        << QStringList{"--colors", "000000,000000,000000,000000,000000,000000,000000"}
+        << QByteArray("a") << none << none << 2
+        << "000000,000000,000000,000000,000000,000000,000000";
+    QTest::newRow("unknown format")
+        << QStringList{"--format", "xml"} << QByteArray("a") << none << none << 2 << "'xml'";
+    QTest::newRow("malformed background")
+        << QStringList{"--format", "preview-page", "--background", "fff"} << QByteArray("a") << none
+        << none << 2 << "'fff'";
+    QTest::newRow("swatch of another type") << QStringList{"--swatch", "%DIR%/swatch.bmp"}
+                                            << QByteArray("a") << none << none << 2 << "swatch.bmp";
+    QTest::newRow("two input files") << QStringList{"%DIR%/one.txt", "%DIR%/two.txt"}
+                                     << QByteArray("a") << none << none << 2 << "two.txt";
+
+    QTest::newRow("byte FF") << QStringList{}
+                             << QByteArray("ab\xFF"
+                                           "c")
+                             << none << none << 1
+                             << "standard input: not valid UTF-8 at byte offset 2\n";
+    QTest::newRow("sequence cut short at the end")
+        << QStringList{} << QByteArray("ab\xE2\x82") << none << none << 1 << "byte offset 2\n";
+    QTest::newRow("sequence cut short by ASCII") << QStringList{}
+                                                 << QByteArray("ab\xE2\x82"
+                                                               "c")
+                                                 << none << none << 1 << "byte offset 2\n";
+    QTest::newRow("overlong slash")
+        << QStringList{} << QByteArray("\xC0\xAF") << none << none << 1 << "byte offset 0\n";
+    QTest::newRow("encoded surrogate")
+        << QStringList{} << QByteArray("x\xED\xA0\x80") << none << none << 1 << "byte offset 1\n";
+    QTest::newRow("above U+10FFFF") << QStringList{} << QByteArray("\xF4\x90\x80\x80") << none
+                                    << none << 1 << "byte offset 0\n";
+    QTest::newRow("stray continuation after a pair")
+        << QStringList{"--format", "ansi"} << kEmoji + "\xC3\xA9\x80" << none << none << 1
+        << "byte offset 6\n";
+    QTest::newRow("malformed file names the file")
+        << QStringList{"%DIR%/latin1.txt"} << QByteArray("caf\xE9") << "latin1.txt" << none << 1
+        << "latin1.txt: not valid UTF-8 at byte offset 3\n";
+
+    QTest::newRow("missing input file")
+        << QStringList{"%DIR%/missing.txt"} << QByteArray("a") << none << none << 1
+        << "missing.txt: No such file or directory";
+    QTest::newRow("directory as input")
+        << QStringList{"%DIR%"} << QByteArray("a") << none << none << 1 << "directory";
+    QTest::newRow("swatch in a missing folder")
+        << QStringList{"--swatch", "%DIR%/no/such/folder/swatch.png"} << QByteArray("a") << none
+        << none << 1 << "swatch.png";
+    QTest::newRow("full output device") << QStringList{} << QByteArray("a") << none << "/dev/full"
+                                        << 1 << "standard output: No space left on device";
+}
+
+void TestCli::errors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, inputFile);
+    QFETCH(QString, stdoutPath);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    if (!inputFile.isEmpty()) {
+        QFile file(m_dir.filePath(inputFile));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(input), input.size());
+        file.close();
+        input.clear();
+    }
+    const Run run = runConverter(withDir(arguments), input, stdoutPath);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
+    QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, run.err.constData());
+    QVERIFY2(run.err.startsWith("rainquill-text: "), run.err.constData());
+}
+
+void TestCli::helpAndVersion()
+{
+    const Run help = runConverter({"--help"}, {});
+    QCOMPARE(help.exitCode, 0);
+    for (const char* word : {"--style", "--colors", "--format", "bbcode-hash", "preview-page",
+                             "--background", "--swatch", "--lf", "--version"})
+        QVERIFY2(help.out.contains(word), word);
+
+    const Run version = runConverter({"--version"}, {});
+    QCOMPARE(version.exitCode, 0);
+    QCOMPARE(version.out, QByteArray("rainquill-text ") + rainquill::kVersion + '\n');
+}
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "test_cli.moc"
