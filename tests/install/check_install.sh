@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# Checks what reaches a user's machine, from a finished build tree:
+#   check_install.sh tree BUILD_DIR VERSION   `cmake --install` into a temporary prefix
+#   check_install.sh deb  BUILD_DIR VERSION   the Debian package that CPack makes
+# Both work in a temporary folder of their own and never install into the system.
+# CMAKE_COMMAND and CPACK_COMMAND name the tools of the build (cmake and cpack by default).
+set -euo pipefail
+
+mode=${1:?mode: tree or deb}
+build=${2:?build folder}
+version=${3:?project version}
+here=$(cd "$(dirname "$0")" && pwd)
+cmake_cmd=${CMAKE_COMMAND:-cmake}
+cpack_cmd=${CPACK_COMMAND:-cpack}
+app_id=org.example.Rainquill
+# ctest's code for a skipped test, used when a checking tool is missing.
+skip=77
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+need() {
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "SKIP: $tool is not installed (scripts/deps.sh installs it)"
+            exit "$skip"
+        fi
+    done
+}
+
+mapfile -t expected <"$here/expected_files.txt"
+
+# Runs a command quietly and shows its output only when it fails.
+quietly() {
+    local log="$tmp/command.log"
+    if ! "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        echo "FAIL: $*" >&2
+        exit 1
+    fi
+}
+
+desktop_key() { sed -n "s/^$1=//p" "$2" | head -n 1; }
+
+check_tree() {
+    need desktop-file-validate appstreamcli file
+    local root=$tmp/root prefix=$tmp/root/usr
+    quietly "$cmake_cmd" --install "$build" --prefix "$prefix"
+
+    for f in "${expected[@]}"; do
+        [ -f "$prefix/$f" ] || fail "not installed: $f"
+    done
+    [ "$failures" -eq 0 ] || return 0
+    for f in bin/rainquill bin/rainquill-text; do
+        [ -x "$prefix/$f" ] || fail "not executable: $f"
+    done
+
+    local icons=$prefix/share/icons/hicolor
+    for size in 48 256; do
+        file -b "$icons/${size}x${size}/apps/$app_id.png" | grep -q "^PNG image data, $size x $size," ||
+            fail "the ${size}x${size} icon is not a $size pixel PNG"
+    done
+    file -b "$icons/scalable/apps/$app_id.svg" | grep -q "SVG" || fail "the scalable icon is no SVG"
+
+    local desktop=$prefix/share/applications/$app_id.desktop
+    local report
+    report=$(desktop-file-validate "$desktop" 2>&1) || true
+    [ -z "$report" ] || fail "desktop-file-validate: $report"
+    local exec icon
+    exec=$(desktop_key Exec "$desktop")
+    icon=$(desktop_key Icon "$desktop")
+    local program=${exec%% *}
+    [ -x "$prefix/bin/$program" ] || fail "the menu entry starts '$program', which is not installed"
+    [ "$exec" = "$program" ] || fail "the menu entry passes arguments to the window: '$exec'"
+    # The browser's sandbox is switched off only by the program itself, and only for root.
+    if grep -Eiq 'sandbox|seccomp|QTWEBENGINE_CHROMIUM_FLAGS' "$desktop"; then
+        fail "the menu entry touches the browser's sandbox"
+    fi
+    [ -n "$(find "$icons" -name "$icon.png" -o -name "$icon.svg")" ] ||
+        fail "the menu entry's icon '$icon' is not installed"
+
+    # validate-tree checks the metainfo file and that its desktop entry is installed beside it.
+    report=$(appstreamcli validate-tree --no-net "$root" 2>&1) || fail "appstreamcli: $report"
+    local metainfo=$prefix/share/metainfo/$app_id.metainfo.xml
+    grep -q "<icon type=\"stock\">$icon</icon>" "$metainfo" ||
+        fail "the metainfo names another icon than the menu entry"
+
+    local converter=$prefix/bin/rainquill-text
+    "$converter" --version | grep -qF "$version" ||
+        fail "the installed converter does not report version $version"
+    [ -n "$(printf 'Hi\n' | "$converter")" ] || fail "the installed converter wrote nothing"
+
+    local manual=$prefix/share/man/man1/rainquill-text.1.gz
+    if command -v man >/dev/null; then
+        report=$(MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null) || true
+        [ -z "$report" ] || fail "the manual page has roff warnings: $report"
+    else
+        echo "NOTE: man is not installed, so the manual page was not rendered"
+    fi
+    # The manual page and --help must name the same options.
+    local in_help in_manual
+    in_help=$("$converter" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u)
+    in_manual=$(gzip -dc "$manual" | sed 's/\\-/-/g' | grep -oE -- '--[a-z][a-z-]*' | sort -u)
+    [ "$in_help" = "$in_manual" ] ||
+        fail "options differ between --help and the manual page:
+$(diff <(echo "$in_help") <(echo "$in_manual") | grep '^[<>]')"
+}
+
+check_deb() {
+    need dpkg-deb dpkg dpkg-shlibdeps
+    quietly "$cpack_cmd" --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out"
+    local debs=("$tmp"/out/rainquill_"$version"_*.deb)
+    if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+        fail "expected one rainquill_${version}_*.deb, got: $(ls "$tmp/out")"
+        return 0
+    fi
+    local deb=${debs[0]}
+
+    [ "$(dpkg-deb -f "$deb" Package)" = rainquill ] || fail "package name"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
+    local depends names
+    depends=$(dpkg-deb -f "$deb" Depends)
+    names=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *([^ (]+).*/\1/' | sort -u)
+    # Needed at run time, though no program links them: the browser's helper process and a font
+    # for the Chinese texts.
+    for p in libqt6webenginecore6-bin fonts-noto-cjk; do
+        grep -qx "$p" <<<"$names" || fail "Depends lacks $p: $depends"
+    done
+
+    local listing
+    listing=$(dpkg-deb -c "$deb")
+    for f in "${expected[@]}"; do
+        grep -qE " \./usr/$f\$" <<<"$listing" || fail "not in the package: /usr/$f"
+    done
+    local stray
+    stray=$(awk '{print $6}' <<<"$listing" | grep -vE '^\./(usr/.*)?$' || true)
+    [ -z "$stray" ] || fail "files outside /usr: $stray"
+    awk '{print $2}' <<<"$listing" | grep -qvx root/root && fail "files not owned by root"
+
+    # dpkg-shlibdeps works out what the linked libraries demand; Depends must grant all of it.
+    dpkg-deb -x "$deb" "$tmp/root"
+    mkdir -p "$tmp/shlibs/debian"
+    printf 'Source: rainquill\n\nPackage: rainquill\nArchitecture: any\n' >"$tmp/shlibs/debian/control"
+    local demanded
+    demanded=$(cd "$tmp/shlibs" && dpkg-shlibdeps -O "$tmp"/root/usr/bin/* 2>"$tmp/shlibdeps.log") || {
+        cat "$tmp/shlibdeps.log" >&2
+        fail "dpkg-shlibdeps failed"
+        return 0
+    }
+    local item name minimum granted
+    while read -r item; do
+        [ -n "$item" ] || continue
+        name=${item%% *}
+        minimum=$(sed -nE 's/.*\(>= ([^)]+)\).*/\1/p' <<<"$item")
+        # "=" and the version Depends asks for, or nothing when Depends does not name the package.
+        granted=$(tr ',' '\n' <<<"$depends" | awk -v want="$name" '
+            { sub(/^ +/, "") }
+            $1 == want {
+                v = ""
+                if (match($0, /\(>= [^)]+\)/)) v = substr($0, RSTART + 4, RLENGTH - 5)
+                print "=" v
+                exit
+            }')
+        if [ -z "$granted" ]; then
+            fail "Depends lacks $item"
+        elif [ -n "$minimum" ] && ! dpkg --compare-versions "${granted#=}" ge "$minimum"; then
+            granted=${granted#=}
+            fail "Depends allows $name ${granted:-of any version}, but the programs need $item"
+        fi
+    done < <(tr ',' '\n' <<<"${demanded#shlibs:Depends=}" | sed 's/^ *//')
+}
+
+case "$mode" in
+    tree) check_tree ;;
+    deb) check_deb ;;
+    *) echo "unknown mode: $mode" >&2; exit 2 ;;
+esac
+[ "$failures" -eq 0 ] || exit 1
+echo "OK: $mode"
