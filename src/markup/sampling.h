@@ -30,9 +30,54 @@ public:
     const Raster& swatch() const { return m_swatch; }
 
 private:
+    friend class ColumnCursor;
+
     const Raster& m_swatch;
     std::int64_t m_lineCount;
     std::int64_t m_longest;
+    // W = quotient * longest + remainder, so that a walk along a line needs no division.
+    std::int64_t m_stepQuotient;
+    std::int64_t m_stepRemainder;
+};
+
+// Walks the columns of a line from column 1 onwards and gives each one's pixel column exactly as
+// Sampler::pixelColumn does, with an addition per step instead of a division.
+class ColumnCursor
+{
+public:
+    explicit ColumnCursor(const Sampler& sampler);
+
+    std::int64_t column() const { return m_column; }
+    int pixelColumn() const
+    {
+        if (m_column == 1)
+            return 0;
+        if (m_column == m_longest)
+            return m_lastPixel;
+        return static_cast<int>(m_quotient);
+    }
+    // Moves to the next column. Stepping past the longest line's length is allowed; the pixel
+    // column is then not meaningful.
+    void advance()
+    {
+        ++m_column;
+        m_quotient += m_stepQuotient;
+        m_remainder += m_stepRemainder;
+        if (m_remainder >= m_longest) {
+            m_remainder -= m_longest;
+            ++m_quotient;
+        }
+    }
+
+private:
+    std::int64_t m_column = 1;
+    std::int64_t m_longest;
+    int m_lastPixel;
+    std::int64_t m_stepQuotient;
+    std::int64_t m_stepRemainder;
+    // (W * column) div longest and (W * column) mod longest.
+    std::int64_t m_quotient;
+    std::int64_t m_remainder;
 };
 
 } // namespace rainquill

@@ -1,0 +1,46 @@
+#include "markup/sampling.h"
+
+#include <stdexcept>
+
+namespace rainquill {
+
+Sampler::Sampler(const Raster& swatch, std::int64_t lineCount, std::int64_t longestLineLength)
+    : m_swatch(swatch), m_lineCount(lineCount), m_longest(longestLineLength)
+{
+    if (lineCount < 1 || longestLineLength < 1 || swatch.width() < 1 || swatch.height() < 1)
+        throw std::invalid_argument("Sampler: needs a line, a character and a non-empty swatch");
+    m_stepQuotient = swatch.width() / longestLineLength;
+    m_stepRemainder = swatch.width() % longestLineLength;
+}
+
+int Sampler::pixelColumn(std::int64_t column) const
+{
+    if (column < 1 || column > m_longest)
+        throw std::out_of_range("Sampler: column outside the longest line");
+    // Column 1 is tested first, so a longest line of one character samples the left edge too.
+    if (column == 1)
+        return 0;
+    if (column == m_longest)
+        return m_swatch.width() - 1;
+    return static_cast<int>(m_swatch.width() * column / m_longest);
+}
+
+int Sampler::pixelRow(std::int64_t line) const
+{
+    if (line < 0 || line >= m_lineCount)
+        throw std::out_of_range("Sampler: line outside the text");
+    return static_cast<int>(m_swatch.height() * line / m_lineCount);
+}
+
+Colour Sampler::GetColor(std::int64_t column, std::int64_t line) const
+{
+    return m_swatch.pixel(pixelColumn(column), pixelRow(line));
+}
+
+ColumnCursor::ColumnCursor(const Sampler& sampler)
+    : m_longest(sampler.m_longest), m_lastPixel(sampler.m_swatch.width() - 1),
+      m_stepQuotient(sampler.m_stepQuotient), m_stepRemainder(sampler.m_stepRemainder),
+      m_quotient(sampler.m_stepQuotient), m_remainder(sampler.m_stepRemainder)
+{}
+
+} // namespace rainquill

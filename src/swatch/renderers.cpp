@@ -1,0 +1,130 @@
+#include "swatch/renderers.h"
+
+#include "swatch/catalogue.h"
+#include "swatch/mix.h"
+
+#include <stdexcept>
+
+namespace rainquill {
+
+namespace {
+
+// The mixing denominators: the side, where a gradient stops one step short of its far colour;
+// the side less one, where it reaches it; width plus height for the diagonals.
+constexpr int kShortDenominator = kSwatchSide;
+constexpr int kFullDenominator = kSwatchSide - 1;
+constexpr int kDiagonalDenominator = 2 * kSwatchSide;
+
+Colour slot(const SlotColours& slots, int n)
+{
+    return slots[static_cast<std::size_t>(n - 1)];
+}
+
+void requireSwatch(const Raster& swatch)
+{
+    if (swatch.width() != kSwatchSide || swatch.height() != kSwatchSide)
+        throw std::invalid_argument("swatch renderer: the swatch must be 88 x 88");
+}
+
+// The three-colour curve: c1 -> c3 with c2 as control point, every mix truncating on its own.
+Colour curve(Colour c1, Colour c2, Colour c3, double u)
+{
+    return MixColor(MixColor(c1, c2, u), MixColor(c2, c3, u), u);
+}
+
+} // namespace
+
+void PreviewStyle1(Raster& swatch, const SlotColours& slots)
+{
+    requireSwatch(swatch);
+    const Colour from = slot(slots, 1);
+    const Colour to = slot(slots, 3);
+    // One step more than there are columns: the last line, at factor 1, falls outside.
+    for (int x = 0; x <= kSwatchSide; ++x)
+        swatch.line(x, 0, x, kSwatchSide, MixColor(from, to, MixFactor(x, kShortDenominator)));
+}
+
+void PreviewStyle15(Raster& swatch, const SlotColours& slots)
+{
+    requireSwatch(swatch);
+    const Colour from = slot(slots, 1);
+    const Colour to = slot(slots, 4);
+    for (int y = 0; y <= kSwatchSide; ++y)
+        swatch.line(0, y, kSwatchSide, y, MixColor(from, to, MixFactor(y, kShortDenominator)));
+}
+
+void PreviewStyle2(Raster& swatch, const SlotColours& slots)
+{
+    requireSwatch(swatch);
+    const Colour from = slot(slots, 1);
+    const Colour to = slot(slots, 6);
+    for (int y = 0; y <= kSwatchSide; ++y) {
+        for (int x = 0; x <= kSwatchSide; ++x)
+            swatch.setPixel(x, y, MixColor(from, to, MixFactor(x + y, kDiagonalDenominator)));
+    }
+}
+
+void PreviewStyle25(Raster& swatch, const SlotColours& slots)
+{
+    requireSwatch(swatch);
+    const Colour from = slot(slots, 3);
+    const Colour to = slot(slots, 4);
+    // Mirrored about column 88, not 87: the top-right pixel is already one step along.
+    for (int y = 0; y <= kSwatchSide; ++y) {
+        for (int x = 0; x <= kSwatchSide; ++x)
+            swatch.setPixel(kSwatchSide - x, y,
+                            MixColor(from, to, MixFactor(x + y, kDiagonalDenominator)));
+    }
+}
+
+void PreviewStyle3(Raster& swatch, const SlotColours& slots)
+{
+    requireSwatch(swatch);
+    const Colour c1 = slot(slots, 1);
+    const Colour c2 = slot(slots, 2);
+    const Colour c3 = slot(slots, 3);
+    for (int x = 0; x < kSwatchSide; ++x) {
+        const Colour c = curve(c1, c2, c3, MixFactor(x, kShortDenominator));
+        for (int y = 0; y < kSwatchSide; ++y)
+            swatch.setPixel(x, y, c);
+    }
+}
+
+void PreviewStyle4(Raster& swatch, const SlotColours& slots)
+{
+    requireSwatch(swatch);
+    const Colour topLeft = slot(slots, 1);
+    const Colour topRight = slot(slots, 3);
+    const Colour bottomLeft = slot(slots, 4);
+    const Colour bottomRight = slot(slots, 6);
+    for (int y = 0; y < kSwatchSide; ++y) {
+        const double u = MixFactor(y, kShortDenominator);
+        const Colour left = MixColor(topLeft, bottomLeft, u);
+        const Colour right = MixColor(topRight, bottomRight, u);
+        for (int x = 0; x < kSwatchSide; ++x)
+            swatch.setPixel(x, y, MixColor(left, right, MixFactor(x, kFullDenominator)));
+    }
+}
+
+void PreviewStyle5(Raster& swatch, const SlotColours& slots)
+{
+    requireSwatch(swatch);
+    for (int x = 0; x < kSwatchSide; ++x) {
+        const double u = MixFactor(x, kShortDenominator);
+        const Colour top = curve(slot(slots, 1), slot(slots, 2), slot(slots, 3), u);
+        const Colour bottom = curve(slot(slots, 4), slot(slots, 5), slot(slots, 6), u);
+        for (int y = 0; y < kSwatchSide; ++y)
+            swatch.setPixel(x, y, MixColor(top, bottom, MixFactor(y, kFullDenominator)));
+    }
+}
+
+void PreviewCurrentStyle(int styleIndex, Raster& swatch, const SlotColours& slots)
+{
+    if (styleIndex == kNoStyle)
+        return;
+    if (styleIndex < 0 || styleIndex >= kStyleCount)
+        throw std::out_of_range("PreviewCurrentStyle: no such style");
+    StyleCatalogue()[static_cast<std::size_t>(styleIndex)].renderer(swatch, slots);
+}
+
+} // namespace rainquill

@@ -1,0 +1,762 @@
+#include "markup/colour_text.h"
+#include "markup/conversion.h"
+#include "markup/lines.h"
+#include "markup/preview_page.h"
+#include "markup/sampling.h"
+#include "swatch/catalogue.h"
+
+#include <QtTest>
+
+#include <random>
+#include <stdexcept>
+
+using namespace rainquill;
+
+namespace {
+
+QString q(const std::u16string& s)
+{
+    return QString::fromStdU16String(s);
+}
+QString q(const std::string& s)
+{
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::vector<std::u16string> toLines(const QStringList& list)
+{
+    std::vector<std::u16string> lines;
+    for (const QString& s : list)
+        lines.push_back(s.toStdU16String());
+    return lines;
+}
+
+// Every output line ends in CR LF.
+QString withLineEnds(const QStringList& lines)
+{
+    QString text;
+    for (const QString& line : lines)
+        text += line + QLatin1String("\r\n");
+    return text;
+}
+
+QString units(std::initializer_list<char16_t> codes)
+{
+    return QString::fromUtf16(codes.begin(), static_cast<qsizetype>(codes.size()));
+}
+
+Colour colourOfLetter(QChar letter)
+{
+    switch (letter.unicode()) {
+    case 'R':
+        return rgb(255, 0, 0);
+    case 'G':
+        return rgb(0, 255, 0);
+    case 'B':
+        return rgb(0, 0, 255);
+    case 'W':
+        return kWhite;
+    case 'C':
+        return rgb(0x33, 0x66, 0x99);
+    default:
+        return kBlack;
+    }
+}
+
+std::int64_t lastColumn(const std::u16string& line)
+{
+    const QString text = q(line);
+    const bool endsInPair =
+        text.size() >= 2 && text.back().isLowSurrogate() && text[text.size() - 2].isHighSurrogate();
+    return static_cast<std::int64_t>(line.size()) - (endsInPair ? 1 : 0);
+}
+
+// A small swatch written as rows of letters (R, G, B, W, C; anything else is black).
+Raster swatchFrom(const QStringList& rows)
+{
+    Raster swatch(static_cast<int>(rows.value(0).size()), static_cast<int>(rows.size()));
+    for (int y = 0; y < rows.size(); ++y) {
+        for (int x = 0; x < rows[y].size(); ++x)
+            swatch.setPixel(x, y, colourOfLetter(rows[y][x]));
+    }
+    return swatch;
+}
+
+// The conversion pass written the plain, slow way: every line is built with its closing tags, a
+// continuation strips the closing tag off the line built so far and a join cuts it off the
+// output. Slow and simple, as the oracle for texts without surrogate pairs.
+ConversionResult referenceConvert(const std::vector<std::u16string>& lines, int style,
+                                   const Raster& swatch)
+{
+    ConversionResult r;
+    const auto n = static_cast<std::int64_t>(lines.size());
+    for (const auto& line : lines)
+        r.longestLineLength = std::max(r.longestLineLength, static_cast<std::int64_t>(line.size()));
+    if (n == 0 || r.longestLineLength == 0) {
+        for (std::int64_t i = 0; i < n; ++i) {
+            r.bbCode += u"\r\n";
+            r.bbCodeHash += u"\r\n";
+            r.htmlTag += u"<br>\r\n";
+            r.previewBody += "<br>\r\n";
+        }
+        return r;
+    }
+    const Sampler sampler(swatch, n, r.longestLineLength);
+    const auto text16 = [](const std::string& s) { return std::u16string(s.begin(), s.end()); };
+    const auto reference = [](char16_t c) {
+        return "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
+    };
+
+    for (std::int64_t i = 0; i < n; ++i) {
+        const std::u16string& line = lines[static_cast<std::size_t>(i)];
+        std::u16string bb, bbHash, html;
+        std::string preview;
+        if (!isBlankLine(line)) {
+            const std::u16string& previous =
+                lines[static_cast<std::size_t>(std::max<std::int64_t>(i - 1, 0))];
+            const bool join = i > 0 && !isBlankLine(previous) &&
+                              sampler.GetColor(static_cast<std::int64_t>(previous.size()), i - 1) ==
+                                  sampler.GetColor(1, i);
+            const auto cutClosingTag = [&r] {
+                r.bbCode.resize(r.bbCode.size() - 10);
+                r.bbCode += u"\r\n";
+                r.bbCodeHash.resize(r.bbCodeHash.size() - 10);
+                r.bbCodeHash += u"\r\n";
+                r.htmlTag.resize(r.htmlTag.size() - 13);
+                r.htmlTag += u"<br>\r\n";
+                r.previewBody.resize(r.previewBody.size() - 13);
+                r.previewBody += "<br>\r\n";
+            };
+            const auto open = [&](Colour c) {
+                const std::u16string t = text16(ColourText(c));
+                bb += u"[color=" + t + u"]";
+                bbHash += u"[color=#" + t + u"]";
+                html += u"<font color=#" + t + u">";
+                preview += "<font color=#" + ColourText(c) + ">";
+            };
+            const auto append = [&](char16_t c) {
+                bb += c;
+                bbHash += c;
+                html += c;
+                preview += reference(c);
+            };
+            const auto close = [&] {
+                bb += u"[/color]";
+                bbHash += u"[/color]";
+                html += u"</font>";
+                preview += "</font>";
+            };
+            if (style == kPerLineStyle) {
+                if (join)
+                    cutClosingTag();
+                else
+                    open(sampler.GetColor(1, i));
+                for (const char16_t c : line)
+                    append(c);
+                close();
+            } else {
+                for (std::int64_t k = 1; k <= static_cast<std::int64_t>(line.size()); ++k) {
+                    if (k == 1 && join) {
+                        cutClosingTag();
+                    } else if (k > 1 && sampler.GetColor(k, i) == sampler.GetColor(k - 1, i)) {
+                        bb.resize(bb.size() - 8);
+                        bbHash.resize(bbHash.size() - 8);
+                        html.resize(html.size() - 7);
+                        preview.resize(preview.size() - 7);
+                    } else {
+                        open(sampler.GetColor(k, i));
+                    }
+                    append(line[static_cast<std::size_t>(k - 1)]);
+                    close();
+                }
+            }
+        }
+        r.bbCode += bb + u"\r\n";
+        r.bbCodeHash += bbHash + u"\r\n";
+        r.htmlTag += html + u"<br>\r\n";
+        r.previewBody += preview + "<br>\r\n";
+    }
+    return r;
+}
+
+} // namespace
+
+class TestMarkup : public QObject
+{
+    Q_OBJECT
+
+  private slots:
+    void colourText_data();
+    void colourText();
+
+    void splitLines_data();
+    void splitLines();
+    void blankLine_data();
+    void blankLine();
+
+    void sampledColumns_data();
+    void sampledColumns();
+    void sampledRows_data();
+    void sampledRows();
+    void samplerWithoutOverflow();
+    void samplerPreconditions();
+    void columnCursorMatchesSampler();
+
+    void workedExamples_data();
+    void workedExamples();
+    void conversionCases_data();
+    void conversionCases();
+    void emptyAndBlankInput();
+    void matchesReferencePass();
+    void lineRunsAgreeWithConvert();
+
+    void previewPage_data();
+    void previewPage();
+};
+
+void TestMarkup::colourText_data()
+{
+    QTest::addColumn<uint>("colour");
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<QString>("colourText");
+
+    QTest::newRow("black") << uint(kBlack) << "000000"
+                           << "000000";
+    QTest::newRow("white") << uint(kWhite) << "FFFFFF"
+                           << "FFFFFF";
+    QTest::newRow("red") << uint(rgb(255, 0, 0)) << "0000FF"
+                         << "FF0000";
+    QTest::newRow("blue FF green 80") << uint(rgb(0, 0x80, 0xFF)) << "FF8000"
+                                      << "0080FF";
+    QTest::newRow("upper case") << uint(rgb(0xab, 0xcd, 0xef)) << "EFCDAB"
+                                << "ABCDEF";
+    // Eight digits: only the first six are reordered.
+    QTest::newRow("high byte set") << 0x12345678u << "12345678"
+                                   << "563412";
+}
+
+void TestMarkup::colourText()
+{
+    QFETCH(uint, colour);
+    QFETCH(QString, hex);
+    QFETCH(QString, colourText);
+    QCOMPARE(QString::fromStdString(IntToHex(colour, 6)), hex);
+    QCOMPARE(QString::fromStdString(ToHtmlColor(hex.toStdString())), colourText);
+    QCOMPARE(QString::fromStdString(ColourText(colour)), colourText);
+
+    QCOMPARE(QString::fromStdString(IntToHex(0x1F, 1)), QStringLiteral("1F"));
+    QCOMPARE(QString::fromStdString(IntToHex(0, 0)), QStringLiteral("0"));
+    // Shorter texts: parts beyond the end are empty, a part cut by the end is short.
+    QCOMPARE(QString::fromStdString(ToHtmlColor("12345")), QStringLiteral("53412"));
+    QCOMPARE(QString::fromStdString(ToHtmlColor("123")), QStringLiteral("312"));
+    QCOMPARE(QString::fromStdString(ToHtmlColor("")), QString());
+}
+
+void TestMarkup::splitLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("empty text has no lines") << "" << QStringList{};
+    QTest::newRow("one line") << "ab" << QStringList{"ab"};
+    QTest::newRow("final break opens no line") << "ab\r\n" << QStringList{"ab"};
+    QTest::newRow("second final break opens one") << "ab\r\n\r\n" << QStringList{"ab", ""};
+    QTest::newRow("LF alone") << "a\nb\n\nc" << QStringList{"a", "b", "", "c"};
+    QTest::newRow("only a break") << "\n" << QStringList{""};
+    QTest::newRow("CR without LF stays") << "a\rb\r\r\nc\r" << QStringList{"a\rb\r", "c\r"};
+}
+
+void TestMarkup::splitLines()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    const std::u16string source = text.toStdU16String();
+    QCOMPARE(rainquill::splitLines(source), toLines(lines));
+}
+
+void TestMarkup::blankLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("blank");
+
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("spaces and tabs") << " \t  " << true;
+    QTest::newRow("control characters") << units({1, 31, 32, 13}) << true;
+    QTest::newRow("ideographic space") << units({0x3000}) << false;
+    QTest::newRow("spaces then x") << "  x" << false;
+    QTest::newRow("exclamation mark") << "!" << false;
+    QTest::newRow("DEL") << units({0x7F}) << false;
+}
+
+void TestMarkup::blankLine()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, blank);
+    QCOMPARE(isBlankLine(line.toStdU16String()), blank);
+}
+
+namespace {
+// An 88 x 88 swatch whose every pixel tells its own position: red is x, green is y.
+Raster positionSwatch()
+{
+    Raster swatch(88, 88);
+    for (int y = 0; y < 88; ++y) {
+        for (int x = 0; x < 88; ++x)
+            swatch.setPixel(x, y, rgb(x, y, 0));
+    }
+    return swatch;
+}
+} // namespace
+
+void TestMarkup::sampledColumns_data()
+{
+    QTest::addColumn<int>("longest");
+    QTest::addColumn<QList<int>>("columns");
+
+    QList<int> side88{0};
+    for (int c = 2; c <= 87; ++c)
+        side88 << c;
+    side88 << 87;
+
+    QTest::newRow("1") << 1 << QList<int>{0};
+    QTest::newRow("2") << 2 << QList<int>{0, 87};
+    QTest::newRow("3") << 3 << QList<int>{0, 58, 87};
+    QTest::newRow("4") << 4 << QList<int>{0, 44, 66, 87};
+    QTest::newRow("88: pixel column 1 never sampled") << 88 << side88;
+}
+
+void TestMarkup::sampledColumns()
+{
+    QFETCH(int, longest);
+    QFETCH(QList<int>, columns);
+    const Raster swatch = positionSwatch();
+    const Sampler sampler(swatch, 3, longest);
+    for (int c = 1; c <= longest; ++c) {
+        QCOMPARE(sampler.GetColor(c, 2), rgb(columns[c - 1], 58, 0));
+        QCOMPARE(sampler.pixelColumn(c), columns[c - 1]);
+    }
+}
+
+void TestMarkup::sampledRows_data()
+{
+    QTest::addColumn<int>("lineCount");
+    QTest::addColumn<QList<int>>("rows");
+
+    QTest::newRow("1") << 1 << QList<int>{0};
+    QTest::newRow("2") << 2 << QList<int>{0, 44};
+    QTest::newRow("3") << 3 << QList<int>{0, 29, 58};
+    QTest::newRow("4") << 4 << QList<int>{0, 22, 44, 66};
+    QTest::newRow("more lines than rows") << 200 << QList<int>{0, 0, 0, 1, 1, 2, 2, 3};
+}
+
+void TestMarkup::sampledRows()
+{
+    QFETCH(int, lineCount);
+    QFETCH(QList<int>, rows);
+    const Raster swatch = positionSwatch();
+    const Sampler sampler(swatch, lineCount, 5);
+    for (int line = 0; line < rows.size(); ++line)
+        QCOMPARE(sampler.GetColor(1, line), rgb(0, rows[line], 0));
+    QCOMPARE(sampler.pixelRow(lineCount - 1), 88 - (88 + lineCount - 1) / lineCount);
+}
+
+void TestMarkup::samplerWithoutOverflow()
+{
+    // Far beyond where 32-bit products would overflow (24403223 for 88 pixels).
+    const Raster swatch = positionSwatch();
+    const std::int64_t lines = 3'000'000'000;
+    const std::int64_t longest = 5'000'000'000;
+    const Sampler sampler(swatch, lines, longest);
+    QCOMPARE(sampler.pixelColumn(longest / 2), 44);
+    QCOMPARE(sampler.pixelColumn(longest - 1), 87);
+    QCOMPARE(sampler.pixelColumn(longest), 87);
+    QCOMPARE(sampler.pixelRow(lines - 1), 87);
+    QCOMPARE(sampler.GetColor(longest / 2, lines / 2), rgb(44, 44, 0));
+}
+
+void TestMarkup::samplerPreconditions()
+{
+    const Raster swatch = positionSwatch();
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Sampler(swatch, 0, 1));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Sampler(swatch, 1, 0));
+    const Raster empty(0, 0);
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Sampler(empty, 1, 1));
+
+    const Sampler sampler(swatch, 2, 4);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, sampler.GetColor(0, 0));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, sampler.GetColor(5, 0));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, sampler.GetColor(1, 2));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, sampler.GetColor(1, -1));
+}
+
+void TestMarkup::columnCursorMatchesSampler()
+{
+    for (const int width : {1, 2, 7, 88, 301}) {
+        const Raster swatch(width, 1);
+        std::vector<std::int64_t> lengths;
+        for (std::int64_t n = 1; n <= 400; ++n)
+            lengths.push_back(n);
+        lengths.push_back(65'537);
+        lengths.push_back(1'000'003);
+        for (const std::int64_t longest : lengths) {
+            const Sampler sampler(swatch, 1, longest);
+            ColumnCursor cursor(sampler);
+            for (std::int64_t c = 1; c <= longest; ++c, cursor.advance()) {
+                if (cursor.column() != c || cursor.pixelColumn() != sampler.pixelColumn(c))
+                    QFAIL(qPrintable(QStringLiteral("width %1, longest %2, column %3")
+                                         .arg(width)
+                                         .arg(longest)
+                                         .arg(c)));
+            }
+        }
+    }
+}
+
+void TestMarkup::workedExamples_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QStringList>("bbCode");
+    QTest::addColumn<QStringList>("bbCodeHash");
+    QTest::addColumn<QStringList>("htmlTag");
+    QTest::addColumn<QStringList>("previewBody");
+
+    const QStringList perCharacter[4] = {
+        {"[color=FF0000]a[/color][color=0000FF]b[/color]", "[color=00FF00]c[/color]"},
+        {"[color=#FF0000]a[/color][color=#0000FF]b[/color]", "[color=#00FF00]c[/color]"},
+        {"<font color=#FF0000>a</font><font color=#0000FF>b</font><br>",
+         "<font color=#00FF00>c</font><br>"},
+        {"<font color=#FF0000>&#97;</font><font color=#0000FF>&#98;</font><br>",
+         "<font color=#00FF00>&#99;</font><br>"},
+    };
+    QTest::newRow("1: per character")
+        << 0 << perCharacter[0] << perCharacter[1] << perCharacter[2] << perCharacter[3];
+    QTest::newRow("1: no style selected")
+        << kNoStyle << perCharacter[0] << perCharacter[1] << perCharacter[2] << perCharacter[3];
+    QTest::newRow("2: one colour, runs join")
+        << 4 << QStringList{"[color=336699]ab", "c[/color]"}
+        << QStringList{"[color=#336699]ab", "c[/color]"}
+        << QStringList{"<font color=#336699>ab<br>", "c</font><br>"}
+        << QStringList{"<font color=#336699>&#97;&#98;<br>", "&#99;</font><br>"};
+    QTest::newRow("3: per line")
+        << kPerLineStyle << QStringList{"[color=FF0000]ab[/color]", "[color=00FF00]c[/color]"}
+        << QStringList{"[color=#FF0000]ab[/color]", "[color=#00FF00]c[/color]"}
+        << QStringList{"<font color=#FF0000>ab</font><br>", "<font color=#00FF00>c</font><br>"}
+        << QStringList{"<font color=#FF0000>&#97;&#98;</font><br>",
+                       "<font color=#00FF00>&#99;</font><br>"};
+}
+
+void TestMarkup::workedExamples()
+{
+    QFETCH(int, style);
+    QFETCH(QStringList, bbCode);
+    QFETCH(QStringList, bbCodeHash);
+    QFETCH(QStringList, htmlTag);
+    QFETCH(QStringList, previewBody);
+
+    Raster swatch(kSwatchSide, kSwatchSide, rgb(1, 2, 3));
+    if (QByteArray(QTest::currentDataTag()).startsWith('2')) {
+        swatch = Raster(kSwatchSide, kSwatchSide, rgb(0x33, 0x66, 0x99));
+    } else {
+        const Colour red = rgb(255, 0, 0);
+        const Colour green = rgb(0, 255, 0);
+        swatch.setPixel(87, 0, rgb(0, 0, 255));
+        for (int x = 0; x < kSwatchSide; ++x) {
+            if (x != 87 || style == kPerLineStyle)
+                swatch.setPixel(x, 0, red);
+            swatch.setPixel(x, 44, green);
+        }
+    }
+    const ConversionResult r = convert({u"ab", u"c"}, style, swatch);
+    QCOMPARE(q(r.bbCode), withLineEnds(bbCode));
+    QCOMPARE(q(r.bbCodeHash), withLineEnds(bbCodeHash));
+    QCOMPARE(q(r.htmlTag), withLineEnds(htmlTag));
+    QCOMPARE(q(r.previewBody), withLineEnds(previewBody));
+    QCOMPARE(r.longestLineLength, std::int64_t{2});
+}
+
+void TestMarkup::conversionCases_data()
+{
+    QTest::addColumn<QStringList>("input");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QStringList>("swatch");
+    QTest::addColumn<QStringList>("bbCode");
+    QTest::addColumn<QStringList>("previewBody");
+
+    const QString grin = QStringLiteral("😀");
+
+    QTest::newRow("blank lines") << QStringList{"  ", "", "\t"} << 0 << QStringList{"R"}
+                                 << QStringList{"", "", ""} << QStringList{"<br>", "<br>", "<br>"};
+    QTest::newRow("no join across a blank line")
+        << QStringList{"ab", "", "c"} << 0 << QStringList{"RR"}
+        << QStringList{"[color=FF0000]ab[/color]", "", "[color=FF0000]c[/color]"}
+        << QStringList{"<font color=#FF0000>&#97;&#98;</font><br>", "<br>",
+                       "<font color=#FF0000>&#99;</font><br>"};
+    QTest::newRow("join, then a new run")
+        << QStringList{"ab", "cd"} << 3 << QStringList{"RB", "BR"}
+        << QStringList{"[color=FF0000]a[/color][color=0000FF]b", "c[/color][color=FF0000]d[/color]"}
+        << QStringList{"<font color=#FF0000>&#97;</font><font color=#0000FF>&#98;<br>",
+                       "&#99;</font><font color=#FF0000>&#100;</font><br>"};
+    // Columns 1 to 4 sample pixels 0, 4, 6 and 7.
+    QTest::newRow("continuation within a line")
+        << QStringList{"abcd"} << 2 << QStringList{"RKKKRKBB"}
+        << QStringList{"[color=FF0000]ab[/color][color=0000FF]cd[/color]"}
+        << QStringList{
+               "<font color=#FF0000>&#97;&#98;</font><font color=#0000FF>&#99;&#100;</font><br>"};
+    QTest::newRow("spaces are coloured")
+        << QStringList{"  x"} << 0 << QStringList{"RGB"}
+        << QStringList{"[color=FF0000] [/color][color=0000FF] x[/color]"}
+        << QStringList{
+               "<font color=#FF0000>&#32;</font><font color=#0000FF>&#32;&#120;</font><br>"};
+    QTest::newRow("ideographic spaces are not blank")
+        << QStringList{units({0x3000, 0x3000})} << 0 << QStringList{"R"}
+        << QStringList{"[color=FF0000]" + units({0x3000, 0x3000}) + "[/color]"}
+        << QStringList{"<font color=#FF0000>&#12288;&#12288;</font><br>"};
+    QTest::newRow("markup characters pass unescaped")
+        << QStringList{"a<b&c"} << 0 << QStringList{"R"}
+        << QStringList{"[color=FF0000]a<b&c[/color]"}
+        << QStringList{"<font color=#FF0000>&#97;&#60;&#98;&#38;&#99;</font><br>"};
+    QTest::newRow("every code unit is a reference")
+        << QStringList{units({9, 'A', 0xE9, 0x4E2D, 0xFFFF})} << 0 << QStringList{"R"}
+        << QStringList{"[color=FF0000]" + units({9, 'A', 0xE9, 0x4E2D, 0xFFFF}) + "[/color]"}
+        << QStringList{"<font color=#FF0000>&#9;&#65;&#233;&#20013;&#65535;</font><br>"};
+
+    // Per line: the whole line in its left-edge colour; the join looks at the colour under the
+    // previous line's last character.
+    QTest::newRow("per line, no join")
+        << QStringList{"abcd", "xy"} << kPerLineStyle << QStringList{"RRRG", "BKKK"}
+        << QStringList{"[color=FF0000]abcd[/color]", "[color=0000FF]xy[/color]"}
+        << QStringList{"<font color=#FF0000>&#97;&#98;&#99;&#100;</font><br>",
+                       "<font color=#0000FF>&#120;&#121;</font><br>"};
+    QTest::newRow("per line, joined on the last character")
+        << QStringList{"abcd", "xy"} << kPerLineStyle << QStringList{"RRRG", "GKKK"}
+        << QStringList{"[color=FF0000]abcd", "xy[/color]"}
+        << QStringList{"<font color=#FF0000>&#97;&#98;&#99;&#100;<br>", "&#120;&#121;</font><br>"};
+    QTest::newRow("per line, blank line between")
+        << QStringList{"ab", " ", "cd"} << kPerLineStyle << QStringList{"RR"}
+        << QStringList{"[color=FF0000]ab[/color]", "", "[color=FF0000]cd[/color]"}
+        << QStringList{"<font color=#FF0000>&#97;&#98;</font><br>", "<br>",
+                       "<font color=#FF0000>&#99;&#100;</font><br>"};
+
+    // A surrogate pair is one character: written whole in the colour of its first half's column,
+    // which the next character and the next line's join compare with. The swatches give the second
+    // half's column a colour of its own, which must not show.
+    QTest::newRow("pair inside a line")
+        << QStringList{"a" + grin + "b", "xxxxxx"} << 0 << QStringList{"RKGBGK", "WWWWWW"}
+        << QStringList{"[color=FF0000]a[/color][color=00FF00]" + grin + "b[/color]",
+                       "[color=FFFFFF]xxxxxx[/color]"}
+        << QStringList{
+               "<font color=#FF0000>&#97;</font><font color=#00FF00>&#128512;&#98;</font><br>",
+               "<font color=#FFFFFF>&#120;&#120;&#120;&#120;&#120;&#120;</font><br>"};
+    QTest::newRow("pair at the start of a line")
+        << QStringList{grin + "a", "xxxxxx"} << 0 << QStringList{"RBKKKK", "WWWWWW"}
+        << QStringList{"[color=FF0000]" + grin + "[/color][color=000000]a[/color]",
+                       "[color=FFFFFF]xxxxxx[/color]"}
+        << QStringList{"<font color=#FF0000>&#128512;</font><font color=#000000>&#97;</font><br>",
+                       "<font color=#FFFFFF>&#120;&#120;&#120;&#120;&#120;&#120;</font><br>"};
+    QTest::newRow("join after a pair")
+        << QStringList{"ab" + grin, "cxxxxx"} << 0 << QStringList{"RKGBRK", "BWWWWW"}
+        << QStringList{"[color=FF0000]a[/color][color=00FF00]b[/color][color=0000FF]" + grin,
+                       "c[/color][color=FFFFFF]xxxxx[/color]"}
+        << QStringList{"<font color=#FF0000>&#97;</font><font color=#00FF00>&#98;</font><font "
+                       "color=#0000FF>&#128512;<br>",
+                       "&#99;</font><font color=#FFFFFF>&#120;&#120;&#120;&#120;&#120;</font><br>"};
+    QTest::newRow("per line, join after a pair")
+        << QStringList{"ab" + grin, "cxxxxx"} << kPerLineStyle << QStringList{"RKGBRK", "BWWWWW"}
+        << QStringList{"[color=FF0000]ab" + grin, "cxxxxx[/color]"}
+        << QStringList{"<font color=#FF0000>&#97;&#98;&#128512;<br>",
+                       "&#99;&#120;&#120;&#120;&#120;&#120;</font><br>"};
+    // Lone halves (and halves in the wrong order) stay single characters with their own references.
+    QTest::newRow("lone surrogates")
+        << QStringList{units({0xD83D, 'a', 0xDE00, 0xD83D, 0xD83D, 0xDE00})} << 0
+        << QStringList{"R"}
+        << QStringList{"[color=FF0000]" + units({0xD83D, 'a', 0xDE00, 0xD83D, 0xD83D, 0xDE00}) +
+                       "[/color]"}
+        << QStringList{"<font color=#FF0000>&#55357;&#97;&#56832;&#55357;&#128512;</font><br>"};
+}
+
+void TestMarkup::conversionCases()
+{
+    QFETCH(QStringList, input);
+    QFETCH(int, style);
+    QFETCH(QStringList, swatch);
+    QFETCH(QStringList, bbCode);
+    QFETCH(QStringList, previewBody);
+
+    const ConversionResult r = convert(toLines(input), style, swatchFrom(swatch));
+    QCOMPARE(q(r.bbCode), withLineEnds(bbCode));
+    QCOMPARE(q(r.previewBody), withLineEnds(previewBody));
+    // The other two markups differ from BB Code only in their tags.
+    QString hash = q(r.bbCode);
+    hash.replace(QLatin1String("[color="), QLatin1String("[color=#"));
+    QCOMPARE(q(r.bbCodeHash), hash);
+    QString html = q(r.bbCode);
+    for (qsizetype at = html.indexOf(QLatin1String("[color=")); at >= 0;
+         at = html.indexOf(QLatin1String("[color="), at))
+        html.replace(at, 14,
+                     QLatin1String("<font color=#") + html.mid(at + 7, 6) + QLatin1Char('>'));
+    html.replace(QLatin1String("[/color]"), QLatin1String("</font>"));
+    html.replace(QLatin1String("\r\n"), QLatin1String("<br>\r\n"));
+    QCOMPARE(q(r.htmlTag), html);
+}
+
+void TestMarkup::emptyAndBlankInput()
+{
+    const Raster swatch = swatchFrom({"R"});
+    const ConversionResult empty = convert({}, 0, swatch);
+    QVERIFY(empty.bbCode.empty() && empty.bbCodeHash.empty() && empty.htmlTag.empty() &&
+            empty.previewBody.empty());
+    QCOMPARE(empty.longestLineLength, std::int64_t{0});
+
+    // Nothing is sampled, so even an empty swatch will do.
+    const ConversionResult blank = convert({u"", u""}, 0, Raster(0, 0));
+    QCOMPARE(q(blank.bbCode), QStringLiteral("\r\n\r\n"));
+    QCOMPARE(q(blank.htmlTag), QStringLiteral("<br>\r\n<br>\r\n"));
+    QCOMPARE(blank.longestLineLength, std::int64_t{0});
+
+    // Lengths count UTF-16 code units.
+    QCOMPARE(convert({u"\U0001F600\U0001F600", u"abc"}, 0, swatch).longestLineLength,
+             std::int64_t{4});
+}
+
+// Against the reference pass on random texts without surrogate pairs, in small swatches of few
+// colours so that runs continue and lines join often.
+void TestMarkup::matchesReferencePass()
+{
+    static const char16_t alphabet[] = {u'a',  u'b',   u' ',   u'<',   u'&',
+                                        u'\t', 0x4E2D, 0x3000, 0xD83D, 0xDE00};
+    // The last colour is not a 24-bit one: its colour text is still what ColourText makes of it.
+    static const Colour palette[] = {rgb(255, 0, 0), rgb(0, 0, 255), 0x01ABCDEFu};
+    std::mt19937 random(1234);
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<std::u16string> lines(random() % 7);
+        for (auto& line : lines) {
+            if (random() % 5 == 0) {
+                line = random() % 2 ? u"" : u" \t";
+                continue;
+            }
+            const std::size_t length = 1 + random() % 9;
+            while (line.size() < length) {
+                char16_t c = alphabet[random() % std::size(alphabet)];
+                if (c == 0xDE00 && !line.empty() && line.back() == 0xD83D)
+                    c = u'a'; // no pairs here
+                line += c;
+            }
+        }
+        Raster swatch(1 + static_cast<int>(random() % 7), 1 + static_cast<int>(random() % 4));
+        const std::size_t colours = 1 + random() % std::size(palette);
+        for (int y = 0; y < swatch.height(); ++y)
+            for (int x = 0; x < swatch.width(); ++x)
+                swatch.setPixel(x, y, palette[random() % colours]);
+        const int style = static_cast<int>(random() % 8) - 1;
+
+        const ConversionResult actual = convert(lines, style, swatch);
+        const ConversionResult expected = referenceConvert(lines, style, swatch);
+        if (actual.bbCode != expected.bbCode || actual.bbCodeHash != expected.bbCodeHash ||
+            actual.htmlTag != expected.htmlTag || actual.previewBody != expected.previewBody ||
+            actual.longestLineLength != expected.longestLineLength) {
+            QStringList text;
+            for (const auto& line : lines)
+                text << q(line);
+            qWarning() << "input" << text << "style" << style << "swatch" << swatch.width() << "x"
+                       << swatch.height();
+            QCOMPARE(q(actual.bbCode), q(expected.bbCode));
+            QCOMPARE(q(actual.previewBody), q(expected.previewBody));
+            QFAIL("outputs differ");
+        }
+    }
+}
+
+// The runs a line reports are the runs convert() writes for it.
+void TestMarkup::lineRunsAgreeWithConvert()
+{
+    const std::vector<std::vector<std::u16string>> inputs = {
+        {u"abcdef", u"xy", u"", u"\U0001F600z\U0001F600"},
+        {u"\U0001F600\U0001F600\U0001F600ab", u"  ", u"q\xD83D"},
+        {u"one line only"},
+    };
+    const Raster swatch = swatchFrom({"RRGGBBRRWW", "GGBBBBRWWW", "RRRRRRRRRR"});
+    for (const auto& lines : inputs) {
+        for (const int style : {0, kPerLineStyle}) {
+            std::int64_t longest = 0;
+            for (const auto& line : lines)
+                longest = std::max(longest, static_cast<std::int64_t>(line.size()));
+            const Sampler sampler(swatch, static_cast<std::int64_t>(lines.size()), longest);
+
+            // BB Code rebuilt from the runs, joining lines as the markup does.
+            std::u16string bb;
+            bool runOpen = false;
+            Colour joinColour = 0;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                const auto runs = lineRuns(lines[i], static_cast<std::int64_t>(i), style, sampler);
+                if (runs.empty()) {
+                    if (runOpen)
+                        bb += u"[/color]\r\n";
+                    bb += u"\r\n";
+                    runOpen = false;
+                    continue;
+                }
+                std::size_t covered = 0;
+                for (const ColourRun& run : runs) {
+                    QCOMPARE(run.begin, covered);
+                    covered += run.length;
+                }
+                QCOMPARE(covered, lines[i].size());
+
+                const bool join = runOpen && joinColour == runs.front().colour;
+                if (runOpen)
+                    bb += join ? u"\r\n" : u"[/color]\r\n";
+                for (std::size_t r = 0; r < runs.size(); ++r) {
+                    if (r > 0)
+                        bb += u"[/color]";
+                    if (r > 0 || !join) {
+                        const std::string text = ColourText(runs[r].colour);
+                        bb += u"[color=" + std::u16string(text.begin(), text.end()) + u"]";
+                    }
+                    bb += lines[i].substr(runs[r].begin, runs[r].length);
+                }
+                // Per line, the next line's join looks at the colour under this line's last
+                // character (a final pair's first half).
+                joinColour = style == kPerLineStyle ? sampler.GetColor(lastColumn(lines[i]),
+                                                                       static_cast<std::int64_t>(i))
+                                                    : runs.back().colour;
+                runOpen = true;
+            }
+            if (runOpen)
+                bb += u"[/color]\r\n";
+            QCOMPARE(q(convert(lines, style, swatch).bbCode), q(bb));
+        }
+    }
+}
+
+void TestMarkup::previewPage_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<uint>("background");
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("empty body on white")
+        << "" << uint(kWhite)
+        << "<body bgcolor=FFFFFF><font Style=\"font-size:9pt\">\r\n</font></body>\r\n";
+    QTest::newRow("body, colour in RRGGBB order")
+        << "<font color=#FF0000>&#97;</font><br>\r\n<br>\r\n"
+        << uint(rgb(0x12, 0x34, 0x56))
+        << "<body bgcolor=123456><font Style=\"font-size:9pt\">\r\n"
+           "<font color=#FF0000>&#97;</font><br>\r\n<br>\r\n</font></body>\r\n";
+}
+
+void TestMarkup::previewPage()
+{
+    QFETCH(QString, body);
+    QFETCH(uint, background);
+    QFETCH(QString, page);
+    QCOMPARE(q(rainquill::previewPage(body.toStdString(), background)), page);
+
+    // Text that looks like markup reaches the page only as references.
+    const ConversionResult r = convert({u"</body><script>"}, 0, swatchFrom({"R"}));
+    const std::string html = rainquill::previewPage(r.previewBody, kWhite);
+    QCOMPARE(q(html).count(QLatin1String("</body>")), 1);
+    QVERIFY(!q(html).contains(QLatin1String("<script")));
+}
+
+QTEST_APPLESS_MAIN(TestMarkup)
+#include "test_markup.moc"
