@@ -1,0 +1,57 @@
+#include "app/bit_btn.h"
+
+#include "swatch/glyph.h"
+
+#include <QMouseEvent>
+
+namespace rainquill {
+
+TBitBtn::TBitBtn(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+{
+    setIconSize(QSize(kGlyphSide, kGlyphSide));
+}
+
+void TBitBtn::setColour(Colour colour)
+{
+    m_colour = colour;
+    m_glyph = SlotGlyph(colour);
+    setIcon(QIcon(QPixmap::fromImage(ToImage(m_glyph))));
+}
+
+void TBitBtn::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    emit mouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+    if (event->button() == Qt::RightButton) {
+        // Taken here so the press does not travel on to the panel.
+        event->accept();
+        return;
+    }
+    QPushButton::mousePressEvent(event);
+}
+
+QImage ToImage(const Raster& raster)
+{
+    QImage image(raster.width(), raster.height(), QImage::Format_RGB32);
+    for (int y = 0; y < raster.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < raster.width(); ++x) {
+            const Colour c = raster.pixel(x, y);
+            line[x] = qRgb(redOf(c), greenOf(c), blueOf(c));
+        }
+    }
+    return image;
+}
+
+QColor ToQColor(Colour colour)
+{
+    return QColor(redOf(colour), greenOf(colour), blueOf(colour));
+}
+
+Colour FromQColor(const QColor& colour)
+{
+    const QColor c = colour.toRgb();
+    return rgb(c.red(), c.green(), c.blue());
+}
+
+} // namespace rainquill

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QPixmap>
+
+namespace rainquill {
+
+// The pictures of the command buttons, drawn at their own pixel sizes.
+QPixmap ConvertPicture(); // 16 x 16: an arrow bending down into a tray
+QPixmap CopyPicture();    // 17 x 17: a document with an arrow
+QPixmap ClearPicture();   // 18 x 18: a document with an arrow pointing at a burst
+QPixmap HeartPicture();   // 32 x 32: a red heart
+
+} // namespace rainquill

@@ -1,0 +1,126 @@
+#include "app/settings_store.h"
+
+#include "app/rainquill_error.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include <limits>
+#include <optional>
+
+namespace rainquill {
+
+namespace {
+
+constexpr const char* kOrganization = "Marrowfen";
+constexpr const char* kApplication = "BrindleboxPro11";
+constexpr const char* kColourNames[6] = {"Color1", "Color2", "Color3",
+                                         "Color4", "Color5", "Color6"};
+constexpr const char* kStyleName = "SelectStyle";
+
+QString failedToGet(const char* name)
+{
+    return QStringLiteral("Failed to get data for ' %1 '").arg(QLatin1String(name));
+}
+
+QString invalidType(const char* name)
+{
+    return QStringLiteral("Invalid data type for ' %1 '").arg(QLatin1String(name));
+}
+
+QString failedToSet(const char* name)
+{
+    return QStringLiteral("Failed to set data for ' %1 '").arg(QLatin1String(name));
+}
+
+// A plain text of decimal digits with an optional minus sign that fits 32 bits; lists, byte
+// arrays and anything else the file may hold are refused. (Values written in this run are still
+// held as the integers they were written as.)
+std::optional<std::int32_t> parseInt32(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Int)
+        return static_cast<std::int32_t>(value.toInt());
+    if (value.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString text = value.toString();
+    const qsizetype firstDigit = text.startsWith(u'-') ? 1 : 0;
+    if (text.size() == firstDigit)
+        return std::nullopt;
+    for (qsizetype i = firstDigit; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qlonglong number = text.toLongLong(&ok, 10);
+    if (!ok || number < std::numeric_limits<std::int32_t>::min() ||
+        number > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(number);
+}
+
+std::int32_t readInteger(const QSettings& store, const char* name)
+{
+    const QString key = QLatin1String(name);
+    if (!store.contains(key))
+        throw RainquillError(failedToGet(name));
+    const std::optional<std::int32_t> number = parseInt32(store.value(key));
+    if (!number)
+        throw RainquillError(invalidType(name));
+    return *number;
+}
+
+// Writes the seven values and flushes them. QSettings replaces the file through a temporary file
+// and a rename, so a failed write leaves the old file whole.
+void writeAll(QSettings& store, const StoredSettings& settings)
+{
+    for (int i = 0; i < 6; ++i)
+        store.setValue(QLatin1String(kColourNames[i]), settings.colours[std::size_t(i)]);
+    store.setValue(QLatin1String(kStyleName), settings.selectStyle);
+    store.sync();
+    if (store.status() == QSettings::AccessError)
+        throw RainquillError(failedToSet(kColourNames[0]));
+}
+
+// Keeps the all-or-nothing write even if a later Qt changes the default.
+void openStore(QSettings& store)
+{
+    store.setAtomicSyncRequired(true);
+}
+
+} // namespace
+
+QString SettingsFileName()
+{
+    const QSettings store(QSettings::NativeFormat, QSettings::UserScope,
+                          QLatin1String(kOrganization), QLatin1String(kApplication));
+    return store.fileName();
+}
+
+StoredSettings LoadSettings()
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kOrganization),
+                    QLatin1String(kApplication));
+    openStore(store);
+    if (!QFileInfo::exists(store.fileName())) {
+        writeAll(store, StoredSettings{});
+    } else if (store.status() == QSettings::AccessError) {
+        // The store is there but cannot be read: the first read fails.
+        throw RainquillError(failedToGet(kStyleName));
+    }
+
+    StoredSettings settings;
+    settings.selectStyle = readInteger(store, kStyleName);
+    for (int i = 0; i < 6; ++i)
+        settings.colours[std::size_t(i)] = readInteger(store, kColourNames[i]);
+    return settings;
+}
+
+void SaveSettings(const StoredSettings& settings)
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kOrganization),
+                    QLatin1String(kApplication));
+    openStore(store);
+    writeAll(store, settings);
+}
+
+} // namespace rainquill

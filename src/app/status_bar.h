@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFrame>
+#include <QVector>
+
+class QLabel;
+
+namespace rainquill {
+
+// A bar of fixed-width text panels, addressed by index. Panels that do not fit are cut off at
+// the right edge, as a status bar does; they never make the window wider.
+class TStatusBar : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Bevel { None, Lowered };
+    struct PanelSetup
+    {
+        QString text;
+        Qt::Alignment alignment;
+        Bevel bevel;
+        int width;
+    };
+
+    explicit TStatusBar(const QVector<PanelSetup>& panels, QWidget* parent = nullptr);
+
+    int panelCount() const { return int(m_panels.size()); }
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString& text);
+    QLabel* panel(int index) const { return m_panels.at(index); }
+
+private:
+    QVector<QLabel*> m_panels;
+};
+
+} // namespace rainquill

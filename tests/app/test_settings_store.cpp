@@ -1,0 +1,165 @@
+#include "app/rainquill_error.h"
+#include "app/settings_store.h"
+#include "app_test_support.h"
+
+#include <limits>
+#include <optional>
+#include <unistd.h>
+
+using namespace rainquill;
+
+namespace {
+
+QString loadFailure()
+{
+    try {
+        LoadSettings();
+    } catch (const RainquillError& e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestSettingsStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<SettingsFolder> m_folder;
+
+private slots:
+    void initTestCase()
+    {
+        // Before any test moves the store: where the program keeps it.
+        QCOMPARE(SettingsFileName(), qEnvironmentVariable("XDG_CONFIG_HOME") +
+                                         QStringLiteral("/Marrowfen/BrindleboxPro11.conf"));
+    }
+
+    void init() { m_folder.emplace(); }
+
+    void firstLoadCreatesSevenZeros()
+    {
+        const StoredSettings loaded = LoadSettings();
+        QCOMPARE(loaded.selectStyle, 0);
+        QCOMPARE(loaded.colours, (std::array<std::int32_t, 6>{}));
+
+        QSettings written(m_folder->storeFile(), QSettings::IniFormat);
+        const QStringList names{"Color1", "Color2", "Color3",     "Color4",
+                                "Color5", "Color6", "SelectStyle"};
+        QCOMPARE(written.allKeys().size(), names.size());
+        for (const QString& name : names)
+            QCOMPARE(written.value(name).toString(), QStringLiteral("0"));
+    }
+
+    void valuesComeBackAsSaved()
+    {
+        StoredSettings saved;
+        saved.selectStyle = -1;
+        saved.colours = {255,
+                         65280,
+                         16711680,
+                         16777215,
+                         std::numeric_limits<std::int32_t>::min(),
+                         std::numeric_limits<std::int32_t>::max()};
+        SaveSettings(saved);
+        QVERIFY(m_folder->readStore().contains("Color3=16711680\n"));
+
+        const StoredSettings loaded = LoadSettings();
+        QCOMPARE(loaded.selectStyle, saved.selectStyle);
+        QCOMPARE(loaded.colours, saved.colours);
+
+        // A second save replaces the values, it does not add to them.
+        saved.selectStyle = 6;
+        SaveSettings(saved);
+        QCOMPARE(LoadSettings().selectStyle, 6);
+    }
+
+    void badStoreStopsTheLoad_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        const QString invalid2 = QStringLiteral("Invalid data type for ' Color2 '");
+        QTest::newRow("text") << SettingsFolder::store("Color2=abc") << invalid2;
+        QTest::newRow("fraction") << SettingsFolder::store("Color2=1.5") << invalid2;
+        QTest::newRow("hexadecimal") << SettingsFolder::store("Color2=0x10") << invalid2;
+        QTest::newRow("empty") << SettingsFolder::store("Color2=") << invalid2;
+        QTest::newRow("list") << SettingsFolder::store("Color2=1, 2") << invalid2;
+        QTest::newRow("above 32 bits") << SettingsFolder::store("Color2=4294967296") << invalid2;
+        QTest::newRow("below 32 bits") << SettingsFolder::store("SelectStyle=-2147483649")
+                                       << QStringLiteral("Invalid data type for ' SelectStyle '");
+        QTest::newRow("missing") << SettingsFolder::store("Color4")
+                                 << QStringLiteral("Failed to get data for ' Color4 '");
+        QTest::newRow("style read first")
+            << QByteArray("[General]\nSelectStyle=abc\n")
+            << QStringLiteral("Invalid data type for ' SelectStyle '");
+        QTest::newRow("colours in order")
+            << QByteArray("[General]\nSelectStyle=1\nColor1=1\nColor2=two\n") << invalid2;
+        QTest::newRow("empty file")
+            << QByteArray() << QStringLiteral("Failed to get data for ' SelectStyle '");
+    }
+
+    void badStoreStopsTheLoad()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        m_folder->writeStore(content);
+        QCOMPARE(loadFailure(), message);
+        // Nothing is repaired: the next start fails the same way.
+        QCOMPARE(m_folder->readStore(), content);
+    }
+
+    void unreadableStore()
+    {
+        QVERIFY(QDir().mkpath(m_folder->storeFile()));
+        QCOMPARE(loadFailure(), QStringLiteral("Failed to get data for ' SelectStyle '"));
+    }
+
+    void storeThatCannotBeWritten()
+    {
+        // A file where the folder should be: the store can be neither created nor written.
+        QFile blocker(m_folder->storeFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString message = QStringLiteral("Failed to set data for ' Color1 '");
+
+        QCOMPARE(loadFailure(), message);
+        try {
+            SaveSettings(StoredSettings{});
+            QFAIL("the save reported success");
+        } catch (const RainquillError& e) {
+            QCOMPARE(e.message(), message);
+        }
+    }
+
+    void failedSaveLeavesTheOldStoreWhole()
+    {
+        if (geteuid() == 0)
+            QSKIP("file permissions do not bind root");
+        StoredSettings first;
+        first.colours[0] = 255;
+        SaveSettings(first);
+        const QByteArray before = m_folder->readStore();
+        QVERIFY(QFile::setPermissions(m_folder->storeFolder(),
+                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        StoredSettings second;
+        second.colours[0] = 65280;
+        QVERIFY_THROWS_EXCEPTION(RainquillError, SaveSettings(second));
+        QFile::setPermissions(m_folder->storeFolder(), QFileDevice::ReadOwner |
+                                                           QFileDevice::WriteOwner |
+                                                           QFileDevice::ExeOwner);
+        QCOMPARE(m_folder->readStore(), before);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QCoreApplication app(argc, argv);
+    TestSettingsStore test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_settings_store.moc"
