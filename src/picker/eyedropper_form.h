@@ -1,0 +1,75 @@
+#pragma once
+
+#include "picker/pick_backend.h"
+#include "swatch/colour.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTimer;
+
+namespace rainquill {
+
+// The small window of a screen pick: it follows the pointer with its top-left corner and shows
+// the colour under the pointer and its code. One is made for every pick and frees itself at the
+// pick's end.
+class TForm2 : public QWidget
+{
+    Q_OBJECT
+public:
+    using Apply = std::function<void(Colour)>;
+
+    // The running pick's window; none between picks.
+    static TForm2* current();
+
+    // Starts a pick for `mainWindow` (see StartPick); does nothing while one is running.
+    static void start(QWidget* mainWindow, Apply apply);
+
+    // The colour the last tick showed; none before the first tick.
+    std::optional<Colour> shownColour() const { return m_shown; }
+
+    ~TForm2() override;
+
+public slots:
+    void Timer1Timer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    TForm2(std::unique_ptr<PickBackend> backend, QWidget* mainWindow, Apply apply);
+
+    void FormCreate();
+    void FormShow();
+    void FormCloseQuery();
+    void FormClose();
+
+    bool installMonitor();
+    void followPointer(const QPointF& globalPos);
+    void rightReleased(const QPointF& globalPos);
+    void finish(std::optional<Colour> picked);
+    static void failToHook(QPointer<TForm2> form);
+
+    QTimer* Timer1 = nullptr;
+    QRect m_shape1;
+    Colour m_shape1Colour = kBlack;
+
+    std::unique_ptr<PickBackend> m_backend;
+    QPointer<QWidget> m_mainWindow;
+    Apply m_apply;
+    std::optional<Colour> m_shown;
+    bool m_ended = false;
+    bool m_pointerHidden = false;
+};
+
+// The colour of the code text over a colour c.
+Colour codeTextColour(Colour c);
+
+} // namespace rainquill

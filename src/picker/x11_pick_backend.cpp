@@ -1,0 +1,156 @@
+#include "picker/x11_pick_backend.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace rainquill {
+
+namespace {
+
+constexpr xcb_button_t kRightButton = 3;
+
+xcb_connection_t* xcbConnection()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+// A core grab, not Qt's own (XInput 2) one: Qt reports that one granted even when the server
+// answers that another client holds the pointer. The cursor shown during the grab is the
+// window's own.
+bool grabPointer(xcb_connection_t* connection, xcb_window_t window)
+{
+    constexpr uint16_t kEvents =
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+    const ReplyPtr<xcb_grab_pointer_reply_t> reply(
+        xcb_grab_pointer_reply(connection,
+                               xcb_grab_pointer(connection, 0, window, kEvents, XCB_GRAB_MODE_ASYNC,
+                                                XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                                XCB_CURRENT_TIME),
+                               nullptr),
+        &std::free);
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+ReplyPtr<xcb_query_pointer_reply_t> queryPointer(xcb_connection_t* connection, xcb_window_t window)
+{
+    return ReplyPtr<xcb_query_pointer_reply_t>(
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, window), nullptr),
+        &std::free);
+}
+
+} // namespace
+
+QPointF fromDevicePixels(const QPoint& device)
+{
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect logical = screen->geometry();
+        const qreal ratio = screen->devicePixelRatio();
+        const QRect inDevicePixels(logical.topLeft(), (QSizeF(logical.size()) * ratio).toSize());
+        if (inDevicePixels.contains(device))
+            return QPointF(logical.topLeft()) + QPointF(device - logical.topLeft()) / ratio;
+    }
+    return QPointF(device);
+}
+
+X11PickBackend::~X11PickBackend()
+{
+    stop();
+}
+
+bool X11PickBackend::start(QWidget* window)
+{
+    xcb_connection_t* connection = xcbConnection();
+    if (!connection || !window->isVisible())
+        return false;
+    const auto windowId = static_cast<xcb_window_t>(window->winId());
+    if (!grabPointer(connection, windowId))
+        return false;
+    m_grabbing = true;
+    m_windowId = windowId;
+    m_releaseSeen = false;
+    qApp->installNativeEventFilter(this);
+
+    // A quick click may have ended before the grab was in place; then its release went to the
+    // main window, and the pick ends where the pointer is.
+    const auto pointer = queryPointer(connection, windowId);
+    if (pointer && !(pointer->mask & XCB_BUTTON_MASK_3))
+        reportRelease(fromDevicePixels(QPoint(pointer->root_x, pointer->root_y)));
+    return true;
+}
+
+void X11PickBackend::stop()
+{
+    if (!m_grabbing)
+        return;
+    m_grabbing = false;
+    qApp->removeNativeEventFilter(this);
+    if (xcb_connection_t* connection = xcbConnection()) {
+        xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+        xcb_flush(connection);
+    }
+}
+
+std::optional<Colour> X11PickBackend::pixelAt(const QPointF& globalPos) const
+{
+    return readScreenPixel(globalPos);
+}
+
+QPointF X11PickBackend::pointerPos() const
+{
+    if (xcb_connection_t* connection = xcbConnection()) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        if (const auto pointer = queryPointer(connection, root))
+            return fromDevicePixels(QPoint(pointer->root_x, pointer->root_y));
+    }
+    return PickBackend::pointerPos();
+}
+
+bool X11PickBackend::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (!m_grabbing || eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & ~0x80) {
+    case XCB_MOTION_NOTIFY: {
+        const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
+        if (motion->event != m_windowId)
+            return false;
+        if (!m_releaseSeen)
+            emit pointerMoved(fromDevicePixels(QPoint(motion->root_x, motion->root_y)));
+        return true;
+    }
+    case XCB_BUTTON_PRESS:
+        return reinterpret_cast<const xcb_button_press_event_t*>(event)->event == m_windowId;
+    case XCB_BUTTON_RELEASE: {
+        const auto* release = reinterpret_cast<const xcb_button_release_event_t*>(event);
+        if (release->event == m_windowId && release->detail == kRightButton)
+            reportRelease(fromDevicePixels(QPoint(release->root_x, release->root_y)));
+        // Qt still sees the release, so it knows the button it saw pressed is up again.
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void X11PickBackend::reportRelease(const QPointF& globalPos)
+{
+    if (m_releaseSeen)
+        return;
+    m_releaseSeen = true;
+    // Ending the pick applies the colour, which may handle events; not from inside Qt's reading
+    // of the X event queue.
+    QMetaObject::invokeMethod(
+        this, [this, globalPos] { emit rightReleased(globalPos); }, Qt::QueuedConnection);
+}
+
+} // namespace rainquill

@@ -1,0 +1,154 @@
+#pragma once
+
+// Drives picks the way a user does, with xdotool on the test's private X server.
+
+#include "picker/eyedropper.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPoint>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <QtDebug>
+
+#include <functional>
+
+namespace rainquill::testing {
+
+inline bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        qWarning() << program << arguments << "failed:" << process.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+inline bool xdotool(const QStringList& arguments)
+{
+    return run(QStringLiteral("xdotool"), arguments);
+}
+
+inline QStringList at(QPoint p)
+{
+    return {QString::number(p.x()), QString::number(p.y())};
+}
+
+inline bool moveTo(QPoint p)
+{
+    return xdotool(QStringList{QStringLiteral("mousemove")} + at(p));
+}
+
+inline bool pressRightAt(QPoint p)
+{
+    return xdotool(QStringList{QStringLiteral("mousemove")} + at(p) +
+                   QStringList{QStringLiteral("mousedown"), QStringLiteral("3")});
+}
+
+inline bool releaseRight()
+{
+    return xdotool({QStringLiteral("mouseup"), QStringLiteral("3")});
+}
+
+// Stands in for the main window: a right press on its button starts a pick, as the colour
+// buttons do, and every colour applied is recorded.
+class HostWindow : public QWidget
+{
+public:
+    explicit HostWindow(const QRect& geometry)
+    {
+        setWindowTitle(QStringLiteral("host"));
+        button = new QPushButton(QStringLiteral("slot"), this);
+        button->setGeometry(10, 10, 80, 30);
+        button->installEventFilter(this);
+        setGeometry(geometry);
+    }
+
+    QPoint buttonCentre() const { return button->mapToGlobal(button->rect().center()); }
+
+    void startPick()
+    {
+        StartPick(this, [this](Colour c) {
+            applied << c;
+            if (onApply)
+                onApply(c);
+        });
+    }
+
+    QPushButton* button = nullptr;
+    QList<Colour> applied;
+    std::function<void(Colour)> onApply;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A press soon after the last one at the same place arrives as a double click, which
+        // buttons take as a press.
+        const bool pressed = event->type() == QEvent::MouseButtonPress ||
+                             event->type() == QEvent::MouseButtonDblClick;
+        if (watched == button && pressed &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            startPick();
+            return true;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+};
+
+// A plain window of one colour, standing for another program's window under the pointer.
+class ColourPatch : public QWidget
+{
+public:
+    ColourPatch(const QRect& geometry, Colour colour)
+        : QWidget(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint),
+          m_colour(redOf(colour), greenOf(colour), blueOf(colour))
+    {
+        setGeometry(geometry);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
+// Accepts the message boxes that come up (they run a loop of their own), noting what they said
+// and what the user could see at that moment.
+class MessageBoxWatcher : public QObject
+{
+public:
+    explicit MessageBoxWatcher(QWidget* host) : m_host(host)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            titles << box->windowTitle();
+            texts << box->text();
+            hostVisible << m_host->isVisible();
+            pointerHidden << (QGuiApplication::overrideCursor() != nullptr);
+            box->button(QMessageBox::Ok)->click();
+        });
+        m_timer.start(20);
+    }
+
+    QStringList titles;
+    QStringList texts;
+    QList<bool> hostVisible;
+    QList<bool> pointerHidden;
+
+private:
+    QWidget* m_host;
+    QTimer m_timer;
+};
+
+} // namespace rainquill::testing

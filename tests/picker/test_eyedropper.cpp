@@ -1,0 +1,433 @@
+// The eyedropper driven the way a user drives it: xdotool presses the right button on a button of
+// a stand-in main window, moves and releases, on a private X server whose root window is painted
+// a known colour.
+
+#include "app_info.h"
+#include "pick_driver.h"
+#include "picker/eyedropper.h"
+#include "picker/eyedropper_form.h"
+#include "picker/pick_backend.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+
+using namespace rainquill;
+using namespace rainquill::testing;
+
+Q_DECLARE_METATYPE(std::optional<QPoint>)
+
+namespace {
+
+constexpr Colour kRootColour = rgb(0x33, 0x66, 0x99);
+const QString kRootColourName = QStringLiteral("#336699");
+constexpr Colour kPatchColour = rgb(0xC0, 0x40, 0x20);
+const QRect kPatchGeometry(700, 640, 200, 150);
+const QRect kHostGeometry(100, 100, 300, 120);
+
+// Away from the main window, the patch and the screen centre, where the eyedropper first shows.
+const QPoint kOverRoot(300, 800);
+const QPoint kOverPatch = kPatchGeometry.center();
+
+// Another X client holding the pointer, as a screen locker or a menu of another program would.
+class ForeignPointerGrab
+{
+public:
+    ForeignPointerGrab()
+    {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        xcb_grab_pointer_cookie_t cookie = xcb_grab_pointer(
+            m_connection, 0, screen->root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
+            XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+        xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(m_connection, cookie, nullptr);
+        m_held = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+    }
+    ~ForeignPointerGrab() { xcb_disconnect(m_connection); }
+    bool held() const { return m_held; }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    bool m_held = false;
+};
+
+// Notes the exceptions that escape event handlers, as the program's event loop does.
+class CatchingApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            caught << QString::fromUtf8(error.what());
+            return false;
+        }
+    }
+    QStringList caught;
+};
+
+} // namespace
+
+class TestEyedropper : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pickTakesPixelUnderRelease_data();
+    void pickTakesPixelUnderRelease();
+    void quickClickEndsPick();
+    void windowShowsColourAndCode();
+    void severalPicksInARow();
+    void secondReleaseWhileApplyingIsIgnored();
+    void throwingApplyStillEndsPick();
+    void refusedGrabRestoresMainWindow_data();
+    void refusedGrabRestoresMainWindow();
+    void closedFromOutsideRestoresMainWindow();
+
+    void codeTextColour_data();
+    void codeTextColour();
+    void devicePixelInGrab_data();
+    void devicePixelInGrab();
+
+private:
+    // Right press on the host's button; waits for the eyedropper to be up.
+    void pressOnButton();
+    // Release at the present pointer position; waits for the pick to be over.
+    void releaseAndWaitForEnd();
+
+    std::unique_ptr<HostWindow> m_host;
+    std::unique_ptr<ColourPatch> m_patch;
+};
+
+void TestEyedropper::initTestCase()
+{
+    QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"),
+             "needs an X server (tests/run-under-xvfb.sh)");
+    QVERIFY(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), kRootColourName}));
+}
+
+void TestEyedropper::init()
+{
+    qunsetenv(kBackendVariable);
+    m_patch = std::make_unique<ColourPatch>(kPatchGeometry, kPatchColour);
+    m_patch->show();
+    m_host = std::make_unique<HostWindow>(kHostGeometry);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_patch.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+}
+
+void TestEyedropper::cleanup()
+{
+    // A failed test may leave a pick running; end it so the next test starts clean.
+    if (QTest::currentTestFailed()) {
+        if (TForm2::current())
+            TForm2::current()->close();
+        releaseRight();
+    }
+    m_host.reset();
+    m_patch.reset();
+}
+
+void TestEyedropper::pressOnButton()
+{
+    QVERIFY(pressRightAt(m_host->buttonCentre()));
+    QTRY_VERIFY(TForm2::current() && TForm2::current()->isVisible());
+}
+
+void TestEyedropper::releaseAndWaitForEnd()
+{
+    QVERIFY(releaseRight());
+    QTRY_VERIFY(!TForm2::current());
+}
+
+void TestEyedropper::pickTakesPixelUnderRelease_data()
+{
+    QTest::addColumn<std::optional<QPoint>>("destination");
+    QTest::addColumn<Colour>("expected");
+
+    // Without a move the press point is read, where the main window no longer is.
+    QTest::newRow("release where pressed") << std::optional<QPoint>() << kRootColour;
+    QTest::newRow("over the desktop") << std::optional<QPoint>(kOverRoot) << kRootColour;
+    // The window's corner sits on the point read: the colour must be the one beneath it.
+    QTest::newRow("over another window") << std::optional<QPoint>(kOverPatch) << kPatchColour;
+}
+
+void TestEyedropper::pickTakesPixelUnderRelease()
+{
+    QFETCH(std::optional<QPoint>, destination);
+    QFETCH(Colour, expected);
+
+    pressOnButton();
+    if (QTest::currentTestFailed())
+        return;
+    const QPointer<TForm2> form = TForm2::current();
+    QVERIFY(!m_host->isVisible());
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+    QCOMPARE(form->objectName(), QStringLiteral("Form2"));
+    QCOMPARE(form->size(), QSize(50, 18));
+    QCOMPARE(form->geometry().center(), form->screen()->geometry().center());
+
+    if (destination) {
+        QVERIFY(moveTo(*destination));
+        QTRY_COMPARE(form->pos(), *destination);
+    }
+    releaseAndWaitForEnd();
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(m_host->applied, QList<Colour>{expected});
+    QVERIFY(m_host->isVisible());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QTRY_VERIFY(form.isNull());
+}
+
+void TestEyedropper::quickClickEndsPick()
+{
+    // Press and release reach the server before the pick has taken the pointer.
+    QVERIFY(xdotool(QStringList{QStringLiteral("mousemove")} + at(m_host->buttonCentre()) +
+                    QStringList{QStringLiteral("click"), QStringLiteral("3")}));
+
+    QTRY_COMPARE(m_host->applied, QList<Colour>{kRootColour});
+    QVERIFY(m_host->isVisible());
+    QCOMPARE(TForm2::current(), nullptr);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void TestEyedropper::windowShowsColourAndCode()
+{
+    pressOnButton();
+    if (QTest::currentTestFailed())
+        return;
+    TForm2* form = TForm2::current();
+    QVERIFY(moveTo(kOverPatch));
+    QTRY_COMPARE(form->shownColour(), std::optional<Colour>(kPatchColour));
+
+    const QImage shown = form->grab().toImage();
+    const QColor fill(redOf(kPatchColour), greenOf(kPatchColour), blueOf(kPatchColour));
+    QCOMPARE(shown.pixelColor(49, 17), QColor(Qt::black));
+    QCOMPARE(shown.pixelColor(25, 0), QColor(Qt::black));
+    QCOMPARE(shown.pixelColor(2, 9), fill);
+    QCOMPARE(shown.pixelColor(25, 16), fill);
+    // The code, 2040C0 (blue pair first), in black over this colour.
+    int inkPixels = 0;
+    for (int y = 3; y < 17; ++y)
+        for (int x = 10; x < 49; ++x)
+            inkPixels += shown.pixelColor(x, y) != fill;
+    QVERIFY2(inkPixels > 20, "no code drawn");
+
+    releaseAndWaitForEnd();
+    QCOMPARE(m_host->applied, QList<Colour>{kPatchColour});
+}
+
+void TestEyedropper::severalPicksInARow()
+{
+    const QList<QPoint> targets = {kOverPatch, kOverRoot, kOverPatch};
+    QList<Colour> expected;
+    QPointer<TForm2> previous;
+    for (const QPoint& target : targets) {
+        pressOnButton();
+        if (QTest::currentTestFailed())
+            return;
+        const QPointer<TForm2> form = TForm2::current();
+        QVERIFY(previous.isNull());
+        QVERIFY(moveTo(target));
+        QTRY_COMPARE(form->pos(), target);
+        releaseAndWaitForEnd();
+        if (QTest::currentTestFailed())
+            return;
+        expected << (target == kOverPatch ? kPatchColour : kRootColour);
+        QCOMPARE(m_host->applied, expected);
+        QVERIFY(m_host->isVisible());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QTRY_VERIFY(form.isNull());
+        previous = form;
+    }
+}
+
+void TestEyedropper::secondReleaseWhileApplyingIsIgnored()
+{
+    // Applying a colour may handle events (the conversion waits for the preview); the user may
+    // release again meanwhile, elsewhere.
+    bool secondGestureDone = false;
+    m_host->onApply = [&](Colour) {
+        if (m_host->applied.size() > 1)
+            return;
+        QProcess second;
+        second.start(QStringLiteral("xdotool"),
+                     QStringList{QStringLiteral("mousemove")} + at(kOverPatch) +
+                         QStringList{QStringLiteral("mousedown"), QStringLiteral("3"),
+                                     QStringLiteral("mouseup"), QStringLiteral("3")});
+        secondGestureDone = QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; });
+        QTest::qWait(300);
+    };
+
+    pressOnButton();
+    if (QTest::currentTestFailed())
+        return;
+    const QPointer<TForm2> form = TForm2::current();
+    QVERIFY(moveTo(kOverRoot));
+    QTRY_COMPARE(form->pos(), kOverRoot);
+    releaseAndWaitForEnd();
+
+    QVERIFY(secondGestureDone);
+    QCOMPARE(m_host->applied, QList<Colour>{kRootColour});
+    QVERIFY(m_host->isVisible());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QTRY_VERIFY(form.isNull());
+}
+
+void TestEyedropper::throwingApplyStillEndsPick()
+{
+    auto* app = static_cast<CatchingApplication*>(qApp);
+    app->caught.clear();
+    m_host->onApply = [](Colour) { throw std::runtime_error("conversion failed"); };
+
+    pressOnButton();
+    if (QTest::currentTestFailed())
+        return;
+    const QPointer<TForm2> form = TForm2::current();
+    releaseAndWaitForEnd();
+
+    QCOMPARE(app->caught, QStringList{QStringLiteral("conversion failed")});
+    QVERIFY(m_host->isVisible());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QTRY_VERIFY(form.isNull());
+}
+
+void TestEyedropper::refusedGrabRestoresMainWindow_data()
+{
+    QTest::addColumn<bool>("forceNoBackend");
+    QTest::newRow("no backend for the platform") << true;
+    QTest::newRow("pointer held by another client") << false;
+}
+
+void TestEyedropper::refusedGrabRestoresMainWindow()
+{
+    QFETCH(bool, forceNoBackend);
+    MessageBoxWatcher watcher(m_host.get());
+    QPointer<TForm2> form;
+    {
+        std::optional<ForeignPointerGrab> foreign;
+        if (forceNoBackend) {
+            qputenv(kBackendVariable, "none");
+        } else {
+            foreign.emplace();
+            QVERIFY(foreign->held());
+        }
+        // As the right-press handler does; a press cannot be sent while another client holds
+        // the pointer.
+        m_host->startPick();
+        form = TForm2::current();
+        QVERIFY(form);
+        QTRY_COMPARE(watcher.texts.size(), 1);
+    }
+
+    QCOMPARE(watcher.texts, QStringList{QStringLiteral("Fail to Hook!")});
+    QCOMPARE(watcher.titles, QStringList{QString::fromUtf8(kApplicationTitle)});
+    // The user sees the program and the pointer while answering the message.
+    QCOMPARE(watcher.hostVisible, QList<bool>{true});
+    QCOMPARE(watcher.pointerHidden, QList<bool>{false});
+    QVERIFY(m_host->applied.isEmpty());
+    QVERIFY(m_host->isVisible());
+    QCOMPARE(TForm2::current(), nullptr);
+    QTRY_VERIFY(form.isNull());
+
+    // Nothing is left behind that would spoil the next pick.
+    qunsetenv(kBackendVariable);
+    pressOnButton();
+    if (QTest::currentTestFailed())
+        return;
+    releaseAndWaitForEnd();
+    QCOMPARE(m_host->applied, QList<Colour>{kRootColour});
+}
+
+void TestEyedropper::closedFromOutsideRestoresMainWindow()
+{
+    pressOnButton();
+    if (QTest::currentTestFailed())
+        return;
+    const QPointer<TForm2> form = TForm2::current();
+    form->close();
+
+    QVERIFY(m_host->isVisible());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(TForm2::current(), nullptr);
+    QTRY_VERIFY(form.isNull());
+    // The release that follows belongs to no pick.
+    QVERIFY(releaseRight());
+    QTest::qWait(100);
+    QVERIFY(m_host->applied.isEmpty());
+}
+
+void TestEyedropper::codeTextColour_data()
+{
+    QTest::addColumn<Colour>("under");
+    QTest::addColumn<Colour>("text");
+
+    QTest::newRow("black") << kBlack << kWhite;
+    QTest::newRow("red, blue pair first") << rgb(255, 0, 0) << rgb(1, 254, 255);
+    QTest::newRow("mid grey") << rgb(127, 127, 127) << rgb(1, 1, 1);
+    QTest::newRow("blue 127") << rgb(0, 0, 127) << rgb(255, 255, 1);
+    // From blue 128 on: black or white by luminance.
+    QTest::newRow("blue 128, dark") << rgb(0, 0, 128) << kWhite;
+    QTest::newRow("pure blue") << rgb(0, 0, 255) << kWhite;
+    QTest::newRow("white") << kWhite << kBlack;
+    QTest::newRow("light cyan") << rgb(128, 255, 255) << kBlack;
+}
+
+void TestEyedropper::codeTextColour()
+{
+    QFETCH(Colour, under);
+    QFETCH(Colour, text);
+    QCOMPARE(rainquill::codeTextColour(under), text);
+}
+
+void TestEyedropper::devicePixelInGrab_data()
+{
+    QTest::addColumn<QPointF>("globalPos");
+    QTest::addColumn<QSize>("grabSize");
+    QTest::addColumn<QPoint>("pixel");
+
+    QTest::newRow("unscaled") << QPointF(10.0, 20.0) << QSize(1, 1) << QPoint(0, 0);
+    QTest::newRow("scaled 2, first device pixel")
+        << QPointF(10.0, 20.0) << QSize(2, 2) << QPoint(0, 0);
+    QTest::newRow("scaled 2, second device pixel")
+        << QPointF(10.5, 20.5) << QSize(2, 2) << QPoint(1, 1);
+    QTest::newRow("scaled 2, left of the origin")
+        << QPointF(-3.5, 20.0) << QSize(2, 2) << QPoint(1, 0);
+    QTest::newRow("scaled 1.5") << QPointF(10.7, 20.3) << QSize(2, 2) << QPoint(1, 0);
+}
+
+void TestEyedropper::devicePixelInGrab()
+{
+    QFETCH(QPointF, globalPos);
+    QFETCH(QSize, grabSize);
+    QFETCH(QPoint, pixel);
+    QCOMPARE(rainquill::devicePixelInGrab(globalPos, grabSize), pixel);
+}
+
+int main(int argc, char** argv)
+{
+    CatchingApplication app(argc, argv);
+    TestEyedropper test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_eyedropper.moc"

@@ -1,0 +1,242 @@
+// Screen picks in the real main window, driven with xdotool as a user drives them: right press on
+// a colour button, move anywhere, release.
+
+#include "../app/app_test_support.h"
+#include "app/rainquill_form.h"
+#include "app_info.h"
+#include "markup/colour_text.h"
+#include "pick_driver.h"
+#include "picker/eyedropper_form.h"
+#include "picker/pick_backend.h"
+
+#include <QApplication>
+
+#include <optional>
+
+using namespace rainquill;
+using namespace rainquill::testing;
+
+namespace {
+
+constexpr Colour kRootColour = rgb(0x33, 0x66, 0x99);
+constexpr Colour kPatchColour = rgb(0xC0, 0x40, 0x20);
+const QRect kPatchGeometry(1000, 100, 200, 150);
+// Style "基本型一" (slots 1 and 3, left to right), slot 1 red, slot 3 blue.
+const QByteArray kStore = "[General]\nColor1=255\nColor2=0\nColor3=16711680\nColor4=0\n"
+                          "Color5=0\nColor6=0\nSelectStyle=0\n";
+const QString kInput = QStringLiteral("abc");
+
+Colour slotColour(const TBitBtn* button)
+{
+    return button->glyph().pixel(5, 5);
+}
+
+QByteArray colourText(Colour c)
+{
+    return QByteArray::fromStdString(ColourText(c));
+}
+
+QWidget* eyedropperWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("Form2"))
+            return window;
+    return nullptr;
+}
+
+// What a pick must leave alone or change, taken before it.
+struct Outputs
+{
+    explicit Outputs(const TRainquillForm& form)
+        : bbCode(form.TntMemo2->text()), bbCodeHash(form.TntMemo3->text()),
+          html(form.TntMemo4->text()), page(form.CppWebBrowser1->lastPage()), swatch(form.swatch())
+    {}
+    QString bbCode, bbCodeHash, html;
+    QByteArray page;
+    Raster swatch;
+};
+
+} // namespace
+
+class TestPickEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void slotPickRefreshesSwatchOutputsAndSettings();
+    void backgroundPickChangesTheBackgroundOnly();
+    void severalPicksInARow();
+    void refusedGrabRestoresMainWindow();
+
+private:
+    // One whole gesture on `button`, released at `target`; waits for the pick to end.
+    void pick(TBitBtn* button, QPoint target);
+    // A point on the desktop, clear of every window and of the screen centre.
+    QPoint overDesktop() const;
+
+    std::optional<SettingsFolder> m_folder;
+    std::unique_ptr<TRainquillForm> m_form;
+    std::unique_ptr<ColourPatch> m_patch;
+    QPointer<TForm2> m_lastEyedropper;
+};
+
+void TestPickEndToEnd::initTestCase()
+{
+    QVERIFY(run(QStringLiteral("xsetroot"), {QStringLiteral("-solid"), QStringLiteral("#336699")}));
+}
+
+void TestPickEndToEnd::init()
+{
+    qunsetenv(kBackendVariable);
+    m_folder.emplace();
+    m_folder->writeStore(kStore);
+    m_patch = std::make_unique<ColourPatch>(kPatchGeometry, kPatchColour);
+    m_patch->show();
+    m_form = std::make_unique<TRainquillForm>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_patch.get()));
+    QVERIFY(!m_form->frameGeometry().intersects(kPatchGeometry));
+    m_form->TntMemo1->setPlainText(kInput);
+    m_form->BitBtn11->click();
+}
+
+void TestPickEndToEnd::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        if (TForm2::current())
+            TForm2::current()->close();
+        releaseRight();
+    }
+    m_form.reset();
+    m_patch.reset();
+    m_folder.reset();
+}
+
+QPoint TestPickEndToEnd::overDesktop() const
+{
+    const QRect screen = m_form->screen()->geometry();
+    return QPoint(screen.left() + 20, screen.bottom() - 20);
+}
+
+void TestPickEndToEnd::pick(TBitBtn* button, QPoint target)
+{
+    QVERIFY(!m_form->frameGeometry().contains(target));
+    QVERIFY(pressRightAt(button->mapToGlobal(button->rect().center())));
+    QTRY_VERIFY(TForm2::current() && TForm2::current()->isVisible());
+    QVERIFY2(TForm2::current() != m_lastEyedropper, "the last pick's window is still there");
+    m_lastEyedropper = TForm2::current();
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(moveTo(target));
+    QTRY_COMPARE(TForm2::current()->pos(), target);
+    QVERIFY(releaseRight());
+    QTRY_VERIFY(!TForm2::current());
+}
+
+void TestPickEndToEnd::slotPickRefreshesSwatchOutputsAndSettings()
+{
+    const QPoint target = overDesktop();
+    pick(m_form->BitBtn1, target);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(m_form->pickTarget(), m_form->BitBtn1);
+    QCOMPARE(slotColour(m_form->BitBtn1), kRootColour);
+    // Slot 1 is the left edge of this style's swatch, where the first character's colour comes
+    // from.
+    QCOMPARE(m_form->swatch().pixel(0, 0), kRootColour);
+    const QString rootText = QString::fromLatin1(colourText(kRootColour));
+    QVERIFY(m_form->TntMemo2->text().startsWith(QStringLiteral("[color=%1]a").arg(rootText)));
+    QVERIFY(m_form->TntMemo3->text().startsWith(QStringLiteral("[color=#%1]a").arg(rootText)));
+    QVERIFY(m_form->TntMemo4->text().startsWith(QStringLiteral("<font color=#%1>a").arg(rootText)));
+    QVERIFY(m_form->CppWebBrowser1->lastPage().contains(colourText(kRootColour)));
+
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QTRY_COMPARE(eyedropperWindow(), nullptr);
+
+    QVERIFY(m_form->close());
+    const QByteArray saved = m_folder->readStore();
+    QVERIFY2(saved.contains("Color1=" + QByteArray::number(kRootColour) + '\n'), saved.constData());
+}
+
+void TestPickEndToEnd::backgroundPickChangesTheBackgroundOnly()
+{
+    const Outputs before(*m_form);
+    QVERIFY(before.page.startsWith("<body bgcolor=FFFFFF>"));
+
+    pick(m_form->BitBtn7, overDesktop());
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(slotColour(m_form->BitBtn7), kRootColour);
+    // Nothing is converted: outputs and preview keep the old background until the next one.
+    const Outputs after(*m_form);
+    QCOMPARE(after.bbCode, before.bbCode);
+    QCOMPARE(after.bbCodeHash, before.bbCodeHash);
+    QCOMPARE(after.html, before.html);
+    QCOMPARE(after.page, before.page);
+    QCOMPARE(after.swatch, before.swatch);
+    QVERIFY(m_form->isVisible());
+    QTRY_COMPARE(eyedropperWindow(), nullptr);
+
+    m_form->BitBtn11->click();
+    QVERIFY(m_form->CppWebBrowser1->lastPage().startsWith(
+        "<body bgcolor=" + colourText(kRootColour) + '>'));
+}
+
+void TestPickEndToEnd::severalPicksInARow()
+{
+    struct Step
+    {
+        TBitBtn* button;
+        QPoint target;
+        Colour expected;
+    };
+    const QList<Step> steps = {
+        {m_form->BitBtn1, overDesktop(), kRootColour},
+        {m_form->BitBtn3, kPatchGeometry.center(), kPatchColour},
+        {m_form->BitBtn1, kPatchGeometry.center(), kPatchColour},
+    };
+    for (const Step& step : steps) {
+        pick(step.button, step.target);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(slotColour(step.button), step.expected);
+        QCOMPARE(m_form->swatch().pixel(0, 0), slotColour(m_form->BitBtn1));
+        QVERIFY(m_form->isVisible());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QTRY_VERIFY(m_lastEyedropper.isNull());
+    }
+    QCOMPARE(slotColour(m_form->BitBtn1), kPatchColour);
+    QCOMPARE(slotColour(m_form->BitBtn3), kPatchColour);
+}
+
+void TestPickEndToEnd::refusedGrabRestoresMainWindow()
+{
+    const Outputs before(*m_form);
+    qputenv(kBackendVariable, "none");
+    MessageBoxWatcher watcher(m_form.get());
+
+    QVERIFY(pressRightAt(m_form->BitBtn1->mapToGlobal(m_form->BitBtn1->rect().center())));
+    QTRY_COMPARE(watcher.texts, QStringList{QStringLiteral("Fail to Hook!")});
+    QVERIFY(releaseRight());
+
+    QCOMPARE(watcher.titles, QStringList{QString::fromUtf8(kApplicationTitle)});
+    QCOMPARE(watcher.hostVisible, QList<bool>{true});
+    QCOMPARE(watcher.pointerHidden, QList<bool>{false});
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(slotColour(m_form->BitBtn1), rgb(255, 0, 0));
+    QCOMPARE(m_form->TntMemo2->text(), before.bbCode);
+    QCOMPARE(m_form->swatch(), before.swatch);
+    QCOMPARE(TForm2::current(), nullptr);
+    QTRY_COMPARE(eyedropperWindow(), nullptr);
+}
+
+RAINQUILL_APP_TEST_MAIN(TestPickEndToEnd)
+
+#include "test_pick_e2e.moc"
