@@ -5,6 +5,7 @@
 #include "app/rainquill_form.h"
 #include "app_info.h"
 
+#include <QIcon>
 #include <QScreen>
 
 #include <memory>
@@ -25,6 +26,12 @@ RainquillApplication::RainquillApplication(int& argc, char** argv) : QApplicatio
 {
     setApplicationName(QStringLiteral("rainquill"));
     setApplicationVersion(QString::fromLatin1(kVersion));
+    // Lets the desktop match the window to its menu entry and icon.
+    setDesktopFileName(QStringLiteral("org.example.Rainquill"));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/rainquill-48.png"));
+    icon.addFile(QStringLiteral(":/icons/rainquill-256.png"));
+    setWindowIcon(icon);
 }
 
 bool RainquillApplication::notify(QObject* receiver, QEvent* event)
