@@ -1,10 +1,10 @@
 #include "about/about_form.h"
 
 #include "app_info.h"
+#include "window_font.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kClientWidth = 465;
 constexpr int kClientHeight = 333;
-constexpr int kFontPixels = 12;
+constexpr int kFontPixels = kWindowFontPixels;
 constexpr int kTitlePixels = 16;
 constexpr int kScrollIntervalMs = 250;
 
@@ -166,24 +166,6 @@ class StripLabel : public QLabel
     }
 };
 
-// The places in this window assume a font whose Latin letters are half as wide as its
-// ideographs; where the classic one is missing, the monospaced Noto CJK keeps that grid.
-QFont windowFont()
-{
-    const QStringList candidates = {QStringLiteral("細明體"),
-                                    QStringLiteral("Noto Sans Mono CJK SC"),
-                                    QStringLiteral("Noto Sans CJK SC")};
-    QString family = candidates.last();
-    for (const QString& candidate : candidates) {
-        if (QFontDatabase::hasFamily(candidate)) {
-            family = candidate;
-            break;
-        }
-    }
-    QFont font(family);
-    font.setPixelSize(kFontPixels);
-    return font;
-}
 
 } // namespace
 
@@ -196,7 +178,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     setWindowTitle(QStringLiteral("关于这套软体..."));
     setModal(true);
     setFixedSize(kClientWidth, kClientHeight);
-    setFont(windowFont());
+    setFont(WindowFont());
 
     createControls();
 

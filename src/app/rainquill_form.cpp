@@ -3,6 +3,7 @@
 #include "about/about_form.h"
 #include "app/button_pictures.h"
 #include "app_info.h"
+#include "window_font.h"
 #include "markup/colour_text.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"
@@ -38,7 +39,7 @@ constexpr int kAboutPanelSide = 38;
 constexpr int kHeartSide = 32;
 constexpr int kStatusBarHeight = 19;
 constexpr int kTabRowHeight = 21;
-constexpr int kFontPixels = 12;
+constexpr int kFontPixels = kWindowFontPixels;
 constexpr int kTabFontPixels = 11;
 
 // Memo backgrounds, 0x00BBGGRR.
@@ -64,15 +65,6 @@ const char* const kBlankPage = "about:blank";
 QString u8(const char* text)
 {
     return QString::fromUtf8(text);
-}
-
-QFont windowFont(int pixels)
-{
-    QFont font;
-    // The form's own font where it is installed, otherwise a CJK font of the same size.
-    font.setFamilies({u8("細明體"), QStringLiteral("MingLiU"), QStringLiteral("Noto Sans CJK SC")});
-    font.setPixelSize(pixels);
-    return font;
 }
 
 QFrame* raisedPanel(const char* name, QWidget* parent)
@@ -154,7 +146,7 @@ void TRainquillForm::createControls()
     setObjectName(QStringLiteral("RainquillForm"));
     setWindowTitle(u8(kCaption) + QStringLiteral("  ") + u8(kAuthorName) + u8(" ") +
                    u8(kCreditDomain));
-    setFont(windowFont(kFontPixels));
+    setFont(WindowFont(kFontPixels));
     resize(kClientWidth, kClientHeight);
 
     ColorDialog1 = new QColorDialog(this);
@@ -241,7 +233,7 @@ void TRainquillForm::createControls()
     TabSet1->setShape(QTabBar::RoundedSouth);
     TabSet1->setExpanding(false);
     TabSet1->setDrawBase(false);
-    QFont tabFont = windowFont(kTabFontPixels);
+    QFont tabFont = WindowFont(kTabFontPixels);
     tabFont.setFamilies(QStringList{QStringLiteral("MS Sans Serif")} + tabFont.families());
     TabSet1->setFont(tabFont);
     for (const char* tab : {"预览视窗", "BB Code", "BB Code(#)", "HTML Tag"})

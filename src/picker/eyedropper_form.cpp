@@ -2,6 +2,7 @@
 
 #include "app_info.h"
 #include "markup/colour_text.h"
+#include "window_font.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -23,8 +24,6 @@ constexpr int kShapeOffset = 16;
 constexpr int kShapeWidth = 49;
 constexpr int kShapeHeight = 25;
 constexpr QPoint kCodePosition(10, 3);
-constexpr int kFontPixels = 12;
-const QStringList kFontFamilies = {QStringLiteral("細明體"), QStringLiteral("Noto Sans CJK SC")};
 const QString kFailMessage = QStringLiteral("Fail to Hook!");
 
 QPointer<TForm2> s_current;
@@ -104,10 +103,7 @@ void TForm2::FormCreate()
     setAttribute(Qt::WA_QuitOnClose, false);
     setAutoFillBackground(false);
 
-    QFont codeFont;
-    codeFont.setFamilies(kFontFamilies);
-    codeFont.setPixelSize(kFontPixels);
-    setFont(codeFont);
+    setFont(WindowFont());
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(kTimerIntervalMs);

@@ -224,7 +224,7 @@ void TestEyedropper::windowShowsColourAndCode()
     QCOMPARE(shown.pixelColor(49, 17), QColor(Qt::black));
     QCOMPARE(shown.pixelColor(25, 0), QColor(Qt::black));
     QCOMPARE(shown.pixelColor(2, 9), fill);
-    QCOMPARE(shown.pixelColor(25, 16), fill);
+    QCOMPARE(shown.pixelColor(48, 9), fill); // right of the code
     // The code, 2040C0 (blue pair first), in black over this colour.
     int inkPixels = 0;
     for (int y = 3; y < 17; ++y)
