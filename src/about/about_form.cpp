@@ -380,25 +380,25 @@ void TAboutForm::Label29Click()
     openLink(QUrl(QString::fromUtf8(kForum2Url)));
 }
 
-void TAboutForm::Label27MouseEnter(QLabel* sender)
+// The label's font style becomes exactly underlined or exactly plain: any other style is dropped.
+static void setUnderlinedOnly(QLabel* label, bool underlined)
 {
-    // Exactly underline: whatever other style the label had is dropped.
-    QFont f = sender->font();
+    QFont f = label->font();
     f.setBold(false);
     f.setItalic(false);
     f.setStrikeOut(false);
-    f.setUnderline(true);
-    sender->setFont(f);
+    f.setUnderline(underlined);
+    label->setFont(f);
+}
+
+void TAboutForm::Label27MouseEnter(QLabel* sender)
+{
+    setUnderlinedOnly(sender, true);
 }
 
 void TAboutForm::Label27MouseLeave(QLabel* sender)
 {
-    QFont f = sender->font();
-    f.setBold(false);
-    f.setItalic(false);
-    f.setStrikeOut(false);
-    f.setUnderline(false);
-    sender->setFont(f);
+    setUnderlinedOnly(sender, false);
 }
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event)

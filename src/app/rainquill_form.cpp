@@ -530,6 +530,12 @@ SlotColours TRainquillForm::slotColours() const
     return colours;
 }
 
+void TRainquillForm::paintSwatch(Renderer renderer)
+{
+    renderer(m_swatch, slotColours());
+    showSwatch();
+}
+
 void TRainquillForm::showSwatch()
 {
     Image1->setPixmap(QPixmap::fromImage(ToImage(m_swatch)));
@@ -537,44 +543,37 @@ void TRainquillForm::showSwatch()
 
 void TRainquillForm::PreviewStyle1(QObject*)
 {
-    rainquill::PreviewStyle1(m_swatch, slotColours());
-    showSwatch();
+    paintSwatch(rainquill::PreviewStyle1);
 }
 
 void TRainquillForm::PreviewStyle15(QObject*)
 {
-    rainquill::PreviewStyle15(m_swatch, slotColours());
-    showSwatch();
+    paintSwatch(rainquill::PreviewStyle15);
 }
 
 void TRainquillForm::PreviewStyle2(QObject*)
 {
-    rainquill::PreviewStyle2(m_swatch, slotColours());
-    showSwatch();
+    paintSwatch(rainquill::PreviewStyle2);
 }
 
 void TRainquillForm::PreviewStyle25(QObject*)
 {
-    rainquill::PreviewStyle25(m_swatch, slotColours());
-    showSwatch();
+    paintSwatch(rainquill::PreviewStyle25);
 }
 
 void TRainquillForm::PreviewStyle3(QObject*)
 {
-    rainquill::PreviewStyle3(m_swatch, slotColours());
-    showSwatch();
+    paintSwatch(rainquill::PreviewStyle3);
 }
 
 void TRainquillForm::PreviewStyle4(QObject*)
 {
-    rainquill::PreviewStyle4(m_swatch, slotColours());
-    showSwatch();
+    paintSwatch(rainquill::PreviewStyle4);
 }
 
 void TRainquillForm::PreviewStyle5(QObject*)
 {
-    rainquill::PreviewStyle5(m_swatch, slotColours());
-    showSwatch();
+    paintSwatch(rainquill::PreviewStyle5);
 }
 
 void TRainquillForm::PreviewCurrentStyle(QObject*)

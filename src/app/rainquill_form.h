@@ -6,6 +6,7 @@
 #include "app/status_bar.h"
 #include "app/tnt_memo.h"
 #include "swatch/raster.h"
+#include "swatch/catalogue.h"
 #include "swatch/renderers.h"
 
 #include <QColor>
@@ -119,6 +120,7 @@ private:
     void startOwnCustomColours();
     void applyStoredSettings(const StoredSettings& stored);
     SlotColours slotColours() const;
+    void paintSwatch(Renderer renderer);
     void showSwatch();
     void showCount(TTntMemo* memo, int panel);
 
