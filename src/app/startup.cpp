@@ -1,8 +1,8 @@
 #include "app/startup.h"
 
-#include "app/cpp_web_browser.h"
 #include "app/exception_box.h"
-#include "app/rainquill_form.h"
+#include "app/main_window.h"
+#include "app/preview_view.h"
 #include "app_info.h"
 
 #include <QIcon>
@@ -19,7 +19,7 @@ void PrepareProcess()
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    TCppWebBrowser::RegisterPreviewScheme();
+    PreviewView::registerPreviewScheme();
 }
 
 RainquillApplication::RainquillApplication(int& argc, char** argv) : QApplication(argc, argv)
@@ -46,19 +46,19 @@ bool RainquillApplication::notify(QObject* receiver, QEvent* event)
 
 int RunMainWindow()
 {
-    std::unique_ptr<TRainquillForm> form;
+    std::unique_ptr<MainWindow> window;
     try {
-        form = std::make_unique<TRainquillForm>();
+        window = std::make_unique<MainWindow>();
     } catch (...) {
         ShowCurrentException();
         return 0;
     }
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = form->frameGeometry();
+        QRect frame = window->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
-        form->move(frame.topLeft());
+        window->move(frame.topLeft());
     }
-    form->show();
+    window->show();
     QApplication::exec();
     return 0;
 }

@@ -4,12 +4,12 @@
 
 namespace rainquill {
 
-TStatusBar::TStatusBar(const QVector<PanelSetup>& panels, QWidget* parent) : QWidget(parent)
+StatusBar::StatusBar(const QVector<PanelSetup>& panels, QWidget* parent) : QWidget(parent)
 {
     int x = 0;
     for (const PanelSetup& setup : panels) {
         auto* label = new QLabel(setup.text, this);
-        label->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(m_panels.size()));
+        label->setObjectName(QStringLiteral("statusPanel%1").arg(m_panels.size()));
         label->setAlignment(setup.alignment | Qt::AlignVCenter);
         if (setup.bevel == Bevel::Lowered) {
             label->setFrameShape(QFrame::Panel);
@@ -25,12 +25,12 @@ TStatusBar::TStatusBar(const QVector<PanelSetup>& panels, QWidget* parent) : QWi
     }
 }
 
-QString TStatusBar::panelText(int index) const
+QString StatusBar::panelText(int index) const
 {
     return m_panels.at(index)->text();
 }
 
-void TStatusBar::setPanelText(int index, const QString& text)
+void StatusBar::setPanelText(int index, const QString& text)
 {
     m_panels.at(index)->setText(text);
 }

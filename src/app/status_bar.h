@@ -9,7 +9,7 @@ namespace rainquill {
 
 // A bar of fixed-width text panels, addressed by index. Panels that do not fit are cut off at
 // the right edge, as a status bar does; they never make the window wider.
-class TStatusBar : public QWidget
+class StatusBar : public QWidget
 {
     Q_OBJECT
 public:
@@ -22,7 +22,7 @@ public:
         int width;
     };
 
-    explicit TStatusBar(const QVector<PanelSetup>& panels, QWidget* parent = nullptr);
+    explicit StatusBar(const QVector<PanelSetup>& panels, QWidget* parent = nullptr);
 
     int panelCount() const { return int(m_panels.size()); }
     QString panelText(int index) const;

@@ -1,12 +1,12 @@
 #include "picker/eyedropper.h"
 
-#include "picker/eyedropper_form.h"
+#include "picker/eyedropper_window.h"
 
 namespace rainquill {
 
 void StartPick(QWidget* mainWindow, std::function<void(Colour)> apply)
 {
-    TForm2::start(mainWindow, std::move(apply));
+    EyedropperWindow::start(mainWindow, std::move(apply));
 }
 
 } // namespace rainquill

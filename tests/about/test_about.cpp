@@ -1,4 +1,4 @@
-#include "about/about_form.h"
+#include "about/about_dialog.h"
 #include "app_info.h"
 
 #include <QApplication>
@@ -10,15 +10,15 @@
 #include <QTimer>
 #include <QUrlQuery>
 
-using rainquill::TAboutForm;
+using rainquill::AboutDialog;
 
 namespace {
 
 constexpr QChar kIdeographicSpace(0x3000);
 
-QLabel* label(QWidget* form, const char* name)
+QLabel* label(QWidget* dialog, const char* name)
 {
-    return form->findChild<QLabel*>(QLatin1String(name));
+    return dialog->findChild<QLabel*>(QLatin1String(name));
 }
 
 void processDeferredDeletes()
@@ -67,7 +67,7 @@ class TestAbout : public QObject
 
 void TestAbout::initTestCase()
 {
-    TAboutForm::setUrlOpener([this](const QUrl& url) { m_opened.append(url); });
+    AboutDialog::setUrlOpener([this](const QUrl& url) { m_opened.append(url); });
 }
 
 void TestAbout::init()
@@ -80,7 +80,7 @@ void TestAbout::cleanup()
 {
     processDeferredDeletes();
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<TAboutForm*>(w))
+        if (qobject_cast<AboutDialog*>(w))
             delete w;
     }
 }
@@ -89,11 +89,11 @@ void TestAbout::cleanup()
 // its 13-character bracketed source, 35 ideographic spaces.
 void TestAbout::scrollingLineLayout()
 {
-    TAboutForm form;
-    QLabel* line = label(&form, "Label32");
+    AboutDialog dialog;
+    QLabel* line = label(&dialog, "scrollingLine");
     QVERIFY(line);
     const QString quotation = line->text();
-    form.Timer1Timer();
+    dialog.scrollLine();
     const QString scrolling = line->text();
 
     QCOMPARE(quotation.size(), 41);
@@ -112,68 +112,68 @@ void TestAbout::scrollingLineLayout()
 
 void TestAbout::scrollCycle()
 {
-    TAboutForm form;
-    QLabel* line = label(&form, "Label32");
+    AboutDialog dialog;
+    QLabel* line = label(&dialog, "scrollingLine");
     const QString quotation = line->text();
 
     QString full;
     for (int k = 0; k <= 96; ++k) {
-        QCOMPARE(form.scrollPosition(), k);
-        form.Timer1Timer();
+        QCOMPARE(dialog.scrollPosition(), k);
+        dialog.scrollLine();
         if (k == 0)
             full = line->text();
         QCOMPARE(line->text(), full.mid(k));
     }
     // The last position shows the end of the source note, then the cycle starts over.
     QCOMPARE(line->text(), QChar(0xFF09) + QString(35, kIdeographicSpace));
-    QCOMPARE(form.scrollPosition(), 0);
-    form.Timer1Timer();
+    QCOMPARE(dialog.scrollPosition(), 0);
+    dialog.scrollLine();
     QCOMPARE(line->text(), full);
-    QCOMPARE(form.scrollPosition(), 1);
-    form.Timer1Timer();
+    QCOMPARE(dialog.scrollPosition(), 1);
+    dialog.scrollLine();
     QCOMPARE(line->text(), QString(42, kIdeographicSpace) + quotation + full.mid(84));
 }
 
 void TestAbout::timerScrollsOnlyWhileShown()
 {
-    QPointer<TAboutForm> form = new TAboutForm;
-    QPointer<QTimer> timer = form->findChild<QTimer*>(QStringLiteral("Timer1"));
+    QPointer<AboutDialog> dialog = new AboutDialog;
+    QPointer<QTimer> timer = dialog->findChild<QTimer*>(QStringLiteral("scrollTimer"));
     QVERIFY(timer);
     QVERIFY(!timer->isActive());
-    QLabel* line = label(form, "Label32");
+    QLabel* line = label(dialog, "scrollingLine");
     const QString quotation = line->text();
 
-    form->show();
+    dialog->show();
     QVERIFY(timer->isActive());
     QCOMPARE(line->text(), quotation);
     QTRY_VERIFY(line->text().startsWith(QString(43, kIdeographicSpace)));
-    QVERIFY(form->scrollPosition() >= 1);
+    QVERIFY(dialog->scrollPosition() >= 1);
 
-    form->close();
+    dialog->close();
     QVERIFY(timer && !timer->isActive());
     processDeferredDeletes();
-    QVERIFY(!form);
+    QVERIFY(!dialog);
 }
 
 void TestAbout::everyOpeningStartsFresh()
 {
     QWidget owner;
-    QPointer<TAboutForm> first = new TAboutForm(&owner);
-    const QString initialCaption = label(first, "Label32")->text();
+    QPointer<AboutDialog> first = new AboutDialog(&owner);
+    const QString initialCaption = label(first, "scrollingLine")->text();
     first->show();
     for (int i = 0; i < 30; ++i)
-        first->Timer1Timer();
+        first->scrollLine();
     QCOMPARE(first->scrollPosition(), 30);
     first->close();
     processDeferredDeletes();
     QVERIFY(!first);
 
-    QPointer<TAboutForm> second = new TAboutForm(&owner);
+    QPointer<AboutDialog> second = new AboutDialog(&owner);
     QCOMPARE(second->scrollPosition(), 0);
-    QCOMPARE(label(second, "Label32")->text(), initialCaption);
+    QCOMPARE(label(second, "scrollingLine")->text(), initialCaption);
     second->show();
-    second->Timer1Timer();
-    QVERIFY(label(second, "Label32")->text().startsWith(QString(43, kIdeographicSpace)));
+    second->scrollLine();
+    QVERIFY(label(second, "scrollingLine")->text().startsWith(QString(43, kIdeographicSpace)));
     second->close();
 }
 
@@ -181,12 +181,12 @@ void TestAbout::hover_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("underlines");
-    QTest::newRow("forum 1 name") << "Label27" << true;
-    QTest::newRow("forum 1 address") << "Label28" << true;
-    QTest::newRow("forum 2 name") << "Label29" << true;
-    QTest::newRow("forum 2 address") << "Label30" << true;
-    QTest::newRow("mail link") << "Label10" << false;
-    QTest::newRow("school link") << "Label14" << false;
+    QTest::newRow("forum 1 name") << "forum1Name" << true;
+    QTest::newRow("forum 1 address") << "forum1Address" << true;
+    QTest::newRow("forum 2 name") << "forum2Name" << true;
+    QTest::newRow("forum 2 address") << "forum2Address" << true;
+    QTest::newRow("mail link") << "authorLink" << false;
+    QTest::newRow("school link") << "schoolLink" << false;
 }
 
 // The real pointer crosses the label, so the window's own enter and leave events drive it.
@@ -195,12 +195,12 @@ void TestAbout::hover()
     QFETCH(QString, name);
     QFETCH(bool, underlines);
 
-    auto* form = new TAboutForm;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-    QLabel* target = form->findChild<QLabel*>(name);
+    auto* dialog = new AboutDialog;
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QLabel* target = dialog->findChild<QLabel*>(name);
     QVERIFY(target);
-    QLabel* neutral = label(form, "Label1");
+    QLabel* neutral = label(dialog, "nameCaption");
     const QFont before = target->font();
     const QPalette colours = target->palette();
 
@@ -216,7 +216,7 @@ void TestAbout::hover()
     QCursor::setPos(neutral->mapToGlobal(neutral->rect().center()));
     QTRY_VERIFY(!target->underMouse());
     QCOMPARE(target->font(), before);
-    form->close();
+    dialog->close();
 }
 
 void TestAbout::links_data()
@@ -224,27 +224,27 @@ void TestAbout::links_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("opens");
 
-    QTest::newRow("author") << "Label10"
+    QTest::newRow("author") << "authorLink"
                             << "mail";
-    QTest::newRow("school") << "Label14"
+    QTest::newRow("school") << "schoolLink"
                             << "school";
-    QTest::newRow("forum 1 name") << "Label27"
+    QTest::newRow("forum 1 name") << "forum1Name"
                                   << "forum1";
-    QTest::newRow("forum 1 address") << "Label28"
+    QTest::newRow("forum 1 address") << "forum1Address"
                                      << "forum1";
-    QTest::newRow("forum 1 banner") << "ImageA9"
+    QTest::newRow("forum 1 banner") << "forum1Banner"
                                     << "forum1";
-    QTest::newRow("forum 2 name") << "Label29"
+    QTest::newRow("forum 2 name") << "forum2Name"
                                   << "forum2";
-    QTest::newRow("forum 2 address") << "Label30"
+    QTest::newRow("forum 2 address") << "forum2Address"
                                      << "forum2";
-    QTest::newRow("forum 2 banner") << "Image1"
+    QTest::newRow("forum 2 banner") << "forum2Banner"
                                     << "forum2";
-    QTest::newRow("program name") << "Label2"
+    QTest::newRow("program name") << "programName"
                                   << "";
-    QTest::newRow("scrolling line") << "Label32"
+    QTest::newRow("scrolling line") << "scrollingLine"
                                     << "";
-    QTest::newRow("banner frame") << "Panel1"
+    QTest::newRow("banner frame") << "forum1BannerFrame"
                                   << "";
 }
 
@@ -253,13 +253,14 @@ void TestAbout::links()
     QFETCH(QString, name);
     QFETCH(QString, opens);
 
-    auto* form = new TAboutForm;
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-    auto* control = form->findChild<QWidget*>(name);
+    auto* dialog = new AboutDialog;
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    auto* control = dialog->findChild<QWidget*>(name);
     QVERIFY(control);
     // The banner frame is clicked on its bevel, outside the picture.
-    const QPoint spot = name == QLatin1String("Panel1") ? QPoint(1, 1) : control->rect().center();
+    const QPoint spot =
+        name == QLatin1String("forum1BannerFrame") ? QPoint(1, 1) : control->rect().center();
 
     QTest::mouseClick(control, Qt::RightButton, {}, spot);
     QVERIFY(m_opened.isEmpty());
@@ -268,7 +269,7 @@ void TestAbout::links()
     if (opens.isEmpty()) {
         QVERIFY(m_opened.isEmpty());
         QVERIFY(control->cursor().shape() != Qt::PointingHandCursor);
-        form->close();
+        dialog->close();
         return;
     }
     QCOMPARE(control->cursor().shape(), Qt::PointingHandCursor);
@@ -285,15 +286,15 @@ void TestAbout::links()
     } else {
         QCOMPARE(url.scheme(), QStringLiteral("mailto"));
     }
-    form->close();
+    dialog->close();
 }
 
 // Display name, address and a bracketed subject naming the program, percent-encoded so that
 // the mail program gets them back unchanged.
 void TestAbout::mailLink()
 {
-    TAboutForm form;
-    form.Label10Click();
+    AboutDialog dialog;
+    dialog.mailAuthor();
     QCOMPARE(m_opened.size(), 1);
     const QUrl url = m_opened.first();
     QVERIFY(url.isValid());
@@ -327,13 +328,13 @@ void TestAbout::banners()
         const char* control;
         QSize size;
     };
-    TAboutForm form;
-    for (const Banner& banner : {Banner{":/banners/forum1.jpg", "ImageA9", QSize(126, 60)},
-                                 Banner{":/banners/forum2.jpg", "Image1", QSize(180, 60)}}) {
+    AboutDialog dialog;
+    for (const Banner& banner : {Banner{":/banners/forum1.jpg", "forum1Banner", QSize(126, 60)},
+                                 Banner{":/banners/forum2.jpg", "forum2Banner", QSize(180, 60)}}) {
         const QImage picture(QLatin1String(banner.resource));
         QVERIFY2(!picture.isNull(), banner.resource);
         QCOMPARE(picture.size(), banner.size);
-        QLabel* image = label(&form, banner.control);
+        QLabel* image = label(&dialog, banner.control);
         QVERIFY(image);
         QCOMPARE(image->pixmap().size(), banner.size);
         QCOMPARE(image->pixmap().toImage().pixel(10, 10), picture.pixel(10, 10));
@@ -354,7 +355,7 @@ void TestAbout::modalUntilClosed()
     QWidget mainWindow;
     mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-    QPointer<TAboutForm> about = new TAboutForm(&mainWindow);
+    QPointer<AboutDialog> about = new AboutDialog(&mainWindow);
     const QWidget* aboutWidget = about.data();
 
     QWidget* modalWhileOpen = nullptr;
@@ -363,7 +364,7 @@ void TestAbout::modalUntilClosed()
     QTimer::singleShot(0, &mainWindow, [&] {
         modalWhileOpen = QApplication::activeModalWidget();
         shownWhileOpen = about && about->isVisible();
-        auto* timer = about ? about->findChild<QTimer*>(QStringLiteral("Timer1")) : nullptr;
+        auto* timer = about ? about->findChild<QTimer*>(QStringLiteral("scrollTimer")) : nullptr;
         timerWhileOpen = timer && timer->isActive();
         if (!about)
             return;
@@ -387,23 +388,23 @@ void TestAbout::modalUntilClosed()
 void TestAbout::windowFrame()
 {
     QWidget owner;
-    auto* form = new TAboutForm(&owner);
-    QVERIFY(form->isModal());
-    QCOMPARE(form->minimumSize(), QSize(465, 333));
-    QCOMPARE(form->maximumSize(), QSize(465, 333));
-    const Qt::WindowFlags flags = form->windowFlags();
+    auto* dialog = new AboutDialog(&owner);
+    QVERIFY(dialog->isModal());
+    QCOMPARE(dialog->minimumSize(), QSize(465, 333));
+    QCOMPARE(dialog->maximumSize(), QSize(465, 333));
+    const Qt::WindowFlags flags = dialog->windowFlags();
     QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
 
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
-    QCOMPARE(form->size(), QSize(465, 333));
-    const QPoint offCentre = form->geometry().center() - form->screen()->geometry().center();
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QCOMPARE(dialog->size(), QSize(465, 333));
+    const QPoint offCentre = dialog->geometry().center() - dialog->screen()->geometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 40, "centred on the screen");
-    form->close();
+    dialog->close();
 }
 
 QTEST_MAIN(TestAbout)

@@ -1,5 +1,5 @@
-#include "about/about_form.h"
-#include "app/rainquill_form.h"
+#include "about/about_dialog.h"
+#include "app/main_window.h"
 #include "app_test_support.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"
@@ -26,47 +26,47 @@ const QByteArray kColourfulStore = "[General]\nColor1=255\nColor2=65280\nColor3=
                                    "Color4=65535\nColor5=16777215\nColor6=8388736\n"
                                    "SelectStyle=6\n";
 
-QString panel(const TRainquillForm& form, int index)
+QString panel(const MainWindow& window, int index)
 {
-    return form.StatusBar1->panelText(index);
+    return window.statusBar->panelText(index);
 }
 
-Colour slotColour(const TBitBtn* button)
+Colour slotColour(const ColourButton* button)
 {
     return button->glyph().pixel(5, 5);
 }
 
-QList<int> enabledSlots(const TRainquillForm& form)
+QList<int> enabledSlots(const MainWindow& window)
 {
     QList<int> enabled;
     for (int slot = 1; slot <= 6; ++slot) {
-        if (form.slotButton(slot)->isEnabled())
+        if (window.slotButton(slot)->isEnabled())
             enabled << slot;
     }
     return enabled;
 }
 
-void chooseStyle(TRainquillForm& form, int index)
+void chooseStyle(MainWindow& window, int index)
 {
     // As the user picks it from the list.
-    form.ComboBox1->setCurrentIndex(index);
-    emit form.ComboBox1->activated(index);
+    window.styleList->setCurrentIndex(index);
+    emit window.styleList->activated(index);
 }
 
-ConversionResult engineResult(const TRainquillForm& form, const QString& input)
+ConversionResult engineResult(const MainWindow& window, const QString& input)
 {
-    return convert(splitLines(input.toStdU16String()), form.ComboBox1->currentIndex(),
-                   form.swatch());
+    return convert(splitLines(input.toStdU16String()), window.styleList->currentIndex(),
+                   window.swatch());
 }
 
 // Clicks the colour button and answers the chooser it opens: `answer`, or Cancel when invalid.
 // Returns the colour the chooser opened on.
-QColor clickAndAnswer(TRainquillForm& form, TBitBtn* button, const QColor& answer)
+QColor clickAndAnswer(MainWindow& window, ColourButton* button, const QColor& answer)
 {
     QColor openedOn;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QColorDialog* chooser = form.ColorDialog1;
+        QColorDialog* chooser = window.colourDialog;
         if (!chooser->isVisible())
             return;
         poll.stop();
@@ -91,48 +91,50 @@ class TestMainWindow : public QObject
 
 private:
     std::optional<SettingsFolder> m_folder;
-    std::unique_ptr<TRainquillForm> m_form;
+    std::unique_ptr<MainWindow> m_window;
 
-    TRainquillForm& open(const QByteArray& store = QByteArray())
+    MainWindow& open(const QByteArray& store = QByteArray())
     {
         if (!store.isNull())
             m_folder->writeStore(store);
-        m_form = std::make_unique<TRainquillForm>();
-        m_form->show();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(m_form.get());
-        return *m_form;
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(m_window.get());
+        return *m_window;
     }
 
 private slots:
     void init() { m_folder.emplace(); }
-    void cleanup() { m_form.reset(); }
+    void cleanup() { m_window.reset(); }
 
     void firstStart()
     {
-        TRainquillForm& form = open();
+        MainWindow& window = open();
 
         QCOMPARE(m_folder->readStore(), SettingsFolder::store());
-        QCOMPARE(form.ComboBox1->currentText(), QStringLiteral("基本型一"));
-        QCOMPARE(enabledSlots(form), (QList<int>{1, 3}));
+        QCOMPARE(window.styleList->currentText(), QStringLiteral("基本型一"));
+        QCOMPARE(enabledSlots(window), (QList<int>{1, 3}));
         for (int slot = 1; slot <= 6; ++slot) {
-            const TBitBtn* button = form.slotButton(slot);
+            const ColourButton* button = window.slotButton(slot);
             QCOMPARE(slotColour(button), kBlack);
             QCOMPARE(button->glyph().pixel(0, 0), kWhite); // a black slot stays visible
         }
-        QCOMPARE(form.swatch(), Raster(kSwatchSide, kSwatchSide, kBlack));
-        QCOMPARE(slotColour(form.BitBtn7), kWhite);
+        QCOMPARE(window.swatch(), Raster(kSwatchSide, kSwatchSide, kBlack));
+        QCOMPARE(slotColour(window.backgroundButton), kWhite);
         for (int counter : {1, 3, 4, 6})
-            QCOMPARE(panel(form, counter), QStringLiteral("0"));
-        QVERIFY(!form.BitBtn12->isEnabled());
-        QCOMPARE(form.TabSet1->currentIndex(), 0);
-        QCOMPARE(form.Notebook1->currentIndex(), 0);
-        QVERIFY(form.windowTitle().startsWith(QStringLiteral("Brindlebox-专业版V1.1  简体版")));
+            QCOMPARE(panel(window, counter), QStringLiteral("0"));
+        QVERIFY(!window.copyButton->isEnabled());
+        QCOMPARE(window.outputTabs->currentIndex(), 0);
+        QCOMPARE(window.outputPages->currentIndex(), 0);
+        QVERIFY(window.windowTitle().startsWith(QStringLiteral("Brindlebox-专业版V1.1  简体版")));
         for (const char* name :
-             {"Panel1",       "Panel2",     "Panel3",    "Panel4",   "Panel5",         "Panel6",
-              "Image1",       "ComboBox1",  "BitBtn7",   "BitBtn11", "BitBtn12",       "BitBtn13",
-              "SpeedButton2", "StatusBar1", "Notebook1", "TabSet1",  "CppWebBrowser1", "Memo3",
-              "TntMemo1",     "TntMemo2",   "TntMemo3",  "TntMemo4", "ColorDialog1"})
-            QVERIFY2(form.findChild<QObject*>(QLatin1String(name)), name);
+             {"styleColumn",      "topBand",         "outputArea",  "inputSide",
+              "commandBar",       "aboutPanel",      "swatchView",  "styleList",
+              "backgroundButton", "convertButton",   "copyButton",  "clearButton",
+              "aboutButton",      "statusBar",       "outputPages", "outputTabs",
+              "previewView",      "previewBodyText", "inputPane",   "bbcodePane",
+              "bbcodeHashPane",   "htmlPane",        "colourDialog"})
+            QVERIFY2(window.findChild<QObject*>(QLatin1String(name)), name);
     }
 
     void storedSettingsComeBack_data()
@@ -158,19 +160,19 @@ private slots:
         QFETCH(int, style);
         QFETCH(QList<int>, enabled);
         QFETCH(Colour, slot1);
-        TRainquillForm& form = open(store);
+        MainWindow& window = open(store);
 
-        QCOMPARE(form.ComboBox1->currentIndex(), style);
-        QCOMPARE(enabledSlots(form), enabled);
-        QCOMPARE(slotColour(form.BitBtn1), slot1);
+        QCOMPARE(window.styleList->currentIndex(), style);
+        QCOMPARE(enabledSlots(window), enabled);
+        QCOMPARE(slotColour(window.slotButton(1)), slot1);
         SlotColours colours{};
         for (int slot = 1; slot <= 6; ++slot)
-            colours[std::size_t(slot - 1)] = slotColour(form.slotButton(slot));
+            colours[std::size_t(slot - 1)] = slotColour(window.slotButton(slot));
         Raster expected(kSwatchSide, kSwatchSide, kBlack);
         if (style >= 0)
             PreviewCurrentStyle(style, expected, colours);
-        QCOMPARE(form.swatch(), expected);
-        const QImage shown = form.Image1->pixmap().toImage();
+        QCOMPARE(window.swatch(), expected);
+        const QImage shown = window.swatchView->pixmap().toImage();
         QCOMPARE(shown.pixelColor(87, 0), ToQColor(expected.pixel(87, 0)));
     }
 
@@ -191,32 +193,32 @@ private slots:
     {
         QFETCH(int, style);
         QFETCH(QList<int>, enabled);
-        TRainquillForm& form = open(kColourfulStore);
-        form.TntMemo1->setPlainText(QStringLiteral("ab\ncd"));
+        MainWindow& window = open(kColourfulStore);
+        window.inputPane->setPlainText(QStringLiteral("ab\ncd"));
 
-        chooseStyle(form, style);
+        chooseStyle(window, style);
 
-        QCOMPARE(form.ComboBox1->currentText(), QString::fromUtf8(QTest::currentDataTag()));
-        QCOMPARE(enabledSlots(form), enabled);
+        QCOMPARE(window.styleList->currentText(), QString::fromUtf8(QTest::currentDataTag()));
+        QCOMPARE(enabledSlots(window), enabled);
         // Repainted and converted with the new style.
-        QCOMPARE(form.TntMemo2->text(),
-                 QString::fromStdU16String(engineResult(form, QStringLiteral("ab\ncd")).bbCode));
+        QCOMPARE(window.bbcodePane->text(),
+                 QString::fromStdU16String(engineResult(window, QStringLiteral("ab\ncd")).bbCode));
         Raster expected(kSwatchSide, kSwatchSide);
         PreviewCurrentStyle(style, expected, {255, 65280, 16711680, 65535, 16777215, 8388736});
-        QCOMPARE(form.swatch(), expected);
+        QCOMPARE(window.swatch(), expected);
     }
 
     void unusedSlotsKeepTheirColours()
     {
-        TRainquillForm& form = open(kColourfulStore);
-        const Raster sixColours = form.swatch();
+        MainWindow& window = open(kColourfulStore);
+        const Raster sixColours = window.swatch();
 
-        chooseStyle(form, 0);
-        QVERIFY(form.swatch() != sixColours);
-        QCOMPARE(slotColour(form.BitBtn5), kWhite);
-        chooseStyle(form, 6);
+        chooseStyle(window, 0);
+        QVERIFY(window.swatch() != sixColours);
+        QCOMPARE(slotColour(window.slotButton(5)), kWhite);
+        chooseStyle(window, 6);
 
-        QCOMPARE(form.swatch(), sixColours);
+        QCOMPARE(window.swatch(), sixColours);
     }
 
     void colourChosenForASlot_data()
@@ -231,52 +233,52 @@ private slots:
     {
         QFETCH(QColor, chosen);
         QFETCH(Colour, frame);
-        TRainquillForm& form = open(kColourfulStore);
-        chooseStyle(form, 0);
-        form.TntMemo1->setPlainText(QStringLiteral("abc"));
+        MainWindow& window = open(kColourfulStore);
+        chooseStyle(window, 0);
+        window.inputPane->setPlainText(QStringLiteral("abc"));
 
-        const QColor openedOn = clickAndAnswer(form, form.BitBtn3, chosen);
+        const QColor openedOn = clickAndAnswer(window, window.slotButton(3), chosen);
 
         QCOMPARE(openedOn, QColor(0, 0, 255)); // slot 3 was stored as 16711680
-        QCOMPARE(slotColour(form.BitBtn3), FromQColor(chosen));
-        QCOMPARE(form.BitBtn3->glyph().pixel(1, 1), FromQColor(chosen));
-        QCOMPARE(form.BitBtn3->glyph().pixel(0, 0), frame);
+        QCOMPARE(slotColour(window.slotButton(3)), FromQColor(chosen));
+        QCOMPARE(window.slotButton(3)->glyph().pixel(1, 1), FromQColor(chosen));
+        QCOMPARE(window.slotButton(3)->glyph().pixel(0, 0), frame);
         Raster expected(kSwatchSide, kSwatchSide);
         PreviewStyle1(expected, {255, 0, FromQColor(chosen), 0, 0, 0});
-        QCOMPARE(form.swatch(), expected);
-        QCOMPARE(form.TntMemo4->text(),
-                 QString::fromStdU16String(engineResult(form, QStringLiteral("abc")).htmlTag));
+        QCOMPARE(window.swatch(), expected);
+        QCOMPARE(window.htmlPane->text(),
+                 QString::fromStdU16String(engineResult(window, QStringLiteral("abc")).htmlTag));
     }
 
     void cancelledChooserChangesNothing()
     {
-        TRainquillForm& form = open(kColourfulStore);
-        const Raster before = form.swatch();
-        form.TntMemo1->setPlainText(QStringLiteral("typed, not converted"));
+        MainWindow& window = open(kColourfulStore);
+        const Raster before = window.swatch();
+        window.inputPane->setPlainText(QStringLiteral("typed, not converted"));
 
-        const QColor openedOn = clickAndAnswer(form, form.BitBtn2, QColor());
+        const QColor openedOn = clickAndAnswer(window, window.slotButton(2), QColor());
 
         QCOMPARE(openedOn, QColor(0, 255, 0));
-        QCOMPARE(slotColour(form.BitBtn2), Colour(65280));
-        QCOMPARE(form.swatch(), before);
-        QVERIFY(form.TntMemo2->text().isEmpty()); // no conversion ran
+        QCOMPARE(slotColour(window.slotButton(2)), Colour(65280));
+        QCOMPARE(window.swatch(), before);
+        QVERIFY(window.bbcodePane->text().isEmpty()); // no conversion ran
     }
 
     void backgroundChosenReconvertsWithTheNewBackground()
     {
-        TRainquillForm& form = open(kColourfulStore);
-        form.TntMemo1->setPlainText(QStringLiteral("abc"));
-        form.BitBtn11->click();
-        const QString markup = form.TntMemo3->text();
-        const Raster swatch = form.swatch();
+        MainWindow& window = open(kColourfulStore);
+        window.inputPane->setPlainText(QStringLiteral("abc"));
+        window.convertButton->click();
+        const QString markup = window.bbcodeHashPane->text();
+        const Raster swatch = window.swatch();
 
-        const QColor openedOn = clickAndAnswer(form, form.BitBtn7, QColor(0, 0, 128));
+        const QColor openedOn = clickAndAnswer(window, window.backgroundButton, QColor(0, 0, 128));
 
         QCOMPARE(openedOn, QColor(Qt::white));
-        QCOMPARE(slotColour(form.BitBtn7), Colour(0x800000));
-        QCOMPARE(form.swatch(), swatch);
-        QCOMPARE(form.TntMemo3->text(), markup);
-        QVERIFY(form.CppWebBrowser1->lastPage().startsWith("<body bgcolor=000080>"));
+        QCOMPARE(slotColour(window.backgroundButton), Colour(0x800000));
+        QCOMPARE(window.swatch(), swatch);
+        QCOMPARE(window.bbcodeHashPane->text(), markup);
+        QVERIFY(window.previewView->lastPage().startsWith("<body bgcolor=000080>"));
     }
 
     void conversionMatchesTheEngine_data()
@@ -299,23 +301,23 @@ private slots:
     {
         QFETCH(QString, input);
         QFETCH(int, style);
-        TRainquillForm& form = open(kColourfulStore);
-        chooseStyle(form, style);
-        form.TntMemo1->setPlainText(input);
+        MainWindow& window = open(kColourfulStore);
+        chooseStyle(window, style);
+        window.inputPane->setPlainText(input);
 
-        form.BitBtn11->click();
+        window.convertButton->click();
 
-        const ConversionResult expected = engineResult(form, input);
-        QCOMPARE(form.TntMemo2->text(), QString::fromStdU16String(expected.bbCode));
-        QCOMPARE(form.TntMemo3->text(), QString::fromStdU16String(expected.bbCodeHash));
-        QCOMPARE(form.TntMemo4->text(), QString::fromStdU16String(expected.htmlTag));
-        QCOMPARE(form.Memo3->toPlainText().replace(u'\n', QStringLiteral("\r\n")),
+        const ConversionResult expected = engineResult(window, input);
+        QCOMPARE(window.bbcodePane->text(), QString::fromStdU16String(expected.bbCode));
+        QCOMPARE(window.bbcodeHashPane->text(), QString::fromStdU16String(expected.bbCodeHash));
+        QCOMPARE(window.htmlPane->text(), QString::fromStdU16String(expected.htmlTag));
+        QCOMPARE(window.previewBodyText->toPlainText().replace(u'\n', QStringLiteral("\r\n")),
                  QString::fromStdString(expected.previewBody));
-        QCOMPARE(panel(form, 3), QString::number(expected.bbCode.size()));
-        QCOMPARE(panel(form, 6), QString::number(expected.htmlTag.size()));
+        QCOMPARE(panel(window, 3), QString::number(expected.bbCode.size()));
+        QCOMPARE(panel(window, 6), QString::number(expected.htmlTag.size()));
         // The conversion switches no tab and enables nothing.
-        QCOMPARE(form.TabSet1->currentIndex(), 0);
-        QVERIFY(!form.BitBtn12->isEnabled());
+        QCOMPARE(window.outputTabs->currentIndex(), 0);
+        QVERIFY(!window.copyButton->isEnabled());
     }
 
     void counters_data()
@@ -335,45 +337,46 @@ private slots:
     {
         QFETCH(QString, input);
         QFETCH(QStringList, counts);
-        TRainquillForm& form = open();
-        form.TntMemo1->setPlainText(input);
-        QCOMPARE(panel(form, 1), counts[0]);
+        MainWindow& window = open();
+        window.inputPane->setPlainText(input);
+        QCOMPARE(panel(window, 1), counts[0]);
 
-        form.BitBtn11->click();
+        window.convertButton->click();
 
-        const QStringList shown{panel(form, 1), panel(form, 3), panel(form, 4), panel(form, 6)};
+        const QStringList shown{panel(window, 1), panel(window, 3), panel(window, 4),
+                                panel(window, 6)};
         QCOMPARE(shown, counts);
     }
 
     void typingUpdatesTheCounters()
     {
-        TRainquillForm& form = open();
-        form.TntMemo1->setFocus();
-        QTest::keyClicks(form.TntMemo1, QStringLiteral("ab"));
-        QTest::keyClick(form.TntMemo1, Qt::Key_Return);
-        QTest::keyClick(form.TntMemo1, Qt::Key_Return, Qt::ShiftModifier);
-        QTest::keyClicks(form.TntMemo1, QStringLiteral("c"));
-        QCOMPARE(panel(form, 1), QStringLiteral("7")); // a b CR LF CR LF c
-        QCOMPARE(form.TntMemo1->text(), QStringLiteral("ab\r\n\r\nc"));
+        MainWindow& window = open();
+        window.inputPane->setFocus();
+        QTest::keyClicks(window.inputPane, QStringLiteral("ab"));
+        QTest::keyClick(window.inputPane, Qt::Key_Return);
+        QTest::keyClick(window.inputPane, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(window.inputPane, QStringLiteral("c"));
+        QCOMPARE(panel(window, 1), QStringLiteral("7")); // a b CR LF CR LF c
+        QCOMPARE(window.inputPane->text(), QStringLiteral("ab\r\n\r\nc"));
 
-        form.BitBtn11->click();
-        QTest::keyClicks(form.TntMemo2, QStringLiteral("zz"));
-        QCOMPARE(panel(form, 3), QString::number(form.TntMemo2->text().size()));
-        QCOMPARE(panel(form, 4), QString::number(form.TntMemo3->text().size()));
+        window.convertButton->click();
+        QTest::keyClicks(window.bbcodePane, QStringLiteral("zz"));
+        QCOMPARE(panel(window, 3), QString::number(window.bbcodePane->text().size()));
+        QCOMPARE(panel(window, 4), QString::number(window.bbcodeHashPane->text().size()));
     }
 
     void tabsSwitchPagesAndCopyAvailability()
     {
-        TRainquillForm& form = open();
-        QSignalSpy pages(form.Notebook1, &QStackedWidget::currentChanged);
+        MainWindow& window = open();
+        QSignalSpy pages(window.outputPages, &QStackedWidget::currentChanged);
         for (int tab : {1, 2, 3, 0, 2}) {
-            form.TabSet1->setCurrentIndex(tab);
-            QCOMPARE(form.Notebook1->currentIndex(), tab);
-            QCOMPARE(form.BitBtn12->isEnabled(), tab != 0);
+            window.outputTabs->setCurrentIndex(tab);
+            QCOMPARE(window.outputPages->currentIndex(), tab);
+            QCOMPARE(window.copyButton->isEnabled(), tab != 0);
         }
-        QCOMPARE(form.Notebook1->currentWidget()->objectName(), QStringLiteral("222"));
+        QCOMPARE(window.outputPages->currentWidget()->objectName(), QStringLiteral("bbcodeHashPage"));
         // Clicking the tab already selected changes nothing.
-        form.TabSet1->setCurrentIndex(2);
+        window.outputTabs->setCurrentIndex(2);
         QCOMPARE(pages.size(), 5);
     }
 
@@ -388,22 +391,22 @@ private slots:
     void copyPutsThePaneTextOnTheClipboard()
     {
         QFETCH(int, tab);
-        TRainquillForm& form = open(kColourfulStore);
-        form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        MainWindow& window = open(kColourfulStore);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         const QString input = QStringLiteral("a\u00a0b\n\nline <two>");
-        form.TntMemo1->setPlainText(input);
-        form.BitBtn11->click();
-        form.TabSet1->setCurrentIndex(tab);
+        window.inputPane->setPlainText(input);
+        window.convertButton->click();
+        window.outputTabs->setCurrentIndex(tab);
 
-        form.BitBtn12->click();
+        window.copyButton->click();
 
-        const ConversionResult expected = engineResult(form, input);
+        const ConversionResult expected = engineResult(window, input);
         const std::u16string* texts[] = {nullptr, &expected.bbCode, &expected.bbCodeHash,
                                          &expected.htmlTag};
         QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdU16String(*texts[tab]));
-        TTntMemo* pane =
-            qobject_cast<TTntMemo*>(form.Notebook1->currentWidget()->findChild<TTntMemo*>());
+        TextPane* pane =
+            qobject_cast<TextPane*>(window.outputPages->currentWidget()->findChild<TextPane*>());
         QCOMPARE(QApplication::focusWidget(), pane);
         QCOMPARE(pane->textCursor().selectionStart(), 0);
         QCOMPARE(pane->textCursor().selectionEnd(), pane->document()->characterCount() - 1);
@@ -411,39 +414,39 @@ private slots:
 
     void copyTakesTheEditedTextAndLeavesAnEmptyPaneAlone()
     {
-        TRainquillForm& form = open();
-        form.TabSet1->setCurrentIndex(1);
+        MainWindow& window = open();
+        window.outputTabs->setCurrentIndex(1);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
-        form.BitBtn12->click();
+        window.copyButton->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 
-        form.TntMemo2->setPlainText(QStringLiteral("edited\nby hand"));
-        form.BitBtn12->click();
+        window.bbcodePane->setPlainText(QStringLiteral("edited\nby hand"));
+        window.copyButton->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("edited\r\nby hand"));
     }
 
     void clearEmptiesInputAndOutputs()
     {
-        TRainquillForm& form = open(kColourfulStore);
-        form.TntMemo1->setPlainText(QStringLiteral("one\ntwo\nthree"));
-        form.BitBtn11->click();
-        form.TabSet1->setCurrentIndex(2);
-        const Raster swatch = form.swatch();
+        MainWindow& window = open(kColourfulStore);
+        window.inputPane->setPlainText(QStringLiteral("one\ntwo\nthree"));
+        window.convertButton->click();
+        window.outputTabs->setCurrentIndex(2);
+        const Raster swatch = window.swatch();
 
-        form.BitBtn13->click();
+        window.clearButton->click();
 
-        QVERIFY(form.TntMemo1->text().isEmpty());
-        for (TTntMemo* pane : {form.TntMemo2, form.TntMemo3, form.TntMemo4})
+        QVERIFY(window.inputPane->text().isEmpty());
+        for (TextPane* pane : {window.bbcodePane, window.bbcodeHashPane, window.htmlPane})
             QVERIFY(pane->text().isEmpty());
-        QVERIFY(form.Memo3->toPlainText().isEmpty());
+        QVERIFY(window.previewBodyText->toPlainText().isEmpty());
         for (int counter : {1, 3, 4, 6})
-            QCOMPARE(panel(form, counter), QStringLiteral("0"));
-        QCOMPARE(form.TabSet1->currentIndex(), 2);
-        QVERIFY(form.BitBtn12->isEnabled());
-        QCOMPARE(form.ComboBox1->currentIndex(), 6);
-        QCOMPARE(form.swatch(), swatch);
-        QCOMPARE(form.CppWebBrowser1->lastPage(),
+            QCOMPARE(panel(window, counter), QStringLiteral("0"));
+        QCOMPARE(window.outputTabs->currentIndex(), 2);
+        QVERIFY(window.copyButton->isEnabled());
+        QCOMPARE(window.styleList->currentIndex(), 6);
+        QCOMPARE(window.swatch(), swatch);
+        QCOMPARE(window.previewView->lastPage(),
                  QByteArray("<body bgcolor=FFFFFF><font Style=\"font-size:9pt\">\r\n"
                             "</font></body>\r\n"));
     }
@@ -451,72 +454,72 @@ private slots:
     void settingsComeBackAtTheNextStart()
     {
         {
-            TRainquillForm& form = open(kColourfulStore);
-            chooseStyle(form, 3);
-            form.SetColor(form.BitBtn4, 0x00C0FFEE);
-            QVERIFY(form.close());
+            MainWindow& window = open(kColourfulStore);
+            chooseStyle(window, 3);
+            window.setButtonColour(window.slotButton(4), 0x00C0FFEE);
+            QVERIFY(window.close());
         }
         const QByteArray saved = m_folder->readStore();
         QVERIFY2(saved.contains("SelectStyle=3\n"), saved.constData());
         QVERIFY2(saved.contains("Color4=12648430\n"), saved.constData());
 
-        TRainquillForm& again = open();
-        QCOMPARE(again.ComboBox1->currentIndex(), 3);
+        MainWindow& again = open();
+        QCOMPARE(again.styleList->currentIndex(), 3);
         const Colour expected[6] = {255, 65280, 16711680, 0x00C0FFEE, 16777215, 8388736};
         for (int slot = 1; slot <= 6; ++slot) // the unused slots too
             QCOMPARE(slotColour(again.slotButton(slot)), expected[slot - 1]);
-        QCOMPARE(slotColour(again.BitBtn7), kWhite); // the background is not kept
+        QCOMPARE(slotColour(again.backgroundButton), kWhite); // the background is not kept
 
         // With no style selected the close stores -1.
-        again.ComboBox1->setCurrentIndex(-1);
+        again.styleList->setCurrentIndex(-1);
         QVERIFY(again.close());
         QVERIFY(m_folder->readStore().contains("SelectStyle=-1\n"));
     }
 
     void layoutFollowsTheWindowSize()
     {
-        TRainquillForm& form = open();
-        QCOMPARE(form.size(), QSize(518, 410));
-        QCOMPARE(form.Panel2->geometry(), QRect(0, 0, 518, 193));
-        QCOMPARE(form.Panel1->geometry(), QRect(1, 1, 112, 191));
-        QCOMPARE(form.Panel4->geometry(), QRect(113, 1, 404, 191));
-        QCOMPARE(form.TntMemo1->geometry(), QRect(1, 1, 402, 149));
-        QCOMPARE(form.Panel5->geometry(), QRect(1, 150, 402, 40));
-        QCOMPARE(form.Panel6->geometry(), QRect(363, 1, 38, 38));
-        QCOMPARE(form.Panel3->geometry(), QRect(0, 193, 518, 198));
-        QCOMPARE(form.Notebook1->geometry(), QRect(1, 1, 516, 175));
-        QCOMPARE(form.TabSet1->geometry(), QRect(1, 176, 516, 21));
-        QCOMPARE(form.StatusBar1->geometry(), QRect(0, 391, 518, 19));
+        MainWindow& window = open();
+        QCOMPARE(window.size(), QSize(518, 410));
+        QCOMPARE(window.topBand->geometry(), QRect(0, 0, 518, 193));
+        QCOMPARE(window.styleColumn->geometry(), QRect(1, 1, 112, 191));
+        QCOMPARE(window.inputSide->geometry(), QRect(113, 1, 404, 191));
+        QCOMPARE(window.inputPane->geometry(), QRect(1, 1, 402, 149));
+        QCOMPARE(window.commandBar->geometry(), QRect(1, 150, 402, 40));
+        QCOMPARE(window.aboutPanel->geometry(), QRect(363, 1, 38, 38));
+        QCOMPARE(window.outputArea->geometry(), QRect(0, 193, 518, 198));
+        QCOMPARE(window.outputPages->geometry(), QRect(1, 1, 516, 175));
+        QCOMPARE(window.outputTabs->geometry(), QRect(1, 176, 516, 21));
+        QCOMPARE(window.statusBar->geometry(), QRect(0, 391, 518, 19));
 
-        form.resize(800, 600);
-        QTRY_COMPARE(form.StatusBar1->geometry(), QRect(0, 581, 800, 19));
-        QCOMPARE(form.Panel2->geometry(), QRect(0, 0, 800, 193));
-        QCOMPARE(form.Panel1->geometry(), QRect(1, 1, 112, 191));
-        QCOMPARE(form.TntMemo1->geometry(), QRect(1, 1, 684, 149));
-        QCOMPARE(form.Panel6->geometry(), QRect(645, 1, 38, 38));
-        QCOMPARE(form.BitBtn13->geometry(), QRect(298, 8, 57, 25));
-        QCOMPARE(form.Panel3->geometry(), QRect(0, 193, 800, 388));
-        QCOMPARE(form.TabSet1->geometry(), QRect(1, 366, 798, 21));
+        window.resize(800, 600);
+        QTRY_COMPARE(window.statusBar->geometry(), QRect(0, 581, 800, 19));
+        QCOMPARE(window.topBand->geometry(), QRect(0, 0, 800, 193));
+        QCOMPARE(window.styleColumn->geometry(), QRect(1, 1, 112, 191));
+        QCOMPARE(window.inputPane->geometry(), QRect(1, 1, 684, 149));
+        QCOMPARE(window.aboutPanel->geometry(), QRect(645, 1, 38, 38));
+        QCOMPARE(window.clearButton->geometry(), QRect(298, 8, 57, 25));
+        QCOMPARE(window.outputArea->geometry(), QRect(0, 193, 800, 388));
+        QCOMPARE(window.outputTabs->geometry(), QRect(1, 366, 798, 21));
     }
 
     void aboutButtonOpensAFreshAboutWindowEachTime()
     {
-        TRainquillForm& form = open();
+        MainWindow& window = open();
         QList<QPointer<QWidget>> opened;
         QList<bool> ownedAboutWindows;
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 opened << modal;
-                ownedAboutWindows << (qobject_cast<TAboutForm*>(modal) &&
-                                      modal->parentWidget() == &form);
+                ownedAboutWindows << (qobject_cast<AboutDialog*>(modal) &&
+                                      modal->parentWidget() == &window);
                 modal->close();
             }
         });
         closer.start(10);
 
-        form.SpeedButton2->click();
-        form.SpeedButton2->click();
+        window.aboutButton->click();
+        window.aboutButton->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         QCOMPARE(ownedAboutWindows, (QList<bool>{true, true}));
@@ -528,11 +531,11 @@ private slots:
     {
         QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
         {
-            TRainquillForm& form = open();
+            MainWindow& window = open();
             QColorDialog::setCustomColor(0, QColor(Qt::red)); // as the user adds one
-            clickAndAnswer(form, form.BitBtn7, QColor());
+            clickAndAnswer(window, window.backgroundButton, QColor());
             QCOMPARE(QColorDialog::customColor(0), QColor(Qt::red)); // offered to every button
-            m_form.reset();
+            m_window.reset();
         }
         shared.sync();
         QVERIFY(shared.value(QStringLiteral("Qt/customColors/0")).toUInt() !=

@@ -1,4 +1,4 @@
-#include "app/rainquill_form.h"
+#include "app/main_window.h"
 #include "app_test_support.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"
@@ -22,7 +22,7 @@ namespace {
 class LoadLog : public QObject
 {
 public:
-    explicit LoadLog(TCppWebBrowser* browser)
+    explicit LoadLog(PreviewView* browser)
     {
         connect(browser->page(), &QWebEnginePage::loadFinished, this,
                 [this, browser](bool ok) { finished << qMakePair(browser->url(), ok); });
@@ -33,7 +33,7 @@ public:
 };
 
 // Runs a script beside the page (the page's own scripts are off) and returns its result.
-QVariant evaluate(TCppWebBrowser* browser, const QString& script)
+QVariant evaluate(PreviewView* browser, const QString& script)
 {
     QVariant result;
     QEventLoop loop;
@@ -75,43 +75,41 @@ private slots:
 
     void startsOnABlankPage()
     {
-        TRainquillForm form;
+        MainWindow window;
         // The first conversion has made a page, on white, with an empty body...
-        QCOMPARE(form.CppWebBrowser1->lastPage(),
+        QCOMPARE(window.previewView->lastPage(),
                  QByteArray("<body bgcolor=FFFFFF><font Style=\"font-size:9pt\">\r\n"
                             "</font></body>\r\n"));
         // ...which the creation of the window then replaces with a blank one.
-        LoadLog loads(form.CppWebBrowser1);
-        form.show();
+        LoadLog loads(window.previewView);
+        window.show();
         QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(QUrl(QStringLiteral("about:blank"))), 20000);
-        QCOMPARE(form.CppWebBrowser1->url(), QUrl(QStringLiteral("about:blank")));
+        QCOMPARE(window.previewView->url(), QUrl(QStringLiteral("about:blank")));
     }
 
     void previewShowsTheTextOnTheBackground()
     {
         m_folder->writeStore(SettingsFolder::store("SelectStyle=6"));
-        TRainquillForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         const Colour background = rgb(0x20, 0x60, 0xA0);
-        form.SetColor(form.BitBtn7, background);
+        window.setButtonColour(window.backgroundButton, background);
         const QString input = QStringLiteral("a<b&c\n</body><i>x");
-        form.TntMemo1->setPlainText(input);
-        LoadLog loads(form.CppWebBrowser1);
+        window.inputPane->setPlainText(input);
+        LoadLog loads(window.previewView);
 
-        form.BitBtn11->click();
+        window.convertButton->click();
 
         const ConversionResult result =
-            convert(splitLines(input.toStdU16String()), 6, form.swatch());
-        QCOMPARE(form.CppWebBrowser1->lastPage(), page(result.previewBody, background));
-        QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(form.CppWebBrowser1->lastPageUrl()), 20000);
+            convert(splitLines(input.toStdU16String()), 6, window.swatch());
+        QCOMPARE(window.previewView->lastPage(), page(result.previewBody, background));
+        QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(window.previewView->lastPageUrl()), 20000);
         // Shown as text, never as markup.
-        QCOMPARE(
-            evaluate(form.CppWebBrowser1, QStringLiteral("document.body.innerText")).toString(),
-            QStringLiteral("a<b&c\n</body><i>x\n"));
-        const QPoint farCorner(form.CppWebBrowser1->width() - 20,
-                               form.CppWebBrowser1->height() - 20);
-        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(form.CppWebBrowser1, farCorner), ToQColor(background),
+        QCOMPARE(evaluate(window.previewView, QStringLiteral("document.body.innerText")).toString(),
+                 QStringLiteral("a<b&c\n</body><i>x\n"));
+        const QPoint farCorner(window.previewView->width() - 20, window.previewView->height() - 20);
+        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(window.previewView, farCorner), ToQColor(background),
                                   20000);
     }
 
@@ -126,12 +124,12 @@ private slots:
         while (body.size() < 5'500'000)
             body += line;
         body += "<font color=#0000FF>&#69;&#78;&#68;</font><br>\r\n";
-        TCppWebBrowser browser;
+        PreviewView browser;
         browser.resize(400, 300);
         browser.show();
         LoadLog loads(&browser);
 
-        browser.LoadPage(page(body, kWhite));
+        browser.loadPage(page(body, kWhite));
 
         QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(browser.lastPageUrl()), 60000);
         const QString text =
@@ -142,14 +140,14 @@ private slots:
 
     void eachLoadReplacesTheWholePage()
     {
-        TCppWebBrowser browser;
+        PreviewView browser;
         browser.resize(300, 200);
         browser.show();
         LoadLog loads(&browser);
-        browser.LoadPage(page("&#65;&#65;&#65;<br>\r\n", kWhite));
+        browser.loadPage(page("&#65;&#65;&#65;<br>\r\n", kWhite));
         QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(browser.lastPageUrl()), 20000);
 
-        browser.LoadPage(page("&#66;<br>\r\n", rgb(0, 0, 0)));
+        browser.loadPage(page("&#66;<br>\r\n", rgb(0, 0, 0)));
         QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(browser.lastPageUrl()), 20000);
 
         QCOMPARE(evaluate(&browser, QStringLiteral("document.body.innerText")).toString(),
@@ -167,12 +165,12 @@ private slots:
         QImage dot(4, 4, QImage::Format_RGB32);
         dot.fill(Qt::red);
         QVERIFY(dot.save(picture));
-        TCppWebBrowser browser;
+        PreviewView browser;
         browser.resize(300, 200);
         browser.show();
         LoadLog loads(&browser);
 
-        browser.LoadPage("<body><img src=\"" + QUrl::fromLocalFile(picture).toEncoded() +
+        browser.loadPage("<body><img src=\"" + QUrl::fromLocalFile(picture).toEncoded() +
                          "\"><script>document.title = 'ran';</script></body>");
 
         QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(browser.lastPageUrl()), 20000);

@@ -1,6 +1,6 @@
 #include "app/exception_box.h"
+#include "app/main_window.h"
 #include "app/rainquill_error.h"
-#include "app/rainquill_form.h"
 #include "app_test_support.h"
 
 #include <QComboBox>
@@ -15,12 +15,12 @@ namespace {
 
 const QString kTitle = QStringLiteral("RainquillPro V1.1");
 
-QList<TRainquillForm*> mainWindows()
+QList<MainWindow*> mainWindows()
 {
-    QList<TRainquillForm*> found;
+    QList<MainWindow*> found;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (auto* form = qobject_cast<TRainquillForm*>(w))
-            found << form;
+        if (auto* window = qobject_cast<MainWindow*>(w))
+            found << window;
     }
     return found;
 }
@@ -104,15 +104,15 @@ private slots:
         QPoint centre, screenCentre;
         // Looks at the window from inside the event loop, then closes it as the user would.
         QTimer::singleShot(0, [&] {
-            const QList<TRainquillForm*> windows = mainWindows();
+            const QList<MainWindow*> windows = mainWindows();
             windowsSeen = int(windows.size());
-            for (TRainquillForm* form : windows) {
-                visible = form->isVisible();
-                centre = form->frameGeometry().center();
-                screenCentre = form->screen()->availableGeometry().center();
-                form->ComboBox1->setCurrentIndex(4);
-                form->SetColor(form->BitBtn5, 0x123456);
-                form->close();
+            for (MainWindow* window : windows) {
+                visible = window->isVisible();
+                centre = window->frameGeometry().center();
+                screenCentre = window->screen()->availableGeometry().center();
+                window->styleList->setCurrentIndex(4);
+                window->setButtonColour(window->slotButton(5), 0x123456);
+                window->close();
             }
         });
 
@@ -142,21 +142,21 @@ private slots:
 
     void failedSaveKeepsTheWindowOpen()
     {
-        TRainquillForm form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(QFile::remove(m_folder->storeFile()));
         QVERIFY(QDir().mkpath(m_folder->storeFile())); // a folder where the file goes
         ShownBoxes boxes;
 
-        QVERIFY(!form.close());
+        QVERIFY(!window.close());
 
-        QVERIFY(form.isVisible());
+        QVERIFY(window.isVisible());
         QCOMPARE(boxes.texts, QStringList{QStringLiteral("Failed to set data for ' Color1 '")});
         // Once the store can be written again, the close goes ahead.
         QVERIFY(QDir(m_folder->storeFile()).removeRecursively());
-        QVERIFY(form.close());
-        QVERIFY(!form.isVisible());
+        QVERIFY(window.close());
+        QVERIFY(!window.isVisible());
         QCOMPARE(boxes.texts.size(), 1);
     }
 };

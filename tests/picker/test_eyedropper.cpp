@@ -5,7 +5,7 @@
 #include "app_info.h"
 #include "pick_driver.h"
 #include "picker/eyedropper.h"
-#include "picker/eyedropper_form.h"
+#include "picker/eyedropper_window.h"
 #include "picker/pick_backend.h"
 
 #include <QApplication>
@@ -136,8 +136,8 @@ void TestEyedropper::cleanup()
 {
     // A failed test may leave a pick running; end it so the next test starts clean.
     if (QTest::currentTestFailed()) {
-        if (TForm2::current())
-            TForm2::current()->close();
+        if (EyedropperWindow::current())
+            EyedropperWindow::current()->close();
         releaseRight();
     }
     m_host.reset();
@@ -147,13 +147,13 @@ void TestEyedropper::cleanup()
 void TestEyedropper::pressOnButton()
 {
     QVERIFY(pressRightAt(m_host->buttonCentre()));
-    QTRY_VERIFY(TForm2::current() && TForm2::current()->isVisible());
+    QTRY_VERIFY(EyedropperWindow::current() && EyedropperWindow::current()->isVisible());
 }
 
 void TestEyedropper::releaseAndWaitForEnd()
 {
     QVERIFY(releaseRight());
-    QTRY_VERIFY(!TForm2::current());
+    QTRY_VERIFY(!EyedropperWindow::current());
 }
 
 void TestEyedropper::pickTakesPixelUnderRelease_data()
@@ -176,17 +176,17 @@ void TestEyedropper::pickTakesPixelUnderRelease()
     pressOnButton();
     if (QTest::currentTestFailed())
         return;
-    const QPointer<TForm2> form = TForm2::current();
+    const QPointer<EyedropperWindow> window = EyedropperWindow::current();
     QVERIFY(!m_host->isVisible());
     QVERIFY(QGuiApplication::overrideCursor());
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
-    QCOMPARE(form->objectName(), QStringLiteral("Form2"));
-    QCOMPARE(form->size(), QSize(50, 18));
-    QCOMPARE(form->geometry().center(), form->screen()->geometry().center());
+    QCOMPARE(window->objectName(), QStringLiteral("eyedropperWindow"));
+    QCOMPARE(window->size(), QSize(50, 18));
+    QCOMPARE(window->geometry().center(), window->screen()->geometry().center());
 
     if (destination) {
         QVERIFY(moveTo(*destination));
-        QTRY_COMPARE(form->pos(), *destination);
+        QTRY_COMPARE(window->pos(), *destination);
     }
     releaseAndWaitForEnd();
     if (QTest::currentTestFailed())
@@ -195,7 +195,7 @@ void TestEyedropper::pickTakesPixelUnderRelease()
     QCOMPARE(m_host->applied, QList<Colour>{expected});
     QVERIFY(m_host->isVisible());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    QTRY_VERIFY(form.isNull());
+    QTRY_VERIFY(window.isNull());
 }
 
 void TestEyedropper::quickClickEndsPick()
@@ -206,7 +206,7 @@ void TestEyedropper::quickClickEndsPick()
 
     QTRY_COMPARE(m_host->applied, QList<Colour>{kRootColour});
     QVERIFY(m_host->isVisible());
-    QCOMPARE(TForm2::current(), nullptr);
+    QCOMPARE(EyedropperWindow::current(), nullptr);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -215,11 +215,11 @@ void TestEyedropper::windowShowsColourAndCode()
     pressOnButton();
     if (QTest::currentTestFailed())
         return;
-    TForm2* form = TForm2::current();
+    EyedropperWindow* window = EyedropperWindow::current();
     QVERIFY(moveTo(kOverPatch));
-    QTRY_COMPARE(form->shownColour(), std::optional<Colour>(kPatchColour));
+    QTRY_COMPARE(window->shownColour(), std::optional<Colour>(kPatchColour));
 
-    const QImage shown = form->grab().toImage();
+    const QImage shown = window->grab().toImage();
     const QColor fill(redOf(kPatchColour), greenOf(kPatchColour), blueOf(kPatchColour));
     QCOMPARE(shown.pixelColor(49, 17), QColor(Qt::black));
     QCOMPARE(shown.pixelColor(25, 0), QColor(Qt::black));
@@ -240,15 +240,15 @@ void TestEyedropper::severalPicksInARow()
 {
     const QList<QPoint> targets = {kOverPatch, kOverRoot, kOverPatch};
     QList<Colour> expected;
-    QPointer<TForm2> previous;
+    QPointer<EyedropperWindow> previous;
     for (const QPoint& target : targets) {
         pressOnButton();
         if (QTest::currentTestFailed())
             return;
-        const QPointer<TForm2> form = TForm2::current();
+        const QPointer<EyedropperWindow> window = EyedropperWindow::current();
         QVERIFY(previous.isNull());
         QVERIFY(moveTo(target));
-        QTRY_COMPARE(form->pos(), target);
+        QTRY_COMPARE(window->pos(), target);
         releaseAndWaitForEnd();
         if (QTest::currentTestFailed())
             return;
@@ -256,8 +256,8 @@ void TestEyedropper::severalPicksInARow()
         QCOMPARE(m_host->applied, expected);
         QVERIFY(m_host->isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        QTRY_VERIFY(form.isNull());
-        previous = form;
+        QTRY_VERIFY(window.isNull());
+        previous = window;
     }
 }
 
@@ -281,16 +281,16 @@ void TestEyedropper::secondReleaseWhileApplyingIsIgnored()
     pressOnButton();
     if (QTest::currentTestFailed())
         return;
-    const QPointer<TForm2> form = TForm2::current();
+    const QPointer<EyedropperWindow> window = EyedropperWindow::current();
     QVERIFY(moveTo(kOverRoot));
-    QTRY_COMPARE(form->pos(), kOverRoot);
+    QTRY_COMPARE(window->pos(), kOverRoot);
     releaseAndWaitForEnd();
 
     QVERIFY(secondGestureDone);
     QCOMPARE(m_host->applied, QList<Colour>{kRootColour});
     QVERIFY(m_host->isVisible());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    QTRY_VERIFY(form.isNull());
+    QTRY_VERIFY(window.isNull());
 }
 
 void TestEyedropper::throwingApplyStillEndsPick()
@@ -302,13 +302,13 @@ void TestEyedropper::throwingApplyStillEndsPick()
     pressOnButton();
     if (QTest::currentTestFailed())
         return;
-    const QPointer<TForm2> form = TForm2::current();
+    const QPointer<EyedropperWindow> window = EyedropperWindow::current();
     releaseAndWaitForEnd();
 
     QCOMPARE(app->caught, QStringList{QStringLiteral("conversion failed")});
     QVERIFY(m_host->isVisible());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    QTRY_VERIFY(form.isNull());
+    QTRY_VERIFY(window.isNull());
 }
 
 void TestEyedropper::refusedGrabRestoresMainWindow_data()
@@ -322,7 +322,7 @@ void TestEyedropper::refusedGrabRestoresMainWindow()
 {
     QFETCH(bool, forceNoBackend);
     MessageBoxWatcher watcher(m_host.get());
-    QPointer<TForm2> form;
+    QPointer<EyedropperWindow> window;
     {
         std::optional<ForeignPointerGrab> foreign;
         if (forceNoBackend) {
@@ -334,8 +334,8 @@ void TestEyedropper::refusedGrabRestoresMainWindow()
         // As the right-press handler does; a press cannot be sent while another client holds
         // the pointer.
         m_host->startPick();
-        form = TForm2::current();
-        QVERIFY(form);
+        window = EyedropperWindow::current();
+        QVERIFY(window);
         QTRY_COMPARE(watcher.texts.size(), 1);
     }
 
@@ -346,8 +346,8 @@ void TestEyedropper::refusedGrabRestoresMainWindow()
     QCOMPARE(watcher.pointerHidden, QList<bool>{false});
     QVERIFY(m_host->applied.isEmpty());
     QVERIFY(m_host->isVisible());
-    QCOMPARE(TForm2::current(), nullptr);
-    QTRY_VERIFY(form.isNull());
+    QCOMPARE(EyedropperWindow::current(), nullptr);
+    QTRY_VERIFY(window.isNull());
 
     // Nothing is left behind that would spoil the next pick.
     qunsetenv(kBackendVariable);
@@ -363,13 +363,13 @@ void TestEyedropper::closedFromOutsideRestoresMainWindow()
     pressOnButton();
     if (QTest::currentTestFailed())
         return;
-    const QPointer<TForm2> form = TForm2::current();
-    form->close();
+    const QPointer<EyedropperWindow> window = EyedropperWindow::current();
+    window->close();
 
     QVERIFY(m_host->isVisible());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    QCOMPARE(TForm2::current(), nullptr);
-    QTRY_VERIFY(form.isNull());
+    QCOMPARE(EyedropperWindow::current(), nullptr);
+    QTRY_VERIFY(window.isNull());
     // The release that follows belongs to no pick.
     QVERIFY(releaseRight());
     QTest::qWait(100);

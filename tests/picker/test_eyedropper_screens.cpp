@@ -2,7 +2,7 @@
 // device pixel under the pointer, on whichever monitor it is.
 
 #include "pick_driver.h"
-#include "picker/eyedropper_form.h"
+#include "picker/eyedropper_window.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -117,12 +117,12 @@ void TestEyedropperScreens::pickReadsDevicePixel()
     QVERIFY(QTest::qWaitForWindowExposed(&pattern));
 
     QVERIFY(pressRightAt(toDevice(host.buttonCentre())));
-    QTRY_VERIFY(TForm2::current() && TForm2::current()->isVisible());
-    const QPointer<TForm2> form = TForm2::current();
+    QTRY_VERIFY(EyedropperWindow::current() && EyedropperWindow::current()->isVisible());
+    const QPointer<EyedropperWindow> window = EyedropperWindow::current();
     QVERIFY(moveTo(device));
-    QTRY_COMPARE(form->pos(), logical);
+    QTRY_COMPARE(window->pos(), logical);
     QVERIFY(releaseRight());
-    QTRY_VERIFY(!TForm2::current());
+    QTRY_VERIFY(!EyedropperWindow::current());
 
     QCOMPARE(host.applied, QList<Colour>{expected});
 }

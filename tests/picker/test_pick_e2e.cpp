@@ -2,11 +2,11 @@
 // a colour button, move anywhere, release.
 
 #include "../app/app_test_support.h"
-#include "app/rainquill_form.h"
+#include "app/main_window.h"
 #include "app_info.h"
 #include "markup/colour_text.h"
 #include "pick_driver.h"
-#include "picker/eyedropper_form.h"
+#include "picker/eyedropper_window.h"
 #include "picker/pick_backend.h"
 
 #include <QApplication>
@@ -26,7 +26,7 @@ const QByteArray kStore = "[General]\nColor1=255\nColor2=0\nColor3=16711680\nCol
                           "Color5=0\nColor6=0\nSelectStyle=0\n";
 const QString kInput = QStringLiteral("abc");
 
-Colour slotColour(const TBitBtn* button)
+Colour slotColour(const ColourButton* button)
 {
     return button->glyph().pixel(5, 5);
 }
@@ -39,7 +39,7 @@ QByteArray colourText(Colour c)
 QWidget* eyedropperWindow()
 {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QLatin1String("Form2"))
+        if (window->objectName() == QLatin1String("eyedropperWindow"))
             return window;
     return nullptr;
 }
@@ -47,9 +47,10 @@ QWidget* eyedropperWindow()
 // What a pick must leave alone or change, taken before it.
 struct Outputs
 {
-    explicit Outputs(const TRainquillForm& form)
-        : bbCode(form.TntMemo2->text()), bbCodeHash(form.TntMemo3->text()),
-          html(form.TntMemo4->text()), page(form.CppWebBrowser1->lastPage()), swatch(form.swatch())
+    explicit Outputs(const MainWindow& window)
+        : bbCode(window.bbcodePane->text()), bbCodeHash(window.bbcodeHashPane->text()),
+          html(window.htmlPane->text()), page(window.previewView->lastPage()),
+          swatch(window.swatch())
     {}
     QString bbCode, bbCodeHash, html;
     QByteArray page;
@@ -74,14 +75,14 @@ private slots:
 
 private:
     // One whole gesture on `button`, released at `target`; waits for the pick to end.
-    void pick(TBitBtn* button, QPoint target);
+    void pick(ColourButton* button, QPoint target);
     // A point on the desktop, clear of every window and of the screen centre.
     QPoint overDesktop() const;
 
     std::optional<SettingsFolder> m_folder;
-    std::unique_ptr<TRainquillForm> m_form;
+    std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<ColourPatch> m_patch;
-    QPointer<TForm2> m_lastEyedropper;
+    QPointer<EyedropperWindow> m_lastEyedropper;
 };
 
 void TestPickEndToEnd::initTestCase()
@@ -96,96 +97,99 @@ void TestPickEndToEnd::init()
     m_folder->writeStore(kStore);
     m_patch = std::make_unique<ColourPatch>(kPatchGeometry, kPatchColour);
     m_patch->show();
-    m_form = std::make_unique<TRainquillForm>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(QTest::qWaitForWindowExposed(m_patch.get()));
-    QVERIFY(!m_form->frameGeometry().intersects(kPatchGeometry));
-    m_form->TntMemo1->setPlainText(kInput);
-    m_form->BitBtn11->click();
+    QVERIFY(!m_window->frameGeometry().intersects(kPatchGeometry));
+    m_window->inputPane->setPlainText(kInput);
+    m_window->convertButton->click();
 }
 
 void TestPickEndToEnd::cleanup()
 {
     if (QTest::currentTestFailed()) {
-        if (TForm2::current())
-            TForm2::current()->close();
+        if (EyedropperWindow::current())
+            EyedropperWindow::current()->close();
         releaseRight();
     }
-    m_form.reset();
+    m_window.reset();
     m_patch.reset();
     m_folder.reset();
 }
 
 QPoint TestPickEndToEnd::overDesktop() const
 {
-    const QRect screen = m_form->screen()->geometry();
+    const QRect screen = m_window->screen()->geometry();
     return QPoint(screen.left() + 20, screen.bottom() - 20);
 }
 
-void TestPickEndToEnd::pick(TBitBtn* button, QPoint target)
+void TestPickEndToEnd::pick(ColourButton* button, QPoint target)
 {
-    QVERIFY(!m_form->frameGeometry().contains(target));
+    QVERIFY(!m_window->frameGeometry().contains(target));
     QVERIFY(pressRightAt(button->mapToGlobal(button->rect().center())));
-    QTRY_VERIFY(TForm2::current() && TForm2::current()->isVisible());
-    QVERIFY2(TForm2::current() != m_lastEyedropper, "the last pick's window is still there");
-    m_lastEyedropper = TForm2::current();
-    QVERIFY(!m_form->isVisible());
+    QTRY_VERIFY(EyedropperWindow::current() && EyedropperWindow::current()->isVisible());
+    QVERIFY2(EyedropperWindow::current() != m_lastEyedropper,
+             "the last pick's window is still there");
+    m_lastEyedropper = EyedropperWindow::current();
+    QVERIFY(!m_window->isVisible());
     QVERIFY(moveTo(target));
-    QTRY_COMPARE(TForm2::current()->pos(), target);
+    QTRY_COMPARE(EyedropperWindow::current()->pos(), target);
     QVERIFY(releaseRight());
-    QTRY_VERIFY(!TForm2::current());
+    QTRY_VERIFY(!EyedropperWindow::current());
 }
 
 void TestPickEndToEnd::slotPickRefreshesSwatchOutputsAndSettings()
 {
     const QPoint target = overDesktop();
-    pick(m_form->BitBtn1, target);
+    pick(m_window->slotButton(1), target);
     if (QTest::currentTestFailed())
         return;
 
-    QCOMPARE(m_form->pickTarget(), m_form->BitBtn1);
-    QCOMPARE(slotColour(m_form->BitBtn1), kRootColour);
+    QCOMPARE(m_window->pickTarget(), m_window->slotButton(1));
+    QCOMPARE(slotColour(m_window->slotButton(1)), kRootColour);
     // Slot 1 is the left edge of this style's swatch, where the first character's colour comes
     // from.
-    QCOMPARE(m_form->swatch().pixel(0, 0), kRootColour);
+    QCOMPARE(m_window->swatch().pixel(0, 0), kRootColour);
     const QString rootText = QString::fromLatin1(colourText(kRootColour));
-    QVERIFY(m_form->TntMemo2->text().startsWith(QStringLiteral("[color=%1]a").arg(rootText)));
-    QVERIFY(m_form->TntMemo3->text().startsWith(QStringLiteral("[color=#%1]a").arg(rootText)));
-    QVERIFY(m_form->TntMemo4->text().startsWith(QStringLiteral("<font color=#%1>a").arg(rootText)));
-    QVERIFY(m_form->CppWebBrowser1->lastPage().contains(colourText(kRootColour)));
+    QVERIFY(m_window->bbcodePane->text().startsWith(QStringLiteral("[color=%1]a").arg(rootText)));
+    QVERIFY(
+        m_window->bbcodeHashPane->text().startsWith(QStringLiteral("[color=#%1]a").arg(rootText)));
+    QVERIFY(
+        m_window->htmlPane->text().startsWith(QStringLiteral("<font color=#%1>a").arg(rootText)));
+    QVERIFY(m_window->previewView->lastPage().contains(colourText(kRootColour)));
 
-    QVERIFY(m_form->isVisible());
+    QVERIFY(m_window->isVisible());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QTRY_COMPARE(eyedropperWindow(), nullptr);
 
-    QVERIFY(m_form->close());
+    QVERIFY(m_window->close());
     const QByteArray saved = m_folder->readStore();
     QVERIFY2(saved.contains("Color1=" + QByteArray::number(kRootColour) + '\n'), saved.constData());
 }
 
 void TestPickEndToEnd::backgroundPickChangesTheBackgroundOnly()
 {
-    const Outputs before(*m_form);
+    const Outputs before(*m_window);
     QVERIFY(before.page.startsWith("<body bgcolor=FFFFFF>"));
 
-    pick(m_form->BitBtn7, overDesktop());
+    pick(m_window->backgroundButton, overDesktop());
     if (QTest::currentTestFailed())
         return;
 
-    QCOMPARE(slotColour(m_form->BitBtn7), kRootColour);
+    QCOMPARE(slotColour(m_window->backgroundButton), kRootColour);
     // Nothing is converted: outputs and preview keep the old background until the next one.
-    const Outputs after(*m_form);
+    const Outputs after(*m_window);
     QCOMPARE(after.bbCode, before.bbCode);
     QCOMPARE(after.bbCodeHash, before.bbCodeHash);
     QCOMPARE(after.html, before.html);
     QCOMPARE(after.page, before.page);
     QCOMPARE(after.swatch, before.swatch);
-    QVERIFY(m_form->isVisible());
+    QVERIFY(m_window->isVisible());
     QTRY_COMPARE(eyedropperWindow(), nullptr);
 
-    m_form->BitBtn11->click();
-    QVERIFY(m_form->CppWebBrowser1->lastPage().startsWith(
+    m_window->convertButton->click();
+    QVERIFY(m_window->previewView->lastPage().startsWith(
         "<body bgcolor=" + colourText(kRootColour) + '>'));
 }
 
@@ -193,47 +197,48 @@ void TestPickEndToEnd::severalPicksInARow()
 {
     struct Step
     {
-        TBitBtn* button;
+        ColourButton* button;
         QPoint target;
         Colour expected;
     };
     const QList<Step> steps = {
-        {m_form->BitBtn1, overDesktop(), kRootColour},
-        {m_form->BitBtn3, kPatchGeometry.center(), kPatchColour},
-        {m_form->BitBtn1, kPatchGeometry.center(), kPatchColour},
+        {m_window->slotButton(1), overDesktop(), kRootColour},
+        {m_window->slotButton(3), kPatchGeometry.center(), kPatchColour},
+        {m_window->slotButton(1), kPatchGeometry.center(), kPatchColour},
     };
     for (const Step& step : steps) {
         pick(step.button, step.target);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(slotColour(step.button), step.expected);
-        QCOMPARE(m_form->swatch().pixel(0, 0), slotColour(m_form->BitBtn1));
-        QVERIFY(m_form->isVisible());
+        QCOMPARE(m_window->swatch().pixel(0, 0), slotColour(m_window->slotButton(1)));
+        QVERIFY(m_window->isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QTRY_VERIFY(m_lastEyedropper.isNull());
     }
-    QCOMPARE(slotColour(m_form->BitBtn1), kPatchColour);
-    QCOMPARE(slotColour(m_form->BitBtn3), kPatchColour);
+    QCOMPARE(slotColour(m_window->slotButton(1)), kPatchColour);
+    QCOMPARE(slotColour(m_window->slotButton(3)), kPatchColour);
 }
 
 void TestPickEndToEnd::refusedGrabRestoresMainWindow()
 {
-    const Outputs before(*m_form);
+    const Outputs before(*m_window);
     qputenv(kBackendVariable, "none");
-    MessageBoxWatcher watcher(m_form.get());
+    MessageBoxWatcher watcher(m_window.get());
 
-    QVERIFY(pressRightAt(m_form->BitBtn1->mapToGlobal(m_form->BitBtn1->rect().center())));
+    QVERIFY(pressRightAt(
+        m_window->slotButton(1)->mapToGlobal(m_window->slotButton(1)->rect().center())));
     QTRY_COMPARE(watcher.texts, QStringList{QStringLiteral("Fail to Hook!")});
     QVERIFY(releaseRight());
 
     QCOMPARE(watcher.titles, QStringList{QString::fromUtf8(kApplicationTitle)});
     QCOMPARE(watcher.hostVisible, QList<bool>{true});
     QCOMPARE(watcher.pointerHidden, QList<bool>{false});
-    QVERIFY(m_form->isVisible());
-    QCOMPARE(slotColour(m_form->BitBtn1), rgb(255, 0, 0));
-    QCOMPARE(m_form->TntMemo2->text(), before.bbCode);
-    QCOMPARE(m_form->swatch(), before.swatch);
-    QCOMPARE(TForm2::current(), nullptr);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(slotColour(m_window->slotButton(1)), rgb(255, 0, 0));
+    QCOMPARE(m_window->bbcodePane->text(), before.bbCode);
+    QCOMPARE(m_window->swatch(), before.swatch);
+    QCOMPARE(EyedropperWindow::current(), nullptr);
     QTRY_COMPARE(eyedropperWindow(), nullptr);
 }
 

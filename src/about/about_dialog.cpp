@@ -1,4 +1,4 @@
-#include "about/about_form.h"
+#include "about/about_dialog.h"
 
 #include "app_info.h"
 #include "window_font.h"
@@ -107,9 +107,9 @@ QString addressText(const char* url)
     return text;
 }
 
-TAboutForm::UrlOpener& urlOpener()
+AboutDialog::UrlOpener& urlOpener()
 {
-    static TAboutForm::UrlOpener opener;
+    static AboutDialog::UrlOpener opener;
     return opener;
 }
 
@@ -169,12 +169,12 @@ class StripLabel : public QLabel
 
 } // namespace
 
-TAboutForm::TAboutForm(QWidget* parent)
+AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setObjectName(QStringLiteral("AboutForm"));
+    setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QStringLiteral("关于这套软体..."));
     setModal(true);
     setFixedSize(kClientWidth, kClientHeight);
@@ -182,13 +182,13 @@ TAboutForm::TAboutForm(QWidget* parent)
 
     createControls();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kScrollIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, &TAboutForm::Timer1Timer);
+    m_scrollTimer = new QTimer(this);
+    m_scrollTimer->setObjectName(QStringLiteral("scrollTimer"));
+    m_scrollTimer->setInterval(kScrollIntervalMs);
+    connect(m_scrollTimer, &QTimer::timeout, this, &AboutDialog::scrollLine);
 }
 
-void TAboutForm::createControls()
+void AboutDialog::createControls()
 {
     auto label = [this](const char* name, const QString& text, int left, int top,
                         const QColor& colour = QColor(), bool bold = false,
@@ -210,62 +210,62 @@ void TAboutForm::createControls()
         return l;
     };
 
-    label("Label1", QStringLiteral("软体名称："), 16, 16);
-    label("Label2", QStringLiteral("Brindlebox"), 80, 12, kBlue, true, kTitlePixels);
-    label("Label34", QStringLiteral("文字美化工具"), 160, 16, kGrey);
-    label("Label3", QStringLiteral("软体版本："), 16, 40);
-    label("Label4", QStringLiteral("1.1"), 80, 40, kRed, true);
-    label("Label35", QStringLiteral("(专业版)"), 112, 40, kTeal, true);
-    label("Label5", QStringLiteral("软体性质："), 16, 64);
-    label("Label7", QStringLiteral("简体中文："), 16, 88);
-    label("Label8", kTranslator, 80, 88, kNavy);
-    label("Label33", QStringLiteral("软体简介："), 16, 112);
+    label("nameCaption", QStringLiteral("软体名称："), 16, 16);
+    label("programName", QStringLiteral("Brindlebox"), 80, 12, kBlue, true, kTitlePixels);
+    label("programKind", QStringLiteral("文字美化工具"), 160, 16, kGrey);
+    label("versionCaption", QStringLiteral("软体版本："), 16, 40);
+    label("versionNumber", QStringLiteral("1.1"), 80, 40, kRed, true);
+    label("editionName", QStringLiteral("(专业版)"), 112, 40, kTeal, true);
+    label("natureCaption", QStringLiteral("软体性质："), 16, 64);
+    label("translatorCaption", QStringLiteral("简体中文："), 16, 88);
+    label("translatorName", kTranslator, 80, 88, kNavy);
+    label("descriptionCaption", QStringLiteral("软体简介："), 16, 112);
 
-    auto* richEdit = new QPlainTextEdit(this);
-    richEdit->setObjectName(QStringLiteral("RichEdit1"));
-    richEdit->setGeometry(24, 128, 209, 49);
-    richEdit->setFrameShape(QFrame::NoFrame);
-    richEdit->setReadOnly(true);
-    richEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    richEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    richEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* description = new QPlainTextEdit(this);
+    description->setObjectName(QStringLiteral("description"));
+    description->setGeometry(24, 128, 209, 49);
+    description->setFrameShape(QFrame::NoFrame);
+    description->setReadOnly(true);
+    description->setLineWrapMode(QPlainTextEdit::NoWrap);
+    description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     {
-        QPalette p = richEdit->palette();
+        QPalette p = description->palette();
         p.setColor(QPalette::Text, kMaroon);
         p.setColor(QPalette::Base, kLight3D);
-        richEdit->setPalette(p);
+        description->setPalette(p);
     }
-    richEdit->setPlainText(kDescription.join(QLatin1Char('\n')));
+    description->setPlainText(kDescription.join(QLatin1Char('\n')));
 
-    label("Label9", QStringLiteral("作者："), 248, 16);
-    QLabel* author = label("Label10", QString::fromUtf8(kAuthorName), 312, 16, kFuchsia, true);
+    label("authorCaption", QStringLiteral("作者："), 248, 16);
+    QLabel* author = label("authorLink", QString::fromUtf8(kAuthorName), 312, 16, kFuchsia, true);
     author->setToolTip(QStringLiteral("若有发现程式臭虫或有良好的建议，请来信^_^"));
-    makeLink(author, &TAboutForm::Label10Click);
-    label("Label11", QStringLiteral("国籍："), 248, 40);
-    label("Label12", kCountry, 312, 40, kRed);
-    label("Label13", QStringLiteral("就读学校："), 248, 64);
-    makeLink(label("Label14", kSchool, 312, 64, kTeal), &TAboutForm::Label14Click);
-    label("Label15", QStringLiteral("特别感谢："), 248, 88);
-    label("Label17", QStringLiteral("协助开发："), 272, 112);
-    label("Label16", kContributor, 336, 112, kBlue, true);
-    label("Label19", QStringLiteral("协助测试："), 272, 136, kBlack);
-    label("Label20", kTesters[0], 336, 136, kPurple, true);
-    label("Label22", kTesters[1], 400, 136, kPurple, true);
-    label("Label18", kTesters[2], 336, 160, kPurple, true);
-    label("Label21", kTesters[3], 400, 160, kPurple, true);
+    makeLink(author, &AboutDialog::mailAuthor);
+    label("countryCaption", QStringLiteral("国籍："), 248, 40);
+    label("countryName", kCountry, 312, 40, kRed);
+    label("schoolCaption", QStringLiteral("就读学校："), 248, 64);
+    makeLink(label("schoolLink", kSchool, 312, 64, kTeal), &AboutDialog::openSchoolSite);
+    label("thanksCaption", QStringLiteral("特别感谢："), 248, 88);
+    label("developmentCaption", QStringLiteral("协助开发："), 272, 112);
+    label("developmentHelper", kContributor, 336, 112, kBlue, true);
+    label("testingCaption", QStringLiteral("协助测试："), 272, 136, kBlack);
+    label("tester1", kTesters[0], 336, 136, kPurple, true);
+    label("tester2", kTesters[1], 400, 136, kPurple, true);
+    label("tester3", kTesters[2], 336, 160, kPurple, true);
+    label("tester4", kTesters[3], 400, 160, kPurple, true);
 
-    label("Label23", QStringLiteral("发布论坛１："), 16, 184);
-    makeHoverLink(label("Label27", QString::fromUtf8(kForum1Name), 96, 184, kBlue),
-                  &TAboutForm::Label27Click);
-    label("Label24", QStringLiteral("论坛位址："), 16, 200);
-    makeHoverLink(label("Label28", addressText(kForum1Url), 80, 200, kGreen),
-                  &TAboutForm::Label27Click);
-    label("Label25", QStringLiteral("发布论坛２："), 248, 184);
-    makeHoverLink(label("Label29", QString::fromUtf8(kForum2Name), 328, 184, kBlue),
-                  &TAboutForm::Label29Click);
-    label("Label26", QStringLiteral("论坛位址："), 248, 200);
-    makeHoverLink(label("Label30", addressText(kForum2Url), 320, 200, kGreen),
-                  &TAboutForm::Label29Click);
+    label("forum1Caption", QStringLiteral("发布论坛１："), 16, 184);
+    makeHoverLink(label("forum1Name", QString::fromUtf8(kForum1Name), 96, 184, kBlue),
+                  &AboutDialog::openForum1);
+    label("forum1AddressCaption", QStringLiteral("论坛位址："), 16, 200);
+    makeHoverLink(label("forum1Address", addressText(kForum1Url), 80, 200, kGreen),
+                  &AboutDialog::openForum1);
+    label("forum2Caption", QStringLiteral("发布论坛２："), 248, 184);
+    makeHoverLink(label("forum2Name", QString::fromUtf8(kForum2Name), 328, 184, kBlue),
+                  &AboutDialog::openForum2);
+    label("forum2AddressCaption", QStringLiteral("论坛位址："), 248, 200);
+    makeHoverLink(label("forum2Address", addressText(kForum2Url), 320, 200, kGreen),
+                  &AboutDialog::openForum2);
 
     auto banner = [this](const char* panelName, const char* imageName, const QString& resource,
                          int left, int top, int width, int height) {
@@ -280,39 +280,41 @@ void TAboutForm::createControls()
         image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         return image;
     };
-    makeLink(banner("Panel1", "ImageA9", QStringLiteral(":/banners/forum1.jpg"), 48, 224, 132, 66),
-             &TAboutForm::Label27Click);
-    makeLink(banner("Panel2", "Image1", QStringLiteral(":/banners/forum2.jpg"), 256, 224, 186, 66),
-             &TAboutForm::Label29Click);
+    makeLink(banner("forum1BannerFrame", "forum1Banner", QStringLiteral(":/banners/forum1.jpg"),
+                    48, 224, 132, 66),
+             &AboutDialog::openForum1);
+    makeLink(banner("forum2BannerFrame", "forum2Banner", QStringLiteral(":/banners/forum2.jpg"),
+                    256, 224, 186, 66),
+             &AboutDialog::openForum2);
 
     // Drawn from the left edge and cut at the right one; only its front part is ever visible.
-    Label32 = new StripLabel(kQuotation, this);
-    Label32->setObjectName(QStringLiteral("Label32"));
-    QPalette maroon = Label32->palette();
+    m_scrollingLine = new StripLabel(kQuotation, this);
+    m_scrollingLine->setObjectName(QStringLiteral("scrollingLine"));
+    QPalette maroon = m_scrollingLine->palette();
     maroon.setColor(QPalette::WindowText, kMaroon);
-    Label32->setPalette(maroon);
-    Label32->setGeometry(0, kClientHeight - kFontPixels, kClientWidth, kFontPixels);
+    m_scrollingLine->setPalette(maroon);
+    m_scrollingLine->setGeometry(0, kClientHeight - kFontPixels, kClientWidth, kFontPixels);
 }
 
-void TAboutForm::makeLink(QWidget* control, ClickHandler handler)
+void AboutDialog::makeLink(QWidget* control, ClickHandler handler)
 {
     control->setCursor(Qt::PointingHandCursor);
     control->installEventFilter(this);
     m_clickHandlers.insert(control, handler);
 }
 
-void TAboutForm::makeHoverLink(QLabel* label, ClickHandler handler)
+void AboutDialog::makeHoverLink(QLabel* label, ClickHandler handler)
 {
     makeLink(label, handler);
     m_hoverLabels.append(label);
 }
 
-void TAboutForm::setUrlOpener(UrlOpener opener)
+void AboutDialog::setUrlOpener(UrlOpener opener)
 {
     urlOpener() = std::move(opener);
 }
 
-void TAboutForm::openLink(const QUrl& url)
+void AboutDialog::openLink(const QUrl& url)
 {
     // Whether a handler was found is the desktop's business; the window carries on either way.
     if (urlOpener())
@@ -321,31 +323,31 @@ void TAboutForm::openLink(const QUrl& url)
         QDesktopServices::openUrl(url);
 }
 
-void TAboutForm::showEvent(QShowEvent* event)
+void AboutDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        centreAndStartScrolling();
 }
 
-void TAboutForm::closeEvent(QCloseEvent* event)
+void AboutDialog::closeEvent(QCloseEvent* event)
 {
-    FormClose();
+    stopScrolling();
     QDialog::closeEvent(event);
 }
 
-void TAboutForm::FormShow()
+void AboutDialog::centreAndStartScrolling()
 {
     centreOnScreen();
-    Timer1->start();
+    m_scrollTimer->start();
 }
 
-void TAboutForm::FormClose()
+void AboutDialog::stopScrolling()
 {
-    Timer1->stop();
+    m_scrollTimer->stop();
 }
 
-void TAboutForm::centreOnScreen()
+void AboutDialog::centreOnScreen()
 {
     QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -354,28 +356,28 @@ void TAboutForm::centreOnScreen()
     move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
-void TAboutForm::Timer1Timer()
+void AboutDialog::scrollLine()
 {
-    Label32->setText(scrollingLine().mid(m_scrollPosition));
+    m_scrollingLine->setText(scrollingLine().mid(m_scrollPosition));
     m_scrollPosition = m_scrollPosition < lastScrollPosition() ? m_scrollPosition + 1 : 0;
 }
 
-void TAboutForm::Label10Click()
+void AboutDialog::mailAuthor()
 {
     openLink(mailLink());
 }
 
-void TAboutForm::Label14Click()
+void AboutDialog::openSchoolSite()
 {
     openLink(QUrl(kSchoolUrl));
 }
 
-void TAboutForm::Label27Click()
+void AboutDialog::openForum1()
 {
     openLink(QUrl(QString::fromUtf8(kForum1Url)));
 }
 
-void TAboutForm::Label29Click()
+void AboutDialog::openForum2()
 {
     openLink(QUrl(QString::fromUtf8(kForum2Url)));
 }
@@ -391,26 +393,26 @@ static void setUnderlinedOnly(QLabel* label, bool underlined)
     label->setFont(f);
 }
 
-void TAboutForm::Label27MouseEnter(QLabel* sender)
+void AboutDialog::hoverLinkEntered(QLabel* sender)
 {
     setUnderlinedOnly(sender, true);
 }
 
-void TAboutForm::Label27MouseLeave(QLabel* sender)
+void AboutDialog::hoverLinkLeft(QLabel* sender)
 {
     setUnderlinedOnly(sender, false);
 }
 
-bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
+bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Enter:
         if (m_hoverLabels.contains(watched))
-            Label27MouseEnter(static_cast<QLabel*>(watched));
+            hoverLinkEntered(static_cast<QLabel*>(watched));
         break;
     case QEvent::Leave:
         if (m_hoverLabels.contains(watched))
-            Label27MouseLeave(static_cast<QLabel*>(watched));
+            hoverLinkLeft(static_cast<QLabel*>(watched));
         break;
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);

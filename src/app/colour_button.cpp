@@ -1,4 +1,4 @@
-#include "app/bit_btn.h"
+#include "app/colour_button.h"
 
 #include "swatch/glyph.h"
 
@@ -6,22 +6,22 @@
 
 namespace rainquill {
 
-TBitBtn::TBitBtn(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
+ColourButton::ColourButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
 {
     setIconSize(QSize(kGlyphSide, kGlyphSide));
 }
 
-void TBitBtn::setColour(Colour colour)
+void ColourButton::setColour(Colour colour)
 {
     m_colour = colour;
     m_glyph = SlotGlyph(colour);
     setIcon(QIcon(QPixmap::fromImage(ToImage(m_glyph))));
 }
 
-void TBitBtn::mousePressEvent(QMouseEvent* event)
+void ColourButton::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    emit mouseDown(this, event->button(), event->modifiers(), at.x(), at.y());
+    emit mousePressed(this, event->button(), event->modifiers(), at.x(), at.y());
     if (event->button() == Qt::RightButton) {
         // Taken here so the press does not travel on to the panel.
         event->accept();

@@ -7,16 +7,13 @@
 
 namespace rainquill {
 
-// A push button with a small picture (its glyph) and a Tag. The colour buttons hold their colour
-// as the glyph painted from it; the others show a drawn picture.
-class TBitBtn : public QPushButton
+// A push button that holds a colour and shows it as a small picture (its glyph): the six slot
+// buttons and the background button.
+class ColourButton : public QPushButton
 {
     Q_OBJECT
 public:
-    explicit TBitBtn(const QString& caption = QString(), QWidget* parent = nullptr);
-
-    int Tag() const { return m_tag; }
-    void setTag(int tag) { m_tag = tag; }
+    explicit ColourButton(const QString& caption = QString(), QWidget* parent = nullptr);
 
     // Holds the colour and shows the glyph painted from it.
     void setColour(Colour colour);
@@ -26,14 +23,13 @@ public:
 
 signals:
     // Every mouse press that reaches the button (a disabled button gets none).
-    void mouseDown(rainquill::TBitBtn* sender, Qt::MouseButton button,
-                   Qt::KeyboardModifiers modifiers, int x, int y);
+    void mousePressed(rainquill::ColourButton* sender, Qt::MouseButton button,
+                      Qt::KeyboardModifiers modifiers, int x, int y);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    int m_tag = 0;
     Colour m_colour = kBlack;
     Raster m_glyph{0, 0};
 };

@@ -14,22 +14,22 @@ class PreviewRequestFilter;
 // The preview browser. Pages are handed over from memory, of any size; the browser runs no
 // script, reaches neither the network nor local files, and keeps no history, so each page
 // replaces the one before it completely.
-class TCppWebBrowser : public QWebEngineView
+class PreviewView : public QWebEngineView
 {
     Q_OBJECT
 public:
     // Must run before the application object exists.
-    static void RegisterPreviewScheme();
+    static void registerPreviewScheme();
 
-    explicit TCppWebBrowser(QWidget* parent = nullptr);
-    ~TCppWebBrowser() override;
+    explicit PreviewView(QWidget* parent = nullptr);
+    ~PreviewView() override;
 
     // Starts loading the address ("about:blank" is the one the window uses).
-    void Navigate(const QString& address);
+    void navigate(const QString& address);
     // Shows the page, an HTML document; returns at once, the page then loads on events.
-    void LoadPage(const QByteArray& page);
+    void loadPage(const QByteArray& page);
 
-    // The page last handed to LoadPage and the address it is served under.
+    // The page last handed to loadPage and the address it is served under.
     QByteArray lastPage() const;
     QUrl lastPageUrl() const;
 

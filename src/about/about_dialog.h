@@ -12,11 +12,11 @@ class QTimer;
 namespace rainquill {
 
 // The about window: credits, links and a scrolling line. Frees itself when closed.
-class TAboutForm : public QDialog
+class AboutDialog : public QDialog
 {
     Q_OBJECT
   public:
-    explicit TAboutForm(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     // Hands a link's address to whatever opens it. The default is the desktop's handler
     // (browser or mail program); tests install a recorder so nothing is launched. An empty
@@ -28,15 +28,15 @@ class TAboutForm : public QDialog
     int scrollPosition() const { return m_scrollPosition; }
 
   public slots:
-    void Timer1Timer();
+    void scrollLine();
 
-    void Label10Click();
-    void Label14Click();
-    void Label27Click();
-    void Label29Click();
+    void mailAuthor();
+    void openSchoolSite();
+    void openForum1();
+    void openForum2();
 
-    void Label27MouseEnter(QLabel* sender);
-    void Label27MouseLeave(QLabel* sender);
+    void hoverLinkEntered(QLabel* sender);
+    void hoverLinkLeft(QLabel* sender);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -44,10 +44,10 @@ class TAboutForm : public QDialog
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    using ClickHandler = void (TAboutForm::*)();
+    using ClickHandler = void (AboutDialog::*)();
 
-    void FormShow();
-    void FormClose();
+    void centreAndStartScrolling();
+    void stopScrolling();
 
     void createControls();
     void makeLink(QWidget* control, ClickHandler handler);
@@ -55,8 +55,8 @@ class TAboutForm : public QDialog
     void centreOnScreen();
     void openLink(const QUrl& url);
 
-    QTimer* Timer1 = nullptr;
-    QLabel* Label32 = nullptr;
+    QTimer* m_scrollTimer = nullptr;
+    QLabel* m_scrollingLine = nullptr;
 
     QHash<QObject*, ClickHandler> m_clickHandlers;
     QList<QObject*> m_hoverLabels;

@@ -18,14 +18,14 @@ namespace rainquill {
 // The small window of a screen pick: it follows the pointer with its top-left corner and shows
 // the colour under the pointer and its code. One is made for every pick and frees itself at the
 // pick's end.
-class TForm2 : public QWidget
+class EyedropperWindow : public QWidget
 {
     Q_OBJECT
 public:
     using Apply = std::function<void(Colour)>;
 
     // The running pick's window; none between picks.
-    static TForm2* current();
+    static EyedropperWindow* current();
 
     // Starts a pick for `mainWindow` (see StartPick); does nothing while one is running.
     static void start(QWidget* mainWindow, Apply apply);
@@ -33,10 +33,10 @@ public:
     // The colour the last tick showed; none before the first tick.
     std::optional<Colour> shownColour() const { return m_shown; }
 
-    ~TForm2() override;
+    ~EyedropperWindow() override;
 
 public slots:
-    void Timer1Timer();
+    void sampleUnderPointer();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,22 +44,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    TForm2(std::unique_ptr<PickBackend> backend, QWidget* mainWindow, Apply apply);
+    EyedropperWindow(std::unique_ptr<PickBackend> backend, QWidget* mainWindow, Apply apply);
 
-    void FormCreate();
-    void FormShow();
-    void FormCloseQuery();
-    void FormClose();
+    void setUp();
+    void startSampling();
+    void stopSampling();
+    void restorePointer();
 
     bool installMonitor();
     void followPointer(const QPointF& globalPos);
     void rightReleased(const QPointF& globalPos);
     void finish(std::optional<Colour> picked);
-    static void failToHook(QPointer<TForm2> form);
+    static void failToHook(QPointer<EyedropperWindow> window);
 
-    QTimer* Timer1 = nullptr;
-    QRect m_shape1;
-    Colour m_shape1Colour = kBlack;
+    QTimer* m_sampleTimer = nullptr;
+    QRect m_firstSampleRect;
+    Colour m_firstSampleColour = kBlack;
 
     std::unique_ptr<PickBackend> m_backend;
     QPointer<QWidget> m_mainWindow;

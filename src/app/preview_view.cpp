@@ -1,4 +1,4 @@
-#include "app/cpp_web_browser.h"
+#include "app/preview_view.h"
 
 #include <QBuffer>
 #include <QWebEngineHistory>
@@ -69,7 +69,7 @@ public:
     }
 };
 
-void TCppWebBrowser::RegisterPreviewScheme()
+void PreviewView::registerPreviewScheme()
 {
     static bool registered = false;
     if (registered)
@@ -81,7 +81,7 @@ void TCppWebBrowser::RegisterPreviewScheme()
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-TCppWebBrowser::TCppWebBrowser(QWidget* parent)
+PreviewView::PreviewView(QWidget* parent)
     : QWebEngineView(parent),
       m_profile(new QWebEngineProfile), // no storage name: off the record, nothing on disk
       m_page(nullptr), m_handler(new PreviewSchemeHandler(m_profile)),
@@ -105,29 +105,29 @@ TCppWebBrowser::TCppWebBrowser(QWidget* parent)
     setContextMenuPolicy(Qt::NoContextMenu);
 }
 
-TCppWebBrowser::~TCppWebBrowser()
+PreviewView::~PreviewView()
 {
     // The page must go before its profile.
     delete m_page;
     delete m_profile;
 }
 
-void TCppWebBrowser::Navigate(const QString& address)
+void PreviewView::navigate(const QString& address)
 {
     m_page->setUrl(QUrl(address));
 }
 
-void TCppWebBrowser::LoadPage(const QByteArray& page)
+void PreviewView::loadPage(const QByteArray& page)
 {
     m_page->setUrl(m_handler->setPage(page));
 }
 
-QByteArray TCppWebBrowser::lastPage() const
+QByteArray PreviewView::lastPage() const
 {
     return m_handler->page();
 }
 
-QUrl TCppWebBrowser::lastPageUrl() const
+QUrl PreviewView::lastPageUrl() const
 {
     return m_handler->url();
 }

@@ -6,11 +6,11 @@ namespace rainquill {
 
 // A multi-line editor of UTF-16 text: long lines are never wrapped, Tab moves the focus on and
 // there is no length limit. Its text is lines joined by CR LF.
-class TTntMemo : public QPlainTextEdit
+class TextPane : public QPlainTextEdit
 {
     Q_OBJECT
 public:
-    explicit TTntMemo(QWidget* parent = nullptr);
+    explicit TextPane(QWidget* parent = nullptr);
 
     // The whole text with every line break as CR LF.
     QString text() const;

@@ -1,4 +1,4 @@
-#include "picker/eyedropper_form.h"
+#include "picker/eyedropper_window.h"
 
 #include "app_info.h"
 #include "markup/colour_text.h"
@@ -20,13 +20,13 @@ namespace {
 constexpr int kWindowWidth = 50;
 constexpr int kWindowHeight = 18;
 constexpr int kTimerIntervalMs = 200;
-constexpr int kShapeOffset = 16;
-constexpr int kShapeWidth = 49;
-constexpr int kShapeHeight = 25;
+constexpr int kFirstSampleOffset = 16;
+constexpr int kFirstSampleWidth = 49;
+constexpr int kFirstSampleHeight = 25;
 constexpr QPoint kCodePosition(10, 3);
 const QString kFailMessage = QStringLiteral("Fail to Hook!");
 
-QPointer<TForm2> s_current;
+QPointer<EyedropperWindow> s_current;
 
 QColor toQColor(Colour c)
 {
@@ -52,50 +52,52 @@ Colour codeTextColour(Colour c)
     return luminance < 128 ? kWhite : kBlack;
 }
 
-TForm2* TForm2::current()
+EyedropperWindow* EyedropperWindow::current()
 {
     return s_current;
 }
 
-TForm2::TForm2(std::unique_ptr<PickBackend> backend, QWidget* mainWindow, Apply apply)
+EyedropperWindow::EyedropperWindow(std::unique_ptr<PickBackend> backend, QWidget* mainWindow,
+                                   Apply apply)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                            Qt::X11BypassWindowManagerHint),
       m_backend(std::move(backend)), m_mainWindow(mainWindow), m_apply(std::move(apply))
 {
-    setObjectName(QStringLiteral("Form2"));
-    FormCreate();
+    setObjectName(QStringLiteral("eyedropperWindow"));
+    setUp();
 }
 
-TForm2::~TForm2()
+EyedropperWindow::~EyedropperWindow()
 {
     m_backend->stop();
     if (m_pointerHidden)
         QGuiApplication::restoreOverrideCursor();
 }
 
-void TForm2::start(QWidget* mainWindow, Apply apply)
+void EyedropperWindow::start(QWidget* mainWindow, Apply apply)
 {
     if (s_current)
         return;
     if (mainWindow)
         mainWindow->hide();
-    auto* form = new TForm2(createPickBackend(), mainWindow, std::move(apply));
-    s_current = form;
+    auto* window = new EyedropperWindow(createPickBackend(), mainWindow, std::move(apply));
+    s_current = window;
 
     QRect frame(0, 0, kWindowWidth, kWindowHeight);
     frame.moveCenter(screenUnderPointer()->geometry().center());
-    form->setGeometry(frame);
+    window->setGeometry(frame);
     // The pixel under the pointer is read from the screen, where the window's own corner sits on
     // it; a hole there lets the read see what lies beneath.
-    form->setMask(QRegion(form->rect()).subtracted(QRegion(0, 0, 1, 1)));
-    form->show();
-    form->raise();
+    window->setMask(QRegion(window->rect()).subtracted(QRegion(0, 0, 1, 1)));
+    window->show();
+    window->raise();
 
-    if (!form->installMonitor())
-        QTimer::singleShot(0, form, [form = QPointer<TForm2>(form)] { failToHook(form); });
+    if (!window->installMonitor())
+        QTimer::singleShot(0, window,
+                           [window = QPointer<EyedropperWindow>(window)] { failToHook(window); });
 }
 
-void TForm2::FormCreate()
+void EyedropperWindow::setUp()
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -105,9 +107,9 @@ void TForm2::FormCreate()
 
     setFont(WindowFont());
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(kTimerIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, &TForm2::Timer1Timer);
+    m_sampleTimer = new QTimer(this);
+    m_sampleTimer->setInterval(kTimerIntervalMs);
+    connect(m_sampleTimer, &QTimer::timeout, this, &EyedropperWindow::sampleUnderPointer);
 
     // The grab shows this window's cursor wherever the pointer goes; the override hides it over
     // every window of the program as well.
@@ -115,32 +117,33 @@ void TForm2::FormCreate()
     QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
     m_pointerHidden = true;
 
-    connect(m_backend.get(), &PickBackend::pointerMoved, this, &TForm2::followPointer);
-    connect(m_backend.get(), &PickBackend::rightReleased, this, &TForm2::rightReleased);
+    connect(m_backend.get(), &PickBackend::pointerMoved, this, &EyedropperWindow::followPointer);
+    connect(m_backend.get(), &PickBackend::rightReleased, this, &EyedropperWindow::rightReleased);
 }
 
-bool TForm2::installMonitor()
+bool EyedropperWindow::installMonitor()
 {
     return m_backend->start(this);
 }
 
-void TForm2::showEvent(QShowEvent* event)
+void EyedropperWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        startSampling();
 }
 
-void TForm2::FormShow()
+void EyedropperWindow::startSampling()
 {
     const QPointF pointer = m_backend->pointerPos();
-    m_shape1 = QRect(logicalPixel(pointer) + QPoint(kShapeOffset, kShapeOffset),
-                     QSize(kShapeWidth, kShapeHeight));
-    m_shape1Colour = m_backend->pixelAt(pointer).value_or(kBlack);
-    Timer1->start();
+    m_firstSampleRect =
+        QRect(logicalPixel(pointer) + QPoint(kFirstSampleOffset, kFirstSampleOffset),
+              QSize(kFirstSampleWidth, kFirstSampleHeight));
+    m_firstSampleColour = m_backend->pixelAt(pointer).value_or(kBlack);
+    m_sampleTimer->start();
 }
 
-void TForm2::Timer1Timer()
+void EyedropperWindow::sampleUnderPointer()
 {
     if (const std::optional<Colour> c = m_backend->pixelAt(m_backend->pointerPos())) {
         m_shown = c;
@@ -148,14 +151,14 @@ void TForm2::Timer1Timer()
     }
 }
 
-void TForm2::paintEvent(QPaintEvent*)
+void EyedropperWindow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(Qt::black);
     if (!m_shown) {
         painter.fillRect(rect(), palette().button());
-        painter.setBrush(toQColor(m_shape1Colour));
-        painter.drawRect(m_shape1.adjusted(0, 0, -1, -1));
+        painter.setBrush(toQColor(m_firstSampleColour));
+        painter.drawRect(m_firstSampleRect.adjusted(0, 0, -1, -1));
         return;
     }
     painter.setBrush(toQColor(*m_shown));
@@ -165,7 +168,7 @@ void TForm2::paintEvent(QPaintEvent*)
                      QString::fromStdString(IntToHex(*m_shown, 6)));
 }
 
-void TForm2::followPointer(const QPointF& globalPos)
+void EyedropperWindow::followPointer(const QPointF& globalPos)
 {
     // Once the release has been seen the pick is over, even while its colour is still applied.
     if (m_ended)
@@ -173,19 +176,19 @@ void TForm2::followPointer(const QPointF& globalPos)
     move(logicalPixel(globalPos));
 }
 
-void TForm2::rightReleased(const QPointF& globalPos)
+void EyedropperWindow::rightReleased(const QPointF& globalPos)
 {
     if (m_ended)
         return;
     finish(m_backend->pixelAt(globalPos));
 }
 
-void TForm2::finish(std::optional<Colour> picked)
+void EyedropperWindow::finish(std::optional<Colour> picked)
 {
     m_ended = true;
     // Applying the colour may handle events (the conversion waits for the preview), and so may
     // see this window closed and freed; only copies are used from here on.
-    const QPointer<TForm2> self(this);
+    const QPointer<EyedropperWindow> self(this);
     const QPointer<QWidget> mainWindow = m_mainWindow;
     const Apply apply = m_apply;
     const auto wrapUp = [&] {
@@ -208,10 +211,10 @@ void TForm2::finish(std::optional<Colour> picked)
     wrapUp();
 }
 
-void TForm2::closeEvent(QCloseEvent* event)
+void EyedropperWindow::closeEvent(QCloseEvent* event)
 {
-    FormCloseQuery();
-    FormClose();
+    stopSampling();
+    restorePointer();
     event->accept();
     if (!m_ended) {
         // Closed by something other than the pick's end: leave the target as it was and bring
@@ -224,13 +227,13 @@ void TForm2::closeEvent(QCloseEvent* event)
     }
 }
 
-void TForm2::FormCloseQuery()
+void EyedropperWindow::stopSampling()
 {
     m_backend->stop();
-    Timer1->stop();
+    m_sampleTimer->stop();
 }
 
-void TForm2::FormClose()
+void EyedropperWindow::restorePointer()
 {
     if (m_pointerHidden) {
         QGuiApplication::restoreOverrideCursor();
@@ -238,12 +241,12 @@ void TForm2::FormClose()
     }
 }
 
-void TForm2::failToHook(QPointer<TForm2> form)
+void EyedropperWindow::failToHook(QPointer<EyedropperWindow> window)
 {
-    if (!form || form->m_ended)
+    if (!window || window->m_ended)
         return;
-    const QPointer<QWidget> mainWindow = form->m_mainWindow;
-    form->finish(std::nullopt);
+    const QPointer<QWidget> mainWindow = window->m_mainWindow;
+    window->finish(std::nullopt);
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle), kFailMessage,
                     QMessageBox::Ok, mainWindow);
     box.exec();

@@ -1,4 +1,4 @@
-#include "app/tnt_memo.h"
+#include "app/text_pane.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -7,7 +7,7 @@
 
 namespace rainquill {
 
-TTntMemo::TTntMemo(QWidget* parent) : QPlainTextEdit(parent)
+TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent)
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabChangesFocus(true);
@@ -16,14 +16,14 @@ TTntMemo::TTntMemo(QWidget* parent) : QPlainTextEdit(parent)
     setMaximumBlockCount(0);
 }
 
-QString TTntMemo::text() const
+QString TextPane::text() const
 {
     QString raw = document()->toRawText();
     raw.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
     return raw.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
 }
 
-qint64 TTntMemo::textLength() const
+qint64 TextPane::textLength() const
 {
     // characterCount() holds one separator per block, the last block's included; each break
     // between blocks is two units (CR LF).
@@ -31,7 +31,7 @@ qint64 TTntMemo::textLength() const
     return qint64(doc->characterCount()) - 1 + qint64(doc->blockCount()) - 1;
 }
 
-void TTntMemo::keyPressEvent(QKeyEvent* event)
+void TextPane::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         (event->modifiers() & Qt::ShiftModifier) && !isReadOnly()) {
@@ -42,7 +42,7 @@ void TTntMemo::keyPressEvent(QKeyEvent* event)
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void TTntMemo::insertFromMimeData(const QMimeData* source)
+void TextPane::insertFromMimeData(const QMimeData* source)
 {
     if (source && source->hasText() && source->text().contains(QChar::LineSeparator)) {
         QString text = source->text();

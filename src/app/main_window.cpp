@@ -1,0 +1,574 @@
+#include "app/main_window.h"
+
+#include "about/about_dialog.h"
+#include "app/button_pictures.h"
+#include "app_info.h"
+#include "window_font.h"
+#include "markup/colour_text.h"
+#include "markup/conversion.h"
+#include "markup/lines.h"
+#include "markup/preview_page.h"
+#include "markup/sampling.h"
+#include "picker/eyedropper.h"
+#include "swatch/catalogue.h"
+#include "swatch/glyph.h"
+
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace rainquill {
+
+namespace {
+
+const char* const kCaption = "Brindlebox-专业版V1.1  简体版";
+
+constexpr int kClientWidth = 518;
+constexpr int kClientHeight = 410;
+constexpr int kTopBandHeight = 193;
+constexpr int kLeftColumnWidth = 112;
+constexpr int kCommandBarHeight = 40;
+constexpr int kAboutPanelSide = 38;
+constexpr int kHeartSide = 32;
+constexpr int kStatusBarHeight = 19;
+constexpr int kTabRowHeight = 21;
+constexpr int kFontPixels = kWindowFontPixels;
+constexpr int kTabFontPixels = 11;
+
+// Pane backgrounds, 0x00BBGGRR.
+constexpr Colour kInputColour = 13434828;      // light green
+constexpr Colour kBbCodeColour = 13421823;     // light red
+constexpr Colour kBbCodeHashColour = 16764108; // light blue
+constexpr Colour kHtmlColour = 13434879;       // light yellow
+
+// Status bar panels that show counts.
+constexpr int kInputCountPanel = 1;
+constexpr int kBbCodeCountPanel = 3;
+constexpr int kBbCodeHashCountPanel = 4;
+constexpr int kHtmlCountPanel = 6;
+
+constexpr int kPreviewPage = 0;
+// Where a colour button's colour is read back from its glyph.
+constexpr int kSlotReadPoint = 5;
+constexpr int kChooserReadPoint = 1;
+
+const char* const kBlankPage = "about:blank";
+
+QString u8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QFrame* raisedPanel(const char* name, QWidget* parent)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+template <typename Layout> Layout* flatLayout(QWidget* owner)
+{
+    auto* layout = new Layout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+TextPane* pane(const char* name, Colour background, QWidget* parent)
+{
+    auto* p = new TextPane(parent);
+    p->setObjectName(QLatin1String(name));
+    QPalette palette = p->palette();
+    palette.setColor(QPalette::Base, ToQColor(background));
+    p->setPalette(palette);
+    return p;
+}
+
+ColourButton* colourButton(const char* name, const char* caption, QRect geometry, QWidget* parent)
+{
+    auto* b = new ColourButton(u8(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    return b;
+}
+
+// A command button with its picture at the picture's own size.
+QPushButton* commandButton(const char* name, const char* caption, const QPixmap& picture,
+                           QRect geometry, QWidget* parent)
+{
+    auto* b = new QPushButton(u8(caption), parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    b->setIcon(picture);
+    b->setIconSize(picture.size());
+    return b;
+}
+
+QWidget* page(const char* name, QWidget* content, QStackedWidget* pages)
+{
+    auto* p = new QWidget(pages);
+    p->setObjectName(QLatin1String(name));
+    flatLayout<QVBoxLayout>(p)->addWidget(content);
+    pages->addWidget(p);
+    return p;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
+{
+    createControls();
+    wireEvents();
+    const StoredSettings stored = LoadSettings();
+    startOwnCustomColours();
+    applyStoredSettings(stored);
+    openBlankPreview();
+}
+
+void MainWindow::startOwnCustomColours()
+{
+    // The chooser's custom colours belong to this run only. Qt keeps them in a settings file
+    // shared by every Qt program and writes them back when a chooser goes; so each run starts
+    // from blank ones, and the ones found are put back before colourDialog is destroyed.
+    for (int i = 0; i < QColorDialog::customCount(); ++i) {
+        m_foundCustomColours.push_back(QColorDialog::customColor(i));
+        QColorDialog::setCustomColor(i, Qt::white);
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    for (int i = 0; i < int(m_foundCustomColours.size()); ++i)
+        QColorDialog::setCustomColor(i, m_foundCustomColours[i]);
+}
+
+void MainWindow::createControls()
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(u8(kCaption) + QStringLiteral("  ") + u8(kAuthorName) + u8(" ") +
+                   u8(kCreditDomain));
+    setFont(WindowFont(kFontPixels));
+    resize(kClientWidth, kClientHeight);
+
+    colourDialog = new QColorDialog(this);
+    colourDialog->setObjectName(QStringLiteral("colourDialog"));
+    colourDialog->setOption(QColorDialog::DontUseNativeDialog);
+
+    // The upper band: style, swatch and colour buttons on the left; input and commands beside.
+    topBand = raisedPanel("topBand", this);
+    topBand->setFixedHeight(kTopBandHeight);
+
+    styleColumn = raisedPanel("styleColumn", topBand);
+    styleColumn->setFixedWidth(kLeftColumnWidth);
+
+    styleList = new QComboBox(styleColumn);
+    styleList->setObjectName(QStringLiteral("styleList"));
+    styleList->setGeometry(8, 8, 97, 20);
+    for (const StyleEntry& style : StyleCatalogue())
+        styleList->addItem(u8(style.caption));
+    styleList->setCurrentIndex(-1);
+
+    swatchView = new QLabel(styleColumn);
+    swatchView->setObjectName(QStringLiteral("swatchView"));
+    swatchView->setGeometry(12, 32, kSwatchSide, kSwatchSide);
+
+    // Slots 1 to 3 on the upper row, 4 to 6 below.
+    static const char* const kSlotNames[6] = {"slotButton1", "slotButton2", "slotButton3",
+                                              "slotButton4", "slotButton5", "slotButton6"};
+    for (int i = 0; i < 6; ++i) {
+        m_slotButtons[std::size_t(i)] = colourButton(
+            kSlotNames[i], "", QRect(11 + 32 * (i % 3), 128 + 32 * (i / 3), 26, 26), styleColumn);
+    }
+    for (int slot : {2, 4, 5, 6})
+        slotButton(slot)->setEnabled(false);
+
+    inputSide = raisedPanel("inputSide", topBand);
+    inputPane = pane("inputPane", kInputColour, inputSide);
+
+    commandBar = raisedPanel("commandBar", inputSide);
+    commandBar->setFixedHeight(kCommandBarHeight);
+    backgroundButton =
+        colourButton("backgroundButton", "预览背景色", QRect(8, 8, 89, 25), commandBar);
+    setButtonColour(backgroundButton, kWhite);
+    convertButton = commandButton("convertButton", "↓转换＆预览↓", ConvertPicture(),
+                                  QRect(104, 8, 121, 25), commandBar);
+    copyButton =
+        commandButton("copyButton", "复制", CopyPicture(), QRect(232, 8, 59, 25), commandBar);
+    copyButton->setEnabled(false);
+    clearButton =
+        commandButton("clearButton", "清除", ClearPicture(), QRect(298, 8, 57, 25), commandBar);
+
+    aboutPanel = new QWidget(commandBar);
+    aboutPanel->setObjectName(QStringLiteral("aboutPanel"));
+    aboutPanel->setFixedSize(kAboutPanelSide, kAboutPanelSide);
+    aboutButton = new QToolButton(aboutPanel);
+    aboutButton->setObjectName(QStringLiteral("aboutButton"));
+    aboutButton->setGeometry(0, 0, kAboutPanelSide, kAboutPanelSide);
+    aboutButton->setFocusPolicy(Qt::NoFocus);
+    aboutButton->setIcon(HeartPicture());
+    aboutButton->setIconSize(QSize(kHeartSide, kHeartSide));
+
+    // The output area: four pages over a row of tabs.
+    outputArea = raisedPanel("outputArea", this);
+    outputPages = new QStackedWidget(outputArea);
+    outputPages->setObjectName(QStringLiteral("outputPages"));
+    previewView = new PreviewView(outputPages);
+    previewView->setObjectName(QStringLiteral("previewView"));
+    bbcodePane = pane("bbcodePane", kBbCodeColour, outputPages);
+    bbcodeHashPane = pane("bbcodeHashPane", kBbCodeHashColour, outputPages);
+    htmlPane = pane("htmlPane", kHtmlColour, outputPages);
+    page("previewPage", previewView, outputPages);
+    page("bbcodePage", bbcodePane, outputPages);
+    QWidget* bbCodeHashPage = page("bbcodeHashPage", bbcodeHashPane, outputPages);
+    page("htmlPage", htmlPane, outputPages);
+    // The preview body of the last conversion; never shown.
+    previewBodyText = new QPlainTextEdit(bbCodeHashPage);
+    previewBodyText->setObjectName(QStringLiteral("previewBodyText"));
+    previewBodyText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    previewBodyText->hide();
+    outputPages->setCurrentIndex(kPreviewPage);
+
+    outputTabs = new QTabBar(outputArea);
+    outputTabs->setObjectName(QStringLiteral("outputTabs"));
+    outputTabs->setShape(QTabBar::RoundedSouth);
+    outputTabs->setExpanding(false);
+    outputTabs->setDrawBase(false);
+    QFont tabFont = WindowFont(kTabFontPixels);
+    tabFont.setFamilies(QStringList{QStringLiteral("MS Sans Serif")} + tabFont.families());
+    outputTabs->setFont(tabFont);
+    for (const char* tab : {"预览视窗", "BB Code", "BB Code(#)", "HTML Tag"})
+        outputTabs->addTab(u8(tab));
+    outputTabs->setFixedHeight(kTabRowHeight);
+    outputTabs->setCurrentIndex(kPreviewPage);
+
+    using Bevel = StatusBar::Bevel;
+    const QString zero = QStringLiteral("0");
+    statusBar = new StatusBar(
+        {
+            {u8("原文字数："), Qt::AlignRight, Bevel::None, 66},
+            {zero, Qt::AlignLeft, Bevel::Lowered, 36},
+            {u8("BBCode 字数："), Qt::AlignRight, Bevel::None, 88},
+            {zero, Qt::AlignLeft, Bevel::Lowered, 36},
+            {zero, Qt::AlignLeft, Bevel::Lowered, 36},
+            {u8("HTML Tag 字数："), Qt::AlignRight, Bevel::None, 108},
+            {zero, Qt::AlignLeft, Bevel::Lowered, 46},
+            {u8("作者：") + u8(kAuthorName), Qt::AlignRight, Bevel::None, 128},
+            {u8(kForum1Name) + u8("：") + u8(kForum1Url), Qt::AlignLeft, Bevel::Lowered, 220},
+            {u8(kForum2Name) + u8("：") + u8(kForum2Url), Qt::AlignLeft, Bevel::Lowered, 210},
+        },
+        this);
+    statusBar->setObjectName(QStringLiteral("statusBar"));
+    statusBar->setFixedHeight(kStatusBarHeight);
+
+    // Aligned controls: the band keeps its height and the style column its width; the input takes
+    // what is left above the command bar, whose about button stays at its right edge; the output
+    // area takes the rest above the status bar.
+    auto* window = flatLayout<QVBoxLayout>(this);
+    window->addWidget(topBand);
+    window->addWidget(outputArea, 1);
+    window->addWidget(statusBar);
+    auto* band = flatLayout<QHBoxLayout>(topBand);
+    band->addWidget(styleColumn);
+    band->addWidget(inputSide, 1);
+    auto* inputLayout = flatLayout<QVBoxLayout>(inputSide);
+    inputLayout->addWidget(inputPane, 1);
+    inputLayout->addWidget(commandBar);
+    auto* commandLayout = flatLayout<QHBoxLayout>(commandBar);
+    commandLayout->addStretch(1);
+    commandLayout->addWidget(aboutPanel);
+    auto* output = flatLayout<QVBoxLayout>(outputArea);
+    output->addWidget(outputPages, 1);
+    output->addWidget(outputTabs);
+
+    for (int slot = 1; slot < 6; ++slot)
+        setTabOrder(slotButton(slot), slotButton(slot + 1));
+    setTabOrder(slotButton(6), styleList);
+    setTabOrder(styleList, convertButton);
+    setTabOrder(convertButton, copyButton);
+    setTabOrder(copyButton, clearButton);
+    setTabOrder(clearButton, backgroundButton);
+    setTabOrder(backgroundButton, inputPane);
+    setTabOrder(inputPane, previewView);
+    setTabOrder(previewView, bbcodePane);
+    setTabOrder(bbcodePane, bbcodeHashPane);
+    setTabOrder(bbcodeHashPane, htmlPane);
+    setTabOrder(htmlPane, outputTabs);
+}
+
+void MainWindow::wireEvents()
+{
+    connect(styleList, &QComboBox::activated, this, [this] { styleChanged(); });
+    for (int slot = 1; slot <= 7; ++slot) {
+        ColourButton* b = slot <= 6 ? slotButton(slot) : backgroundButton;
+        connect(b, &QPushButton::clicked, this, [this, b] { chooseColour(b); });
+        connect(b, &ColourButton::mousePressed, this,
+                [this](ColourButton* sender, Qt::MouseButton mouseButton, Qt::KeyboardModifiers,
+                       int, int) { colourButtonPressed(sender, mouseButton); });
+    }
+    connect(convertButton, &QPushButton::clicked, this, [this] { convertAndPreview(); });
+    connect(copyButton, &QPushButton::clicked, this, [this] { copyShownPane(); });
+    connect(clearButton, &QPushButton::clicked, this, [this] { clearInput(); });
+    connect(aboutButton, &QToolButton::clicked, this, [this] { showAbout(); });
+    connect(outputTabs, &QTabBar::currentChanged, this, [this](int tab) { showOutputPage(tab); });
+    connect(inputPane, &QPlainTextEdit::textChanged, this,
+            [this] { showCount(inputPane, kInputCountPanel); });
+    connect(bbcodePane, &QPlainTextEdit::textChanged, this,
+            [this] { showCount(bbcodePane, kBbCodeCountPanel); });
+    connect(bbcodeHashPane, &QPlainTextEdit::textChanged, this,
+            [this] { showCount(bbcodeHashPane, kBbCodeHashCountPanel); });
+    connect(htmlPane, &QPlainTextEdit::textChanged, this,
+            [this] { showCount(htmlPane, kHtmlCountPanel); });
+}
+
+void MainWindow::applyStoredSettings(const StoredSettings& stored)
+{
+    const bool known = stored.selectStyle >= 0 && stored.selectStyle < kStyleCount;
+    styleList->setCurrentIndex(known ? stored.selectStyle : kNoStyle);
+
+    m_swatch = Raster(swatchView->width(), swatchView->height());
+    m_swatch.rectangle(0, 0, m_swatch.width(), m_swatch.height(), kBlack, kBlack);
+    showSwatch();
+
+    for (int slot = 1; slot <= 6; ++slot)
+        setButtonColour(slotButton(slot),
+                        static_cast<Colour>(stored.colours[std::size_t(slot - 1)]));
+
+    styleChanged();
+}
+
+ColourButton* MainWindow::slotButton(int slot) const
+{
+    return m_slotButtons.at(std::size_t(slot - 1));
+}
+
+void MainWindow::openBlankPreview()
+{
+    previewView->navigate(QLatin1String(kBlankPage));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    try {
+        saveSettings();
+    } catch (...) {
+        // The close is abandoned; the event loop shows why.
+        event->ignore();
+        throw;
+    }
+    event->accept();
+}
+
+void MainWindow::saveSettings()
+{
+    StoredSettings stored;
+    for (int slot = 1; slot <= 6; ++slot)
+        stored.colours[std::size_t(slot - 1)] = static_cast<std::int32_t>(
+            slotButton(slot)->glyph().pixel(kSlotReadPoint, kSlotReadPoint));
+    stored.selectStyle = styleList->currentIndex();
+    SaveSettings(stored);
+}
+
+void MainWindow::styleChanged()
+{
+    for (int slot = 1; slot <= 6; ++slot)
+        slotButton(slot)->setEnabled(false);
+    const int style = styleList->currentIndex();
+    if (style >= 0 && style < kStyleCount) {
+        const StyleEntry& entry = StyleCatalogue()[std::size_t(style)];
+        for (int slot = 1; slot <= 6; ++slot)
+            slotButton(slot)->setEnabled(entry.usesSlot(slot));
+        paintSelectedStyle();
+    }
+    convertAndPreview();
+}
+
+void MainWindow::chooseColour(ColourButton* button)
+{
+    if (!button)
+        return;
+    colourDialog->setCurrentColor(
+        ToQColor(button->glyph().pixel(kChooserReadPoint, kChooserReadPoint)));
+    if (colourDialog->exec() != QDialog::Accepted)
+        return;
+    setButtonColour(button, FromQColor(colourDialog->selectedColor()));
+    paintSelectedStyle();
+    convertAndPreview();
+}
+
+void MainWindow::colourButtonPressed(ColourButton* button, Qt::MouseButton mouseButton)
+{
+    if (mouseButton != Qt::RightButton)
+        return;
+    m_pickTarget = button;
+    if (!m_pickTarget)
+        return;
+    StartPick(this, [this](Colour picked) {
+        setButtonColour(m_pickTarget, picked);
+        // A slot colour changes the swatch and the markup; the background only the next preview.
+        if (m_pickTarget != backgroundButton)
+            styleChanged();
+    });
+}
+
+void MainWindow::convertAndPreview()
+{
+    const std::vector<std::u16string> lines = splitLines(inputPane->text().toStdU16String());
+    const ConversionResult result = convert(lines, styleList->currentIndex(), m_swatch);
+    m_lineCount = std::int64_t(lines.size());
+    m_longestLineLength = result.longestLineLength;
+
+    // Each pane's whole text is set once; the document turns CR LF into its own line breaks.
+    bbcodePane->setPlainText(QString::fromStdU16String(result.bbCode));
+    bbcodeHashPane->setPlainText(QString::fromStdU16String(result.bbCodeHash));
+    htmlPane->setPlainText(QString::fromStdU16String(result.htmlTag));
+    previewBodyText->setPlainText(
+        QString::fromLatin1(result.previewBody.data(), qsizetype(result.previewBody.size())));
+    showPreview(result.previewBody);
+}
+
+void MainWindow::showPreview(const std::string& previewBody)
+{
+    const Colour background = ReadSlot(backgroundButton->glyph());
+    const std::string text = previewPage(previewBody, background);
+    previewView->loadPage(QByteArray(text.data(), qsizetype(text.size())));
+}
+
+void MainWindow::copyShownPane()
+{
+    TextPane* shown = nullptr;
+    switch (outputTabs->currentIndex()) {
+    case 1:
+        shown = bbcodePane;
+        break;
+    case 2:
+        shown = bbcodeHashPane;
+        break;
+    case 3:
+        shown = htmlPane;
+        break;
+    default:
+        return;
+    }
+    shown->setFocus();
+    shown->selectAll();
+    // The text goes to the clipboard directly: the editor's own copy would turn no-break spaces
+    // into spaces. An empty pane leaves the clipboard as it was.
+    const QString text = shown->text();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void MainWindow::clearInput()
+{
+    inputPane->clear();
+    for (int panel : {kInputCountPanel, kBbCodeCountPanel, kBbCodeHashCountPanel, kHtmlCountPanel})
+        statusBar->setPanelText(panel, QStringLiteral("0"));
+    convertAndPreview();
+}
+
+void MainWindow::showAbout()
+{
+    auto* about = new AboutDialog(this);
+    about->exec();
+}
+
+void MainWindow::showOutputPage(int tab)
+{
+    outputPages->setCurrentIndex(tab);
+    copyButton->setEnabled(outputPages->currentIndex() != kPreviewPage);
+}
+
+void MainWindow::showCount(TextPane* pane, int panel)
+{
+    statusBar->setPanelText(panel, QString::number(pane->textLength()));
+}
+
+void MainWindow::setButtonColour(ColourButton* button, Colour colour)
+{
+    // Only a hand-edited store holds colours with bits above the 24th; the glyph has no room for
+    // them, so they are dropped here and the colour shown is the colour kept.
+    button->setColour(colour & 0xFFFFFFu);
+}
+
+Colour MainWindow::colourAt(std::int64_t column, std::int64_t line) const
+{
+    return Sampler(m_swatch, m_lineCount, m_longestLineLength).GetColor(column, line);
+}
+
+std::string MainWindow::htmlColour(const std::string& text)
+{
+    return ToHtmlColor(text);
+}
+
+SlotColours MainWindow::slotColours() const
+{
+    SlotColours colours{};
+    for (int slot = 1; slot <= 6; ++slot)
+        colours[std::size_t(slot - 1)] = ReadSlot(slotButton(slot)->glyph());
+    return colours;
+}
+
+void MainWindow::paintSwatch(Renderer renderer)
+{
+    renderer(m_swatch, slotColours());
+    showSwatch();
+}
+
+void MainWindow::showSwatch()
+{
+    swatchView->setPixmap(QPixmap::fromImage(ToImage(m_swatch)));
+}
+
+void MainWindow::paintLeftToRight()
+{
+    paintSwatch(PreviewStyle1);
+}
+
+void MainWindow::paintTopToBottom()
+{
+    paintSwatch(PreviewStyle15);
+}
+
+void MainWindow::paintDiagonal1To6()
+{
+    paintSwatch(PreviewStyle2);
+}
+
+void MainWindow::paintDiagonal3To4()
+{
+    paintSwatch(PreviewStyle25);
+}
+
+void MainWindow::paintCurve()
+{
+    paintSwatch(PreviewStyle3);
+}
+
+void MainWindow::paintFourCorners()
+{
+    paintSwatch(PreviewStyle4);
+}
+
+void MainWindow::paintTwoCurves()
+{
+    paintSwatch(PreviewStyle5);
+}
+
+void MainWindow::paintSelectedStyle()
+{
+    PreviewCurrentStyle(styleList->currentIndex(), m_swatch, slotColours());
+    showSwatch();
+}
+
+} // namespace rainquill

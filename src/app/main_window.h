@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/colour_button.h"
+#include "app/preview_view.h"
+#include "app/settings_store.h"
+#include "app/status_bar.h"
+#include "app/text_pane.h"
+#include "swatch/catalogue.h"
+#include "swatch/raster.h"
+#include "swatch/renderers.h"
+
+#include <QColor>
+#include <QList>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+class QColorDialog;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+
+namespace rainquill {
+
+// The main window: style list, gradient swatch and colour buttons on the left, the input and the
+// command bar on the right, the preview and the three markups below, counters at the bottom.
+// The window holds its state in its controls: the style in styleList, the colours in the colour
+// buttons, the gradient in the swatch shown by swatchView, the texts in the panes.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // Creates the controls, loads the settings and puts them into the window (first conversion
+    // included). Throws RainquillError when a stored setting cannot be read.
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The controls; each widget also carries its name as objectName.
+    QColorDialog* colourDialog;
+    QFrame* topBand;     // the upper band: style column and input side
+    QFrame* styleColumn; // style list, swatch and the six slot buttons
+    QLabel* swatchView;  // shows the gradient swatch
+    QComboBox* styleList;
+    QFrame* inputSide; // the input pane over the command bar
+    QFrame* commandBar;
+    ColourButton* backgroundButton; // the preview's background colour
+    QPushButton* convertButton;
+    QPushButton* copyButton;
+    QPushButton* clearButton;
+    QWidget* aboutPanel; // holds the heart at the command bar's right end
+    QToolButton* aboutButton;
+    QFrame* outputArea; // the output pages over their tabs
+    QStackedWidget* outputPages;
+    QTabBar* outputTabs;
+    PreviewView* previewView;
+    QPlainTextEdit* previewBodyText; // the preview body of the last conversion; never shown
+    TextPane* inputPane;
+    TextPane* bbcodePane;
+    TextPane* bbcodeHashPane;
+    TextPane* htmlPane;
+    StatusBar* statusBar;
+
+    // Event handlers.
+    void openBlankPreview();
+    void saveSettings();
+    void styleChanged();
+    // A click on a slot or background button: the colour chooser, then repaint and convert.
+    void chooseColour(ColourButton* button);
+    // A mouse press on a slot or background button: the right button picks from the screen.
+    void colourButtonPressed(ColourButton* button, Qt::MouseButton mouseButton);
+    void convertAndPreview();
+    void copyShownPane();
+    void clearInput();
+    void showAbout();
+    void showOutputPage(int tab);
+
+    // Paints the colour into the button's glyph; repaints and converts nothing.
+    void setButtonColour(ColourButton* button, Colour colour);
+    // The swatch pixel for a character of the last conversion (column from 1, line from 0).
+    Colour colourAt(std::int64_t column, std::int64_t line) const;
+    static std::string htmlColour(const std::string& text);
+
+    // Repaint the swatch for one style, or for the selected one (nothing when none is selected).
+    void paintLeftToRight();
+    void paintTopToBottom();
+    void paintDiagonal1To6();
+    void paintDiagonal3To4();
+    void paintCurve();
+    void paintFourCorners();
+    void paintTwoCurves();
+    void paintSelectedStyle();
+
+    // Builds the preview page on the background button's colour and hands it to the view.
+    void showPreview(const std::string& previewBody);
+
+    const Raster& swatch() const { return m_swatch; }
+    ColourButton* pickTarget() const { return m_pickTarget; }
+    // The colour button of slot n (1 to 6).
+    ColourButton* slotButton(int slot) const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void wireEvents();
+    void startOwnCustomColours();
+    void applyStoredSettings(const StoredSettings& stored);
+    SlotColours slotColours() const;
+    void paintSwatch(Renderer renderer);
+    void showSwatch();
+    void showCount(TextPane* pane, int panel);
+
+    std::array<ColourButton*, 6> m_slotButtons{};
+    ColourButton* m_pickTarget = nullptr;
+    Raster m_swatch{kSwatchSide, kSwatchSide};
+    std::int64_t m_lineCount = 0;
+    std::int64_t m_longestLineLength = 0;
+    QList<QColor> m_foundCustomColours;
+};
+
+} // namespace rainquill
