@@ -1,8 +1,10 @@
 #include "app_info.h"
 #include "cli/cli_error.h"
 #include "cli/input_text.h"
+#include "cli/json_runs.h"
 #include "cli/options.h"
 #include "cli/output_text.h"
+#include "cli/run_markup.h"
 #include "cli/swatch_file.h"
 #include "markup/lines.h"
 #include "markup/preview_page.h"
@@ -44,29 +46,51 @@ class StandardOutput
     QFile m_file;
 };
 
-int convertInput(const Options& options)
+// The formats that the conversion pass writes whole, its joins across lines included. The
+// others, and these with --no-join, are written here from the runs of each line.
+bool writtenByConversion(const Options& options)
 {
-    const QString name = inputName(options.inputPath);
-    std::vector<std::u16string> lines;
-    {
-        const QString text = decodeInput(readInput(options.inputPath), name);
-        lines = splitLines(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                               static_cast<std::size_t>(text.size())));
+    switch (options.format) {
+    case OutputFormat::BbCode:
+    case OutputFormat::BbCodeHash:
+    case OutputFormat::Html:
+    case OutputFormat::PreviewBody:
+    case OutputFormat::PreviewPage:
+        return options.joinLines;
+    case OutputFormat::Span:
+    case OutputFormat::Template:
+    case OutputFormat::Json:
+    case OutputFormat::Ansi:
+        break;
     }
+    return false;
+}
 
-    Raster swatch(kSwatchSide, kSwatchSide, kBlack);
-    PreviewCurrentStyle(options.style, swatch, options.slotColours);
+// The markup of a format written from runs; the template format's comes from its options.
+RunMarkup runMarkupOf(const Options& options)
+{
+    switch (options.format) {
+    case OutputFormat::BbCode:
+        return bbCodeMarkup();
+    case OutputFormat::BbCodeHash:
+        return bbCodeHashMarkup();
+    case OutputFormat::Html:
+        return htmlMarkup();
+    case OutputFormat::PreviewBody:
+    case OutputFormat::PreviewPage:
+        return previewBodyMarkup();
+    case OutputFormat::Span:
+        return spanMarkup();
+    case OutputFormat::Template:
+    case OutputFormat::Json:
+    case OutputFormat::Ansi:
+        break;
+    }
+    return options.templateMarkup;
+}
 
-    ConversionResult result;
-    if (options.format != OutputFormat::Ansi)
-        result = convert(lines, options.style, swatch);
-
-    // Nothing reaches standard output before every other step has succeeded.
-    if (!options.swatchPath.isEmpty())
-        writeSwatchFile(swatch, options.swatchPath);
-
-    StandardOutput stdoutFile;
-    ChunkedOutput out(stdoutFile.device(), kStdoutName);
+void writeConverted(ChunkedOutput& out, const Options& options, const ConversionResult& result)
+{
     switch (options.format) {
     case OutputFormat::BbCode:
         writeText(out, result.bbCode, options.lfLineEnds);
@@ -83,10 +107,69 @@ int convertInput(const Options& options)
     case OutputFormat::PreviewPage:
         writeText(out, previewPage(result.previewBody, options.background), options.lfLineEnds);
         break;
+    case OutputFormat::Span:
+    case OutputFormat::Template:
+    case OutputFormat::Json:
     case OutputFormat::Ansi:
-        writeAnsi(out, lines, options.style, swatch);
         break;
     }
+}
+
+void writeFromRuns(ChunkedOutput& out, const Options& options, const ColouredLines& lines)
+{
+    const bool lf = options.lfLineEnds;
+    switch (options.format) {
+    case OutputFormat::Ansi:
+        writeAnsi(out, lines);
+        return;
+    case OutputFormat::Json:
+        writeJsonRuns(out, lines, lf ? "\n" : "\r\n");
+        return;
+    case OutputFormat::PreviewPage: {
+        // The page frames the body as the conversion writes it, with CR LF line ends.
+        std::string body;
+        writeRunMarkup(lines, runMarkupOf(options), options.joinLines, u"\r\n",
+                       [&body](std::u16string_view text) {
+                           for (const char16_t c : text)
+                               body += static_cast<char>(c); // character references: ASCII
+                       });
+        writeText(out, previewPage(body, options.background), lf);
+        return;
+    }
+    default:
+        writeRunMarkup(lines, runMarkupOf(options), options.joinLines, lf ? u"\n" : u"\r\n",
+                       [&out](std::u16string_view text) { out.append(text); });
+        return;
+    }
+}
+
+int convertInput(const Options& options)
+{
+    const QString name = inputName(options.inputPath);
+    std::vector<std::u16string> lines;
+    {
+        const QString text = decodeInput(readInput(options.inputPath), name);
+        lines = splitLines(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                               static_cast<std::size_t>(text.size())));
+    }
+
+    Raster swatch(kSwatchSide, kSwatchSide, kBlack);
+    PreviewCurrentStyle(options.style, swatch, options.slotColours);
+
+    ConversionResult result;
+    if (writtenByConversion(options))
+        result = convert(lines, options.style, swatch);
+
+    // Nothing reaches standard output before every other step has succeeded.
+    if (!options.swatchPath.isEmpty())
+        writeSwatchFile(swatch, options.swatchPath);
+
+    StandardOutput stdoutFile;
+    ChunkedOutput out(stdoutFile.device(), kStdoutName);
+    if (writtenByConversion(options))
+        writeConverted(out, options, result);
+    else
+        writeFromRuns(out, options, ColouredLines(lines, options.style, swatch));
     out.flush();
     return 0;
 }

@@ -20,10 +20,13 @@ constexpr int kSlotCount = static_cast<int>(std::tuple_size<SlotColours>::value)
 constexpr int kHighestStyle = kStyleCount - 1;
 const QString kStdinName = QStringLiteral("-");
 
-const std::array<std::pair<const char*, OutputFormat>, 6> kFormatNames{{
+const std::array<std::pair<const char*, OutputFormat>, 9> kFormatNames{{
     {"bbcode", OutputFormat::BbCode},
     {"bbcode-hash", OutputFormat::BbCodeHash},
     {"html", OutputFormat::Html},
+    {"span", OutputFormat::Span},
+    {"template", OutputFormat::Template},
+    {"json", OutputFormat::Json},
     {"preview-body", OutputFormat::PreviewBody},
     {"preview-page", OutputFormat::PreviewPage},
     {"ansi", OutputFormat::Ansi},
@@ -62,6 +65,30 @@ QString styleList()
                      .arg(QString::fromUtf8(entry.caption), slotNumbers.join(QStringLiteral(", ")));
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QString formatHelp()
+{
+    return QStringLiteral(
+        "Formats:\n"
+        "  bbcode        [color=FF0000]a[/color]\n"
+        "  bbcode-hash   [color=#FF0000]a[/color]\n"
+        "  html          <font color=#FF0000>a</font><br>\n"
+        "  span          <span style=\"color:#FF0000\">a</span><br>, the text escaped for HTML\n"
+        "  template      every run between --open and --close patterns (below)\n"
+        "  json          {\"lines\":[[{\"color\":\"#FF0000\",\"text\":\"a\"},...],...]}\n"
+        "  preview-body  html with every character as a reference, &#97;\n"
+        "  preview-page  the preview body in a page on the --background colour\n"
+        "  ansi          24-bit colour escapes for a terminal\n"
+        "A run that continues across a line break stays open over it, unless --no-join.\n"
+        "\n"
+        "--format template writes --open before every colour run, --close after it and\n"
+        "--line-end before every line break. In --open and --close {hex} stands for the\n"
+        "colour as rrggbb, {HEX} as RRGGBB, {r} {g} {b} for its channels 0-255; {{ and }}\n"
+        "write a brace. For example:\n"
+        "  --open '[color={HEX}]' --close '[/color]'    BBCode, as --format bbcode\n"
+        "  --open '&#{hex}' --close ''                  colour codes that nothing closes\n"
+        "  --open '<#{hex}>' --close '</#{hex}>'        tags named by their colour");
 }
 
 CliError usageError(const QString& message)
@@ -138,7 +165,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Turns plain UTF-8 text into gradient-coloured forum or web markup.\n\n") +
-        styleList());
+        styleList() + QStringLiteral("\n\n") + formatHelp());
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     const Options defaults;
@@ -174,8 +201,26 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption lfOption(
         QStringLiteral("lf"),
         QStringLiteral("End output lines with LF instead of CR LF (ansi always uses LF)."));
-    parser.addOptions(
-        {styleOption, coloursOption, formatOption, backgroundOption, swatchOption, lfOption});
+    const QCommandLineOption openOption(
+        QStringLiteral("open"),
+        QStringLiteral("Template format: the pattern that opens every colour run."),
+        QStringLiteral("PATTERN"));
+    const QCommandLineOption closeOption(
+        QStringLiteral("close"),
+        QStringLiteral("Template format: the pattern that closes every colour run; default "
+                       "empty."),
+        QStringLiteral("PATTERN"));
+    const QCommandLineOption lineEndOption(
+        QStringLiteral("line-end"),
+        QStringLiteral("Template format: the text before every line break; default empty."),
+        QStringLiteral("PATTERN"));
+    const QCommandLineOption noJoinOption(
+        QStringLiteral("no-join"),
+        QStringLiteral("Open every line's runs anew instead of continuing a run across a line "
+                       "break, for systems that send lines one by one (json and ansi always "
+                       "give each line its own runs)."));
+    parser.addOptions({styleOption, coloursOption, formatOption, backgroundOption, swatchOption,
+                       lfOption, openOption, closeOption, lineEndOption, noJoinOption});
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("UTF-8 text to convert; standard input if absent or -."),
@@ -202,6 +247,24 @@ CommandLine parseCommandLine(const QStringList& arguments)
     options.format = parseFormat(parser.value(formatOption));
     options.background = parseColourOption(parser.value(backgroundOption));
     options.lfLineEnds = parser.isSet(lfOption);
+    options.joinLines = !parser.isSet(noJoinOption);
+    const bool isTemplate = options.format == OutputFormat::Template;
+    for (const QCommandLineOption* option : {&openOption, &closeOption, &lineEndOption}) {
+        if (parser.isSet(*option) && !isTemplate) {
+            throw usageError(QStringLiteral("--%1 is only for --format template")
+                                 .arg(option->names().constFirst()));
+        }
+    }
+    if (isTemplate) {
+        if (!parser.isSet(openOption))
+            throw usageError(QStringLiteral("--format template needs --open PATTERN"));
+        options.templateMarkup.open =
+            ColourPattern::parse(parser.value(openOption), QStringLiteral("--open"));
+        options.templateMarkup.close =
+            ColourPattern::parse(parser.value(closeOption), QStringLiteral("--close"));
+        options.templateMarkup.lineEnd =
+            ColourPattern::parseText(parser.value(lineEndOption), QStringLiteral("--line-end"));
+    }
     if (parser.isSet(swatchOption)) {
         options.swatchPath = parser.value(swatchOption);
         if (!swatchFileType(options.swatchPath)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/run_markup.h"
 #include "swatch/renderers.h"
 
 #include <QString>
@@ -9,7 +10,17 @@
 
 namespace rainquill::cli {
 
-enum class OutputFormat { BbCode, BbCodeHash, Html, PreviewBody, PreviewPage, Ansi };
+enum class OutputFormat {
+    BbCode,
+    BbCodeHash,
+    Html,
+    Span,
+    Template,
+    Json,
+    PreviewBody,
+    PreviewPage,
+    Ansi
+};
 
 enum class SwatchFileType { Ppm, Png };
 
@@ -22,6 +33,8 @@ struct Options
     QString swatchPath; // empty: no swatch file
     QString inputPath;  // empty: standard input
     bool lfLineEnds = false;
+    bool joinLines = true;    // a run may continue across a line break
+    RunMarkup templateMarkup; // of the template format: --open, --close, --line-end
 };
 
 struct CommandLine
@@ -33,7 +46,8 @@ struct CommandLine
 };
 
 // Parses the arguments (the program name first). Throws CliError with kExitUsage for an unknown
-// option, a missing or malformed value, or more than one input file.
+// option, a missing or malformed value, a template option without the template format or a bad
+// placeholder, or more than one input file.
 CommandLine parseCommandLine(const QStringList& arguments);
 
 // "RRGGBB" or "#RRGGBB", red first as on the web.

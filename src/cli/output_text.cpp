@@ -3,7 +3,6 @@
 #include "cli/cli_error.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace rainquill::cli {
 
@@ -102,24 +101,12 @@ void writeText(ChunkedOutput& out, std::string_view text, bool lfLineEnds)
     writeWithLineEnds(out, text, lfLineEnds);
 }
 
-void writeAnsi(ChunkedOutput& out, const std::vector<std::u16string>& lines, int styleIndex,
-               const Raster& swatch)
+void writeAnsi(ChunkedOutput& out, const ColouredLines& lines)
 {
-    std::size_t longest = 0;
-    for (const std::u16string& line : lines)
-        longest = std::max(longest, line.size());
-    // Lines that are all empty sample nothing, and the sampler needs a line of at least one.
-    std::optional<Sampler> sampler;
-    if (longest > 0) {
-        sampler.emplace(swatch, static_cast<std::int64_t>(lines.size()),
-                        static_cast<std::int64_t>(longest));
-    }
     const std::u16string_view lineEnd = u"\n";
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::u16string_view line = lines[i];
-        std::vector<ColourRun> runs;
-        if (sampler)
-            runs = lineRuns(lines[i], static_cast<std::int64_t>(i), styleIndex, *sampler);
+        const std::u16string_view line = lines.line(i);
+        const std::vector<ColourRun> runs = lines.runs(i);
         if (runs.empty())
             out.append(line);
         for (const ColourRun& run : runs) {

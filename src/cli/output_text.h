@@ -1,6 +1,6 @@
 #pragma once
 
-#include "markup/conversion.h"
+#include "cli/coloured_lines.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -39,7 +39,6 @@ void writeText(ChunkedOutput& out, std::string_view text, bool lfLineEnds);
 
 // The lines for a terminal: each colour run preceded by a 24-bit foreground colour escape, each
 // line followed by a reset and LF; a blank line is written as it stands.
-void writeAnsi(ChunkedOutput& out, const std::vector<std::u16string>& lines, int styleIndex,
-               const Raster& swatch);
+void writeAnsi(ChunkedOutput& out, const ColouredLines& lines);
 
 } // namespace rainquill::cli

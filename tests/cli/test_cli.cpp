@@ -1,6 +1,9 @@
 #include "app_info.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -59,6 +62,10 @@ class TestCli : public QObject
     void workedExamples();
     void options_data();
     void options();
+    void runFormats_data();
+    void runFormats();
+    void jsonRunsRenderAsHtml_data();
+    void jsonRunsRenderAsHtml();
     void largeInput_data();
     void largeInput();
     void swatchFile_data();
@@ -286,6 +293,177 @@ void TestCli::options()
     QCOMPARE(run.out, expected);
 }
 
+void TestCli::runFormats_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QStringList span{"--format", "span"};
+    const QStringList json{"--format", "json"};
+    const QStringList noJoin{"--no-join"};
+    // Colour codes that nothing closes, as many chat systems take them.
+    const QStringList chatCodes{"--format", "template", "--open", "&#{hex}", "--close", ""};
+
+    QTest::newRow("span escapes markup characters and quotes")
+        << (kFourCorners + span) << QByteArray("<\"\n&>")
+        << QByteArray("<span style=\"color:#FF0000\">&lt;</span>"
+                      "<span style=\"color:#0000FF\">&quot;</span><br>\r\n"
+                      "<span style=\"color:#7F7F00\">&amp;</span>"
+                      "<span style=\"color:#00007F\">&gt;</span><br>\r\n");
+    QTest::newRow("span: one run across a line break, never across a blank line")
+        << (kUniform + span) << QByteArray("a'b\nc\n \t\n d")
+        << QByteArray("<span style=\"color:#336699\">a'b<br>\r\nc</span><br>\r\n<br>\r\n"
+                      "<span style=\"color:#336699\"> d</span><br>\r\n");
+    QTest::newRow("span --no-join --lf")
+        << (kUniform + span + noJoin + QStringList{"--lf"}) << QByteArray("ab\r\nc")
+        << QByteArray("<span style=\"color:#336699\">ab</span><br>\n"
+                      "<span style=\"color:#336699\">c</span><br>\n");
+
+    QTest::newRow("template: close named by the colour, text as it is")
+        << (kFourCorners +
+            QStringList{"--format", "template", "--open", "<#{hex}>", "--close", "</#{hex}>"})
+        << QByteArray("a&\nc")
+        << QByteArray("<#ff0000>a</#ff0000><#0000ff>&</#0000ff>\r\n<#7f7f00>c</#7f7f00>\r\n");
+    QTest::newRow("template: channels, upper-case digits, braces, line end")
+        << (kFourCorners + QStringList{"--format", "template", "--open", "{{{r},{g},{b}}}",
+                                       "--close=[/{HEX}]", "--line-end", "}}|"})
+        << QByteArray("ab\n\n") << QByteArray("{255,0,0}a[/FF0000]{0,0,255}b[/0000FF]}|\r\n}|\r\n");
+    QTest::newRow("template, empty close: a joined line has no code of its own")
+        << (kUniform + chatCodes) << QByteArray("ab\nc\n\nd")
+        << QByteArray("&#336699ab\r\nc\r\n\r\n&#336699d\r\n");
+    QTest::newRow("template, empty close, --no-join")
+        << (kUniform + chatCodes + noJoin) << QByteArray("ab\nc\n\nd")
+        << QByteArray("&#336699ab\r\n&#336699c\r\n\r\n&#336699d\r\n");
+
+    QTest::newRow("json escapes quotes, backslashes and control characters")
+        << (kUniform + json) << "q\"\\\x01\t\r</\n\n\xC3\xA9" + kEmoji
+        << "{\"lines\":[\r\n"
+           "[{\"color\":\"#336699\",\"text\":\"q\\\"\\\\\\u0001\\t\\r</\"}],\r\n"
+           "[],\r\n"
+           "[{\"color\":\"#336699\",\"text\":\"\xC3\xA9" +
+               kEmoji + "\"}]\r\n]}\r\n";
+    QTest::newRow("json: runs of each line, --lf")
+        << (kFourCorners + json + QStringList{"--lf"}) << QByteArray("ab\r\nc")
+        << QByteArray("{\"lines\":[\n"
+                      "[{\"color\":\"#FF0000\",\"text\":\"a\"},{\"color\":\"#0000FF\",\"text\":"
+                      "\"b\"}],\n"
+                      "[{\"color\":\"#7F7F00\",\"text\":\"c\"}]\n]}\n");
+    QTest::newRow("json, per-line style")
+        << (kRows + json) << QByteArray("ab\nc")
+        << QByteArray("{\"lines\":[\r\n[{\"color\":\"#FF0000\",\"text\":\"ab\"}],\r\n"
+                      "[{\"color\":\"#7F7F00\",\"text\":\"c\"}]\r\n]}\r\n");
+    QTest::newRow("json, empty input")
+        << (kUniform + json) << QByteArray() << QByteArray("{\"lines\":[\r\n]}\r\n");
+
+    // --no-join on the formats of the window.
+    QTest::newRow("bbcode --no-join") << (kUniform + noJoin) << QByteArray("ab\nc")
+                                      << QByteArray("[color=336699]ab[/color]\r\n"
+                                                    "[color=336699]c[/color]\r\n");
+    QTest::newRow("preview-page --no-join --lf")
+        << (kUniform + QStringList{"--format", "preview-page", "--no-join", "--lf"})
+        << QByteArray("a\nb")
+        << QByteArray("<body bgcolor=FFFFFF><font Style=\"font-size:9pt\">\n"
+                      "<font color=#336699>&#97;</font><br>\n"
+                      "<font color=#336699>&#98;</font><br>\n</font></body>\n");
+}
+
+void TestCli::runFormats()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+
+    const Run run = runConverter(arguments, input);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, expected);
+}
+
+void TestCli::jsonRunsRenderAsHtml_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    const QString colours = QStringLiteral("FF0000,00FF00,0000FF,FFFF00,00FFFF,FF00FF");
+    for (int style = -1; style <= 6; ++style) {
+        QTest::addRow("style %d", style)
+            << QStringList{"--style", QString::number(style), "--colors", colours};
+    }
+    QTest::newRow("one colour: every line joins") << kUniform;
+}
+
+// A program that renders the json runs itself, with the html format's tags, joining a line's
+// first run to the previous line's last one when their colours agree, gets the html format
+// byte for byte; the template format with the same tags does too. Without joins both give
+// html --no-join.
+void TestCli::jsonRunsRenderAsHtml()
+{
+    QFETCH(QStringList, arguments);
+
+    // Pairs, a combining accent (e and U+0301) and a joined family of three (ZWJ U+200D).
+    const QByteArray family = kEmoji + "\xE2\x80\x8D" + kEmoji + "\xE2\x80\x8D" + kEmoji;
+    const QByteArray input = "Hello, <world> & \"friends\"\n\n  indented\r\nx\n" + kEmoji + "y" +
+                             kEmoji + "e\xCC\x81" + family +
+                             "\n \t \nsome\rlonger line, so that the columns scale\n"
+                             "the last line";
+    const Run json = runConverter(arguments + QStringList{"--format", "json"}, input);
+    QCOMPARE(json.exitCode, 0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json.out, &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    const QJsonArray lines = document.object().value("lines").toArray();
+    QCOMPARE(lines.size(), 8);
+
+    for (const bool join : {true, false}) {
+        QString rendered;
+        QString openColour;
+        QString lastColour; // of the previous line's last run, empty after a blank line
+        for (const QJsonValue& line : lines) {
+            const QJsonArray runs = line.toArray();
+            const bool joins = join && !runs.isEmpty() && !lastColour.isEmpty() &&
+                               runs.first().toObject().value("color").toString() == lastColour;
+            if (!lastColour.isEmpty()) {
+                if (!joins)
+                    rendered += "</font>";
+                rendered += "<br>\r\n";
+            }
+            lastColour.clear();
+            if (runs.isEmpty()) {
+                rendered += "<br>\r\n";
+                continue;
+            }
+            for (qsizetype r = 0; r < runs.size(); ++r) {
+                const QJsonObject run = runs[r].toObject();
+                if (r > 0)
+                    rendered += "</font>";
+                if (r > 0 || !joins) {
+                    openColour = run.value("color").toString();
+                    rendered += "<font color=" + openColour + ">";
+                }
+                rendered += run.value("text").toString();
+                lastColour = run.value("color").toString();
+            }
+        }
+        if (!lastColour.isEmpty())
+            rendered += "</font><br>\r\n";
+
+        const QStringList noJoin = join ? QStringList{} : QStringList{"--no-join"};
+        const Run html = runConverter(arguments + noJoin + QStringList{"--format", "html"}, input);
+        QCOMPARE(html.exitCode, 0);
+        QVERIFY2(rendered.toUtf8() == html.out,
+                 firstDifference(rendered.toUtf8(), html.out).constData());
+
+        const Run htmlTemplate =
+            runConverter(arguments + noJoin +
+                             QStringList{"--format", "template", "--open", "<font color=#{HEX}>",
+                                         "--close", "</font>", "--line-end", "<br>"},
+                         input);
+        QCOMPARE(htmlTemplate.exitCode, 0);
+        QVERIFY2(htmlTemplate.out == html.out,
+                 firstDifference(htmlTemplate.out, html.out).constData());
+    }
+}
+
 void TestCli::largeInput_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -420,6 +598,25 @@ void TestCli::errors_data()
     QTest::newRow("malformed background")
         << QStringList{"--format", "preview-page", "--background", "fff"} << QByteArray("a") << none
         << none << 2 << "'fff'";
+    const QStringList withTemplate{"--format", "template", "--open", "<{hex}>"};
+    QTest::newRow("unknown placeholder")
+        << (withTemplate + QStringList{"--close", "</{colour}>"}) << QByteArray("a") << none << none
+        << 2 << "unknown placeholder '{colour}' in --close";
+    QTest::newRow("unclosed placeholder")
+        << QStringList{"--format", "template", "--open", "[{hex"} << QByteArray("a") << none << none
+        << 2 << "'{hex' in --open";
+    QTest::newRow("single closing brace")
+        << QStringList{"--format", "template", "--open", "{hex}}"} << QByteArray("a") << none
+        << none << 2 << "single '}' in --open";
+    QTest::newRow("colour in the line end")
+        << (withTemplate + QStringList{"--line-end", "{HEX}"}) << QByteArray("a") << none << none
+        << 2 << "'{HEX}' has no colour to stand for in --line-end";
+    QTest::newRow("template without --open")
+        << QStringList{"--format", "template", "--close", "x"} << QByteArray("a") << none << none
+        << 2 << "needs --open";
+    QTest::newRow("template option of another format")
+        << QStringList{"--format", "span", "--line-end", "<br>"} << QByteArray("a") << none << none
+        << 2 << "--line-end is only for --format template";
     QTest::newRow("swatch of another type") << QStringList{"--swatch", "%DIR%/swatch.bmp"}
                                             << QByteArray("a") << none << none << 2 << "swatch.bmp";
     QTest::newRow("two input files") << QStringList{"%DIR%/one.txt", "%DIR%/two.txt"}
@@ -490,7 +687,8 @@ void TestCli::helpAndVersion()
     const Run help = runConverter({"--help"}, {});
     QCOMPARE(help.exitCode, 0);
     for (const char* word : {"--style", "--colors", "--format", "bbcode-hash", "preview-page",
-                             "--background", "--swatch", "--lf", "--version"})
+                             "span", "template", "json", "--open", "--close", "--line-end", "{hex}",
+                             "--no-join", "--background", "--swatch", "--lf", "--version"})
         QVERIFY2(help.out.contains(word), word);
 
     const Run version = runConverter({"--version"}, {});
