@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 using namespace rainquill;
 using namespace rainquill::cli;
@@ -61,9 +62,11 @@ int convertInput(const Options& options)
     if (options.format != OutputFormat::Ansi)
         result = convert(lines, options.style, swatch);
 
-    // Nothing reaches standard output before every other step has succeeded.
+    // Nothing reaches standard output before every other step has succeeded, and the swatch
+    // file is put in place only once standard output has taken all of its text.
+    std::optional<SwatchFile> swatchFile;
     if (!options.swatchPath.isEmpty())
-        writeSwatchFile(swatch, options.swatchPath);
+        swatchFile.emplace(swatch, options.swatchPath);
 
     StandardOutput stdoutFile;
     ChunkedOutput out(stdoutFile.device(), kStdoutName);
@@ -88,6 +91,8 @@ int convertInput(const Options& options)
         break;
     }
     out.flush();
+    if (swatchFile)
+        swatchFile->commit();
     return 0;
 }
 
