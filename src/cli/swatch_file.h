@@ -13,11 +13,11 @@ namespace rainquill::cli {
 // Both steps throw CliError (kExitFailure) naming the file and the reason.
 class SwatchFile
 {
-  public:
+public:
     SwatchFile(const Raster& swatch, const QString& path);
     void commit();
 
-  private:
+private:
     QString m_path;
     QSaveFile m_file;
 };
