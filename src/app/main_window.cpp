@@ -2,8 +2,9 @@
 
 #include "about/about_dialog.h"
 #include "app/button_pictures.h"
+#include "app/exception_box.h"
+#include "app/rainquill_error.h"
 #include "app_info.h"
-#include "window_font.h"
 #include "markup/colour_text.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"
@@ -12,6 +13,7 @@
 #include "picker/eyedropper.h"
 #include "swatch/catalogue.h"
 #include "swatch/glyph.h"
+#include "window_font.h"
 
 #include <QBoxLayout>
 #include <QClipboard>
@@ -20,6 +22,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -357,10 +360,43 @@ void MainWindow::openBlankPreview()
     previewView->navigate(QLatin1String(kBlankPage));
 }
 
+namespace {
+
+const char* const kNotSavedText = "设置无法保存。";
+const char* const kCloseAnywayQuestion = "是否不保存设置，直接关闭窗口？";
+const char* const kCloseWithoutSavingText = "不保存并关闭";
+const char* const kStayText = "取消";
+
+// Asks whether to close although the settings could not be saved; staying is the default.
+bool closeWithoutSaving(QWidget* window, const QString& message)
+{
+    QMessageBox box(QMessageBox::Warning, u8(kApplicationTitle),
+                    u8(kNotSavedText) + u'\n' + ExceptionBoxText(message), QMessageBox::NoButton,
+                    window);
+    box.setInformativeText(u8(kCloseAnywayQuestion));
+    QPushButton* close = box.addButton(u8(kCloseWithoutSavingText), QMessageBox::DestructiveRole);
+    close->setObjectName(QStringLiteral("closeWithoutSavingButton"));
+    QPushButton* stay = box.addButton(u8(kStayText), QMessageBox::RejectRole);
+    stay->setObjectName(QStringLiteral("stayButton"));
+    box.setDefaultButton(stay);
+    box.setEscapeButton(stay);
+    box.exec();
+    return box.clickedButton() == close;
+}
+
+} // namespace
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     try {
         saveSettings();
+    } catch (const RainquillError& error) {
+        // Settings that cannot be written must not keep the user from closing the program; the
+        // stored ones are left as they were.
+        if (!closeWithoutSaving(this, error.message())) {
+            event->ignore();
+            return;
+        }
     } catch (...) {
         // The close is abandoned; the event loop shows why.
         event->ignore();

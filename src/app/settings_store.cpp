@@ -2,7 +2,9 @@
 
 #include "app/rainquill_error.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 
 #include <limits>
@@ -17,6 +19,8 @@ constexpr const char* kApplication = "BrindleboxPro11";
 constexpr const char* kColourNames[6] = {"Color1", "Color2", "Color3",
                                          "Color4", "Color5", "Color6"};
 constexpr const char* kStyleName = "SelectStyle";
+// How long a write waits for the store's lock before it fails.
+constexpr int kLockWaitMs = 2000;
 
 QString failedToGet(const char* name)
 {
@@ -69,10 +73,27 @@ std::int32_t readInteger(const QSettings& store, const char* name)
     return *number;
 }
 
+// QSettings waits on its lock file without limit before it writes. A lock that can be neither
+// taken nor cleared away (a folder of that name, a stale lock in a folder the user may not write)
+// would freeze the program, so the lock is first taken here with a bounded wait. It is released
+// again before QSettings takes it, since QLockFile is not recursive: QSettings would wait on a
+// lock its own process holds. A lock this process could take (clearing a stale one away) is one
+// QSettings can take as well.
+bool lockCanBeTaken(const QString& fileName)
+{
+    if (!QDir().mkpath(QFileInfo(fileName).absolutePath()))
+        return false;
+    QLockFile lock(fileName + QLatin1String(".lock"));
+    return lock.tryLock(kLockWaitMs);
+}
+
 // Writes the seven values and flushes them. QSettings replaces the file through a temporary file
 // and a rename, so a failed write leaves the old file whole.
 void writeAll(QSettings& store, const StoredSettings& settings)
 {
+    // Checked before anything is set: QSettings also writes pending values when it is destroyed.
+    if (!lockCanBeTaken(store.fileName()))
+        throw RainquillError(failedToSet(kColourNames[0]));
     for (int i = 0; i < 6; ++i)
         store.setValue(QLatin1String(kColourNames[i]), settings.colours[std::size_t(i)]);
     store.setValue(QLatin1String(kStyleName), settings.selectStyle);

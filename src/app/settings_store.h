@@ -25,7 +25,8 @@ QString SettingsFileName();
 StoredSettings LoadSettings();
 
 // Writes all seven values in one atomic replacement of the file.
-// Throws RainquillError "Failed to set data for ' Color1 '" when it cannot be written.
+// Throws RainquillError "Failed to set data for ' Color1 '" when it cannot be written, also when
+// the store's lock cannot be taken within two seconds (as for the first write of LoadSettings).
 void SaveSettings(const StoredSettings& settings);
 
 } // namespace rainquill

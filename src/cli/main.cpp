@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 using namespace rainquill;
 using namespace rainquill::cli;
@@ -160,9 +161,11 @@ int convertInput(const Options& options)
     if (writtenByConversion(options))
         result = convert(lines, options.style, swatch);
 
-    // Nothing reaches standard output before every other step has succeeded.
+    // Nothing reaches standard output before every other step has succeeded, and the swatch
+    // file is put in place only once standard output has taken all of its text.
+    std::optional<SwatchFile> swatchFile;
     if (!options.swatchPath.isEmpty())
-        writeSwatchFile(swatch, options.swatchPath);
+        swatchFile.emplace(swatch, options.swatchPath);
 
     StandardOutput stdoutFile;
     ChunkedOutput out(stdoutFile.device(), kStdoutName);
@@ -171,6 +174,8 @@ int convertInput(const Options& options)
     else
         writeFromRuns(out, options, ColouredLines(lines, options.style, swatch));
     out.flush();
+    if (swatchFile)
+        swatchFile->commit();
     return 0;
 }
 

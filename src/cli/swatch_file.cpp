@@ -3,9 +3,9 @@
 #include "cli/cli_error.h"
 #include "cli/options.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace rainquill::cli {
 
@@ -43,26 +43,40 @@ QImage toImage(const Raster& swatch)
 
 } // namespace
 
-void writeSwatchFile(const Raster& swatch, const QString& path)
+SwatchFile::SwatchFile(const Raster& swatch, const QString& path) : m_path(path), m_file(path)
 {
     const std::optional<SwatchFileType> type = swatchFileType(path);
     if (!type)
         fail(path, QStringLiteral("not a .ppm or .png file"));
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(path, file.errorString());
+    // The permissions of a file being replaced, for the new one: by itself the new file would get
+    // them with the owner's write bit added whenever the user may write (as root, 444 became 644).
+    // The "User" flags say what this user may do, not the mode, so only the owner's are kept.
+    const QFileInfo existing(path);
+    const bool replacing = existing.exists();
+    const QFileDevice::Permissions permissions =
+        existing.permissions() &
+        ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+
+    if (!m_file.open(QIODevice::WriteOnly))
+        fail(path, m_file.errorString());
     if (*type == SwatchFileType::Ppm) {
         const QByteArray bytes = ppmBytes(swatch);
-        if (file.write(bytes) != bytes.size())
-            fail(path, file.errorString());
+        if (m_file.write(bytes) != bytes.size())
+            fail(path, m_file.errorString());
     } else {
-        QImageWriter writer(&file, "png");
+        QImageWriter writer(&m_file, "png");
         if (!writer.write(toImage(swatch)))
             fail(path, writer.errorString());
     }
-    if (!file.commit())
-        fail(path, file.errorString());
+    if (replacing && !m_file.setPermissions(permissions))
+        fail(path, m_file.errorString());
+}
+
+void SwatchFile::commit()
+{
+    if (!m_file.commit())
+        fail(m_path, m_file.errorString());
 }
 
 } // namespace rainquill::cli

@@ -2,6 +2,8 @@
 #include "app/settings_store.h"
 #include "app_test_support.h"
 
+#include <QLockFile>
+
 #include <limits>
 #include <optional>
 #include <unistd.h>
@@ -131,6 +133,69 @@ private slots:
         } catch (const RainquillError& e) {
             QCOMPARE(e.message(), message);
         }
+    }
+
+    void writeWaitsForTheLockOnlySoLong_data()
+    {
+        QTest::addColumn<bool>("firstStart");
+        QTest::addColumn<bool>("lockFolder"); // else a stale lock file of an ended process
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("save, lock that is a folder") << false << true << false;
+        QTest::newRow("first start, lock that is a folder") << true << true << false;
+        QTest::newRow("save, stale lock") << false << false << true;
+        QTest::newRow("first start, stale lock") << true << false << true;
+    }
+
+    void writeWaitsForTheLockOnlySoLong()
+    {
+        QFETCH(bool, firstStart);
+        QFETCH(bool, lockFolder);
+        QFETCH(bool, writes);
+        StoredSettings first;
+        first.colours[0] = 255;
+        if (!firstStart)
+            SaveSettings(first);
+        const QByteArray before = m_folder->readStore();
+        const QString lockPath = m_folder->storeFile() + QStringLiteral(".lock");
+        QVERIFY(QDir().mkpath(m_folder->storeFolder()));
+        if (lockFolder) {
+            QVERIFY(QDir().mkpath(lockPath));
+        } else {
+            // A lock as Qt writes it, left behind by a process that has ended.
+            QByteArray content;
+            {
+                QLockFile held(lockPath);
+                QVERIFY(held.tryLock());
+                QFile file(lockPath);
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                content = file.readAll();
+            }
+            content.replace(0, content.indexOf('\n'), "2147483647");
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+
+        StoredSettings second;
+        second.colours[0] = 65280;
+        QString failure;
+        try {
+            if (firstStart)
+                LoadSettings();
+            else
+                SaveSettings(second);
+        } catch (const RainquillError& e) {
+            failure = e.message();
+        }
+
+        if (!writes) {
+            QCOMPARE(failure, QStringLiteral("Failed to set data for ' Color1 '"));
+            QCOMPARE(m_folder->readStore(), before);
+            return;
+        }
+        QCOMPARE(failure, QString());
+        QCOMPARE(LoadSettings().colours[0], firstStart ? 0 : 65280);
+        QVERIFY(!QFileInfo::exists(lockPath));
     }
 
     void failedSaveLeavesTheOldStoreWhole()

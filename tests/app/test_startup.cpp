@@ -4,9 +4,12 @@
 #include "app_test_support.h"
 
 #include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 using namespace rainquill;
@@ -23,6 +26,36 @@ QList<MainWindow*> mainWindows()
             found << window;
     }
     return found;
+}
+
+// What a question box showed before it was answered.
+struct AnsweredBox
+{
+    QString caption;
+    QString text;
+    QString question;
+    QStringList buttons; // sorted
+};
+
+// Answers the next message box as soon as it is shown.
+void answerNextBox(AnsweredBox& seen, std::function<void(QMessageBox*)> answer)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &seen, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        seen.caption = box->windowTitle();
+        seen.text = box->text();
+        seen.question = box->informativeText();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons << button->text();
+        seen.buttons.sort();
+        answer(box);
+    });
+    poll->start(20);
 }
 
 } // namespace
@@ -140,24 +173,38 @@ private slots:
         QCOMPARE(boxes.captions, (QStringList{kTitle, kTitle}));
     }
 
-    void failedSaveKeepsTheWindowOpen()
+    void failedSaveAsksBeforeClosing()
     {
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY(QFile::remove(m_folder->storeFile()));
-        QVERIFY(QDir().mkpath(m_folder->storeFile())); // a folder where the file goes
+        window.styleList->setCurrentIndex(4);
+        const QByteArray stored = m_folder->readStore();
+        // A folder in the lock's place: every write fails, also for root.
+        QVERIFY(QDir().mkpath(m_folder->storeFile() + QStringLiteral(".lock")));
         ShownBoxes boxes;
+        const QString text = QStringLiteral("设置无法保存。\nFailed to set data for ' Color1 '");
 
+        // Enter takes the default: the window stays.
+        AnsweredBox stayed;
+        answerNextBox(stayed, [](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); });
         QVERIFY(!window.close());
-
         QVERIFY(window.isVisible());
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral("Failed to set data for ' Color1 '")});
-        // Once the store can be written again, the close goes ahead.
-        QVERIFY(QDir(m_folder->storeFile()).removeRecursively());
+        QCOMPARE(stayed.caption, kTitle);
+        QCOMPARE(stayed.text, text);
+        QCOMPARE(stayed.question, QStringLiteral("是否不保存设置，直接关闭窗口？"));
+        QCOMPARE(stayed.buttons,
+                 (QStringList{QStringLiteral("不保存并关闭"), QStringLiteral("取消")}));
+
+        AnsweredBox closed;
+        answerNextBox(closed, [](QMessageBox* box) {
+            box->findChild<QPushButton*>(QStringLiteral("closeWithoutSavingButton"))->click();
+        });
         QVERIFY(window.close());
         QVERIFY(!window.isVisible());
-        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(closed.text, text);
+        QCOMPARE(m_folder->readStore(), stored);
+        QVERIFY(boxes.texts.isEmpty());
     }
 };
 

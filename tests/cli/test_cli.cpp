@@ -9,6 +9,9 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kTimeoutMs = 300000;
@@ -70,6 +73,8 @@ class TestCli : public QObject
     void largeInput();
     void swatchFile_data();
     void swatchFile();
+    void swatchOnlyWhenAllSucceeds_data();
+    void swatchOnlyWhenAllSucceeds();
     void errors_data();
     void errors();
     void helpAndVersion();
@@ -561,6 +566,52 @@ void TestCli::swatchFile()
     QCOMPARE(image.pixel(87, 0), qRgb(2, 0, 252));
     QCOMPARE(image.pixel(87, 87), qRgb(2, 0, 252));
     QCOMPARE(image.pixel(44, 60), qRgb(127, 0, 127));
+}
+
+void TestCli::swatchOnlyWhenAllSucceeds_data()
+{
+    QTest::addColumn<int>("oldMode"); // of a file already at the swatch's place; 0 for none
+    QTest::addColumn<QString>("stdoutPath");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("full output, no file") << 0 << "/dev/full" << 1;
+    QTest::newRow("full output, old file") << 0644 << "/dev/full" << 1;
+    QTest::newRow("mode 640 replaced") << 0640 << QString() << 0;
+    QTest::newRow("mode 751 replaced") << 0751 << QString() << 0;
+    // Only root may replace a file nobody may write.
+    QTest::newRow("read-only file") << 0444 << QString() << (geteuid() == 0 ? 0 : 1);
+}
+
+void TestCli::swatchOnlyWhenAllSucceeds()
+{
+    QFETCH(int, oldMode);
+    QFETCH(QString, stdoutPath);
+    QFETCH(int, exitCode);
+
+    const QString path = m_dir.filePath(QStringLiteral("only-when-all-succeeds.png"));
+    QFile::remove(path);
+    const QByteArray oldContent = "old";
+    if (oldMode != 0) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(oldContent);
+        old.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(oldMode)), 0);
+    }
+
+    const Run run = runConverter({"--swatch", path}, "a", stdoutPath);
+    QCOMPARE(run.exitCode, exitCode);
+
+    QFile file(path);
+    if (oldMode == 0) {
+        QVERIFY(!file.exists());
+        return;
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll() == oldContent, exitCode != 0);
+    struct stat status = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(int(status.st_mode & 07777), oldMode);
 }
 
 void TestCli::errors_data()
