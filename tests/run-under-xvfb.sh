@@ -23,6 +23,8 @@ fi
 
 export DISPLAY=":$display"
 export QT_QPA_PLATFORM=xcb
+# An X11 session, whatever session the tests were started from (tests that need another say so).
+export XDG_SESSION_TYPE=x11
 unset WAYLAND_DISPLAY
 status=0
 "$@" || status=$?

@@ -11,6 +11,7 @@
 #include "markup/preview_page.h"
 #include "markup/sampling.h"
 #include "picker/eyedropper.h"
+#include "picker/portal_pick.h"
 #include "swatch/catalogue.h"
 #include "swatch/glyph.h"
 #include "window_font.h"
@@ -167,6 +168,7 @@ void MainWindow::createControls()
     colourDialog = new QColorDialog(this);
     colourDialog->setObjectName(QStringLiteral("colourDialog"));
     colourDialog->setOption(QColorDialog::DontUseNativeDialog);
+    PickThroughPortalInChooser(colourDialog);
 
     // The upper band: style, swatch and colour buttons on the left; input and commands beside.
     topBand = raisedPanel("topBand", this);
@@ -403,6 +405,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
         throw;
     }
     event->accept();
+    // Closed while a pick has the window hidden: the pick ends with the window, and so does the
+    // program, which Qt ends by itself only when a shown window closes.
+    if (AbandonPick())
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 void MainWindow::saveSettings()

@@ -1,12 +1,26 @@
 #include "picker/eyedropper.h"
 
 #include "picker/eyedropper_window.h"
+#include "picker/pick_backend.h"
+#include "picker/portal_pick.h"
 
 namespace rainquill {
 
 void StartPick(QWidget* mainWindow, std::function<void(Colour)> apply)
 {
-    EyedropperWindow::start(mainWindow, std::move(apply));
+    if (EyedropperWindow::current() || PortalPick::current())
+        return;
+    if (CurrentPickBackend() == PickBackendKind::Portal)
+        PortalPick::start(mainWindow, std::move(apply));
+    else
+        EyedropperWindow::start(mainWindow, std::move(apply));
+}
+
+bool AbandonPick()
+{
+    const bool eyedropper = EyedropperWindow::abandonCurrent();
+    const bool portal = PortalPick::abandonCurrent();
+    return eyedropper || portal;
 }
 
 } // namespace rainquill

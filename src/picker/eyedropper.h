@@ -9,9 +9,16 @@ class QWidget;
 namespace rainquill {
 
 // Starts one screen pick and returns at once; the pick then runs on events. The main window is
-// hidden while the pointer is followed; on the right-button release `apply` receives the colour
-// under the pointer, then the main window is shown again. Where the pointer cannot be followed the
-// user is told, and the main window comes back without `apply` being called.
+// hidden while it runs; a picked colour goes to `apply`, then the main window is shown again.
+// On X11 the eyedropper window follows the pointer and the right-button release picks; in a
+// Wayland session the desktop's own picker does it through the portal. Where no colour can be
+// picked the user is told, and the main window comes back without `apply` being called. Does
+// nothing while a pick is running.
 void StartPick(QWidget* mainWindow, std::function<void(Colour)> apply);
+
+// Ends a running pick because the main window is closing: nothing is applied, the main window is
+// not shown again, the pointer is released and a pending request to the desktop is withdrawn.
+// False when no pick was running.
+bool AbandonPick();
 
 } // namespace rainquill

@@ -97,6 +97,20 @@ void EyedropperWindow::start(QWidget* mainWindow, Apply apply)
                            [window = QPointer<EyedropperWindow>(window)] { failToHook(window); });
 }
 
+bool EyedropperWindow::abandonCurrent()
+{
+    const QPointer<EyedropperWindow> window = s_current;
+    if (!window)
+        return false;
+    *window->m_mainWindowClosed = true;
+    window->m_ended = true;
+    s_current = nullptr;
+    // Releases the pointer; an end of the pick already applying its colour sees the flag and
+    // leaves the main window closed.
+    window->close();
+    return true;
+}
+
 void EyedropperWindow::setUp()
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -191,8 +205,9 @@ void EyedropperWindow::finish(std::optional<Colour> picked)
     const QPointer<EyedropperWindow> self(this);
     const QPointer<QWidget> mainWindow = m_mainWindow;
     const Apply apply = m_apply;
+    const std::shared_ptr<bool> mainWindowClosed = m_mainWindowClosed;
     const auto wrapUp = [&] {
-        if (mainWindow)
+        if (mainWindow && !*mainWindowClosed)
             mainWindow->show();
         if (self)
             self->close();

@@ -29,6 +29,9 @@ public:
 
     // Starts a pick for `mainWindow` (see StartPick); does nothing while one is running.
     static void start(QWidget* mainWindow, Apply apply);
+    // Ends the running pick because its main window is closing (see AbandonPick). False when no
+    // pick was running.
+    static bool abandonCurrent();
 
     // The colour the last tick showed; none before the first tick.
     std::optional<Colour> shownColour() const { return m_shown; }
@@ -66,6 +69,9 @@ private:
     Apply m_apply;
     std::optional<Colour> m_shown;
     bool m_ended = false;
+    // Set when the main window closed during the pick; outlives the window, since the window may
+    // go while the end of the pick still runs.
+    std::shared_ptr<bool> m_mainWindowClosed = std::make_shared<bool>(false);
     bool m_pointerHidden = false;
 };
 

@@ -15,7 +15,7 @@ namespace rainquill {
 
 namespace {
 
-// Where the pointer cannot be followed (Wayland, or a platform without a backend yet).
+// Where the pointer cannot be followed by the program itself.
 class NullPickBackend : public PickBackend
 {
 public:
@@ -32,12 +32,35 @@ QPointF PickBackend::pointerPos() const
     return QCursor::pos();
 }
 
+PickBackendKind ChoosePickBackend(const PickEnvironment& environment)
+{
+    if (environment.forced == "x11")
+        return PickBackendKind::X11;
+    if (environment.forced == "portal")
+        return PickBackendKind::Portal;
+    if (environment.forced == "none")
+        return PickBackendKind::None;
+    if (environment.sessionType == QLatin1String("wayland") || environment.waylandDisplay ||
+        environment.platformName.startsWith(QLatin1String("wayland")))
+        return PickBackendKind::Portal;
+    if (environment.platformName == QLatin1String("xcb"))
+        return PickBackendKind::X11;
+    return PickBackendKind::None;
+}
+
+PickBackendKind CurrentPickBackend()
+{
+    PickEnvironment environment;
+    environment.sessionType = qEnvironmentVariable("XDG_SESSION_TYPE");
+    environment.waylandDisplay = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    environment.platformName = QGuiApplication::platformName();
+    environment.forced = qgetenv(kBackendVariable);
+    return ChoosePickBackend(environment);
+}
+
 std::unique_ptr<PickBackend> createPickBackend()
 {
-    const QByteArray forced = qgetenv(kBackendVariable);
-    if (forced == "none")
-        return std::make_unique<NullPickBackend>();
-    if (forced == "x11" || QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (CurrentPickBackend() == PickBackendKind::X11)
         return std::make_unique<X11PickBackend>();
     return std::make_unique<NullPickBackend>();
 }

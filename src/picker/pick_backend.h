@@ -2,10 +2,12 @@
 
 #include "swatch/colour.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
 #include <QSize>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -18,9 +20,8 @@ namespace rainquill {
 // right-button release wherever it happens, and read one pixel of the screen. Positions are global
 // logical coordinates; under scaling they may carry fractions of a logical pixel.
 //
-// A backend that cannot watch the pointer itself (a desktop portal's colour picker, say) fits by
-// returning true from start(), emitting rightReleased() when its own picker answers and answering
-// pixelAt() with the colour it was given.
+// The desktop portal's colour picker is not one of these: it neither follows the pointer nor
+// reads the screen for us (see portal_pick.h).
 class PickBackend : public QObject
 {
     Q_OBJECT
@@ -42,11 +43,30 @@ signals:
     void rightReleased(const QPointF& globalPos);
 };
 
-// Names the backend RAINQUILL_PICKER_BACKEND may force: "x11", or "none" for one that always
-// refuses (what Wayland and other platforms get until they have a backend of their own).
+// How a screen pick is made. `X11` follows the pointer itself (an X11 session on Qt's xcb
+// plugin); `Portal` asks the desktop portal's colour picker (a Wayland session, whatever Qt's
+// plugin: under XWayland the X11 way reads the X root, not what the user sees); `None` refuses.
+enum class PickBackendKind { X11, Portal, None };
+
+// Forces a backend by name: "x11", "portal" or "none". Any other value is ignored.
 constexpr const char* kBackendVariable = "RAINQUILL_PICKER_BACKEND";
 
-// The backend for the running platform, or the one the environment forces.
+// What the choice depends on: XDG_SESSION_TYPE, whether WAYLAND_DISPLAY is set, Qt's platform
+// plugin, and the value of kBackendVariable.
+struct PickEnvironment
+{
+    QString sessionType;
+    bool waylandDisplay = false;
+    QString platformName;
+    QByteArray forced;
+};
+
+PickBackendKind ChoosePickBackend(const PickEnvironment& environment);
+// The backend for this process's environment and platform plugin.
+PickBackendKind CurrentPickBackend();
+
+// The pointer-following backend for the eyedropper window: X11 where that is the current choice,
+// otherwise one that always refuses.
 std::unique_ptr<PickBackend> createPickBackend();
 
 // Reads the screen pixel under a global point through QScreen::grabWindow on the screen holding it.

@@ -127,11 +127,14 @@ check_deb() {
     local depends names
     depends=$(dpkg-deb -f "$deb" Depends)
     names=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *([^ (]+).*/\1/' | sort -u)
-    # Needed at run time, though no program links them: the browser's helper process and a font
-    # for the Chinese texts.
-    for p in libqt6webenginecore6-bin fonts-noto-cjk; do
+    # Needed at run time, though no program links them: the browser's helper process, a font
+    # for the Chinese texts and Qt's Wayland plugin.
+    for p in libqt6webenginecore6-bin fonts-noto-cjk qt6-wayland; do
         grep -qx "$p" <<<"$names" || fail "Depends lacks $p: $depends"
     done
+    # The screen eyedropper of Wayland sessions.
+    grep -qw xdg-desktop-portal <<<"$(dpkg-deb -f "$deb" Recommends)" ||
+        fail "Recommends lacks xdg-desktop-portal"
 
     local listing
     listing=$(dpkg-deb -c "$deb")

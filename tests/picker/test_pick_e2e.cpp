@@ -10,7 +10,11 @@
 #include "picker/pick_backend.h"
 
 #include <QApplication>
+#include <QFile>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <optional>
 
 using namespace rainquill;
@@ -57,6 +61,62 @@ struct Outputs
     Raster swatch;
 };
 
+// Another X client, as a window manager or a task bar is to the program.
+class OtherClient
+{
+public:
+    OtherClient() : m_connection(xcb_connect(nullptr, nullptr)) {}
+    ~OtherClient() { xcb_disconnect(m_connection); }
+
+    // Asks a window to close as a window manager does: WM_DELETE_WINDOW in WM_PROTOCOLS.
+    bool askToClose(WId window)
+    {
+        if (xcb_connection_has_error(m_connection))
+            return false;
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = static_cast<xcb_window_t>(window);
+        message.type = atom("WM_PROTOCOLS");
+        message.data.data32[0] = atom("WM_DELETE_WINDOW");
+        message.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(m_connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        return xcb_flush(m_connection) > 0;
+    }
+
+    // Whether the pointer is free for anyone to take (no pick holds it).
+    bool canTakePointer()
+    {
+        if (xcb_connection_has_error(m_connection))
+            return false;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
+            m_connection,
+            xcb_grab_pointer(m_connection, 0, root, XCB_EVENT_MASK_BUTTON_PRESS,
+                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                             XCB_CURRENT_TIME),
+            nullptr);
+        const bool taken = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(reply);
+        xcb_ungrab_pointer(m_connection, XCB_CURRENT_TIME);
+        xcb_flush(m_connection);
+        return taken;
+    }
+
+private:
+    xcb_atom_t atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return atom;
+    }
+
+    xcb_connection_t* m_connection;
+};
+
 } // namespace
 
 class TestPickEndToEnd : public QObject
@@ -72,6 +132,7 @@ private slots:
     void backgroundPickChangesTheBackgroundOnly();
     void severalPicksInARow();
     void refusedGrabRestoresMainWindow();
+    void closingDuringPickEndsPickAndProgram();
 
 private:
     // One whole gesture on `button`, released at `target`; waits for the pick to end.
@@ -240,6 +301,40 @@ void TestPickEndToEnd::refusedGrabRestoresMainWindow()
     QCOMPARE(m_window->swatch(), before.swatch);
     QCOMPARE(EyedropperWindow::current(), nullptr);
     QTRY_COMPARE(eyedropperWindow(), nullptr);
+}
+
+void TestPickEndToEnd::closingDuringPickEndsPickAndProgram()
+{
+    OtherClient other;
+    QVERIFY(QFile::remove(m_folder->storeFile()));
+    QVERIFY(pressRightAt(
+        m_window->slotButton(1)->mapToGlobal(m_window->slotButton(1)->rect().center())));
+    QTRY_VERIFY(EyedropperWindow::current() && EyedropperWindow::current()->isVisible());
+    const QPointer<EyedropperWindow> eyedropper = EyedropperWindow::current();
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(!other.canTakePointer());
+
+    // The program's own event loop, which must end with the main window, hidden or not.
+    QTimer::singleShot(0, this, [&] { QVERIFY(other.askToClose(m_window->winId())); });
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    connect(&fallback, &QTimer::timeout, this, [] { QCoreApplication::exit(1); });
+    fallback.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
+    fallback.stop();
+
+    // The close saved the settings and ended the pick: pointer released, window gone.
+    QVERIFY(m_folder->readStore().contains("Color1=255\n"));
+    QCOMPARE(EyedropperWindow::current(), nullptr);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(other.canTakePointer());
+    QTRY_VERIFY(eyedropper.isNull());
+
+    // The release that ends the gesture shows nothing again and picks nothing.
+    QVERIFY(releaseRight());
+    QTest::qWait(300);
+    QVERIFY(!m_window->isVisible());
+    QCOMPARE(slotColour(m_window->slotButton(1)), rgb(255, 0, 0));
 }
 
 RAINQUILL_APP_TEST_MAIN(TestPickEndToEnd)
