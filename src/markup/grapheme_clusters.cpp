@@ -81,10 +81,9 @@ std::size_t GraphemeClusters::singleCodePointClustersEnd(std::size_t start) cons
         // A surrogate: a pair is looked up as its code point, a lone one as the code point it
         // stands for, as in the break iterator.
         const std::size_t length = unitsOfCodePointAt(k);
-        const UChar32 c =
-            length == 1 ? unit
-                        : 0x10000 + ((static_cast<UChar32>(unit) - 0xD800) << 10) +
-                              (static_cast<UChar32>(units[k + 1]) - 0xDC00);
+        const UChar32 c = length == 1 ? unit
+                                      : 0x10000 + ((static_cast<UChar32>(unit) - 0xD800) << 10) +
+                                            (static_cast<UChar32>(units[k + 1]) - 0xDC00);
         if (!propertyStandsAlone(c))
             return last;
         last = k;
