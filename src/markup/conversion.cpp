@@ -1,6 +1,7 @@
 #include "markup/conversion.h"
 
 #include "markup/colour_text.h"
+#include "markup/grapheme_clusters.h"
 #include "markup/lines.h"
 #include "swatch/catalogue.h"
 
@@ -208,7 +209,7 @@ void putOpenEnd(Cursor& out)
     out.preview = put(out.preview, kPreviewOpenEnd);
 }
 
-// Writes the character at k (a whole surrogate pair when one starts there) into the four outputs
+// Writes the code point at k (a whole surrogate pair when one starts there) into the four outputs
 // and returns how many code units it took.
 inline std::size_t putCharacter(Cursor& out, const std::u16string& line, std::size_t k)
 {
@@ -312,6 +313,7 @@ ConversionResult convert(const std::vector<std::u16string>& lines, int styleInde
                beginWriting(result.previewBody, capacity.preview)};
 
     RunTags tags;
+    GraphemeClusters clusters;
     const Colour* const pixels = swatch.pixels().data();
     const auto width = static_cast<std::size_t>(swatch.width());
 
@@ -366,24 +368,43 @@ ConversionResult convert(const std::vector<std::u16string>& lines, int styleInde
             // line looks at the colour under this line's last character.
             joinColour = row[sampler->pixelColumn(lastCharacterColumn(line))];
         } else {
+            // Each cluster is written whole in the colour of its first code unit's column; the
+            // columns of its other code units are not sampled.
+            clusters.setLine(line);
             ColumnCursor column(*sampler);
             Colour run = first;
-            std::size_t k = 0;
-            const std::size_t n = line.size();
-            while (k < n) {
-                if (k > 0) {
-                    const Colour c = row[column.pixelColumn()];
-                    if (c != run) {
-                        run = c;
-                        tags.setColour(c);
-                        tags.closeAndOpen(out);
-                    }
+            const auto sample = [&] {
+                const Colour c = row[column.pixelColumn()];
+                if (c != run) {
+                    run = c;
+                    tags.setColour(c);
+                    tags.closeAndOpen(out);
                 }
+            };
+            const auto putCodePoint = [&](std::size_t& k) {
                 const std::size_t units = putCharacter(out, line, k);
                 k += units;
                 column.advance();
                 if (units == 2)
-                    column.advance(); // the second half's column is not sampled
+                    column.advance();
+            };
+            std::size_t k = 0;
+            const std::size_t n = line.size();
+            while (k < n) {
+                // Most text is a stretch of code points that are clusters of their own.
+                const std::size_t singles = clusters.singleCodePointClustersEnd(k);
+                while (k < singles) {
+                    if (k > 0)
+                        sample();
+                    putCodePoint(k);
+                }
+                if (k < n) {
+                    if (k > 0)
+                        sample();
+                    const std::size_t end = clusters.iteratorClusterEnd(k);
+                    while (k < end)
+                        putCodePoint(k);
+                }
             }
             joinColour = run;
         }
@@ -409,10 +430,12 @@ std::vector<ColourRun> lineRuns(const std::u16string& line, std::int64_t lineInd
         runs.push_back({0, line.size(), sampler.GetColor(1, lineIndex)});
         return runs;
     }
+    GraphemeClusters clusters;
+    clusters.setLine(line);
     std::size_t k = 0;
     while (k < line.size()) {
         const Colour c = sampler.GetColor(static_cast<std::int64_t>(k) + 1, lineIndex);
-        const std::size_t units = isPairAt(line, k) ? 2 : 1;
+        const std::size_t units = clusters.clusterEnd(k) - k;
         if (!runs.empty() && runs.back().colour == c)
             runs.back().length += units;
         else

@@ -24,7 +24,9 @@ struct ConversionResult
 // last character and this line's first sample the same colour (never across a blank line).
 // Style index kPerLineStyle colours each line whole with its left-edge colour; every other index,
 // -1 included, colours per character.
-// A surrogate pair is never split: it is written whole in the colour of its first half's column.
+// A grapheme cluster (what a reader sees as one character: a letter with its accents, a flag, an
+// emoji with its modifiers) is never split: it is written whole in the colour of its first code
+// unit's column. Columns still count UTF-16 code units.
 ConversionResult convert(const std::vector<std::u16string>& lines, int styleIndex,
                          const Raster& swatch);
 
@@ -37,7 +39,7 @@ struct ColourRun
 };
 
 // The runs of one line as convert() colours it (without the joins across lines, which belong to
-// the markup). A blank line has no runs.
+// the markup). A blank line has no runs; no run starts or ends inside a grapheme cluster.
 std::vector<ColourRun> lineRuns(const std::u16string& line, std::int64_t lineIndex,
                                 int styleIndex, const Sampler& sampler);
 

@@ -275,6 +275,14 @@ void TestCli::options_data()
     QTest::newRow("emoji, ansi") << (redToBlue + QStringList{"--format", "ansi"}) << "a" + kEmoji
                                  << false
                                  << esc(255, 0, 0) + "a" + esc(86, 0, 168) + kEmoji + kReset + "\n";
+    // A letter with its accent and a thumb with its skin tone are one character each, written
+    // whole in the colour of their first column: 1, 3 and 4 of 7.
+    const QByteArray accented = "e\xCC\x81";
+    const QByteArray thumb = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";
+    QTest::newRow("clusters, ansi")
+        << (redToBlue + QStringList{"--format", "ansi"}) << accented + "x" + thumb << false
+        << esc(255, 0, 0) + accented + esc(147, 0, 107) + "x" + esc(110, 0, 144) + thumb + kReset +
+               "\n";
 }
 
 void TestCli::options()

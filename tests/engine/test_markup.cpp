@@ -1,5 +1,6 @@
 #include "markup/colour_text.h"
 #include "markup/conversion.h"
+#include "markup/grapheme_clusters.h"
 #include "markup/lines.h"
 #include "markup/preview_page.h"
 #include "markup/sampling.h"
@@ -71,6 +72,15 @@ std::int64_t lastColumn(const std::u16string& line)
     return static_cast<std::int64_t>(line.size()) - (endsInPair ? 1 : 0);
 }
 
+// The code units of a line in hexadecimal, for failure messages.
+QString hexUnits(const std::u16string& line)
+{
+    QStringList hex;
+    for (const char16_t unit : line)
+        hex << QString::number(unit, 16).toUpper();
+    return hex.join(QLatin1Char(' '));
+}
+
 // A small swatch written as rows of letters (R, G, B, W, C; anything else is black).
 Raster swatchFrom(const QStringList& rows)
 {
@@ -82,11 +92,37 @@ Raster swatchFrom(const QStringList& rows)
     return swatch;
 }
 
-// The conversion pass written the plain, slow way: every line is built with its closing tags, a
-// continuation strips the closing tag off the line built so far and a join cuts it off the
-// output. Slow and simple, as the oracle for texts without surrogate pairs.
+// Splits a line into clusters, as lengths in code units.
+using Segmentation = std::vector<std::size_t> (*)(const std::u16string& line);
+
+// Every code point its own cluster: how text without multi-code-point clusters was always written.
+std::vector<std::size_t> codePointClusters(const std::u16string& line)
+{
+    std::vector<std::size_t> lengths;
+    for (std::size_t k = 0; k < line.size(); k += lengths.back()) {
+        const bool pair = QChar::isHighSurrogate(line[k]) && k + 1 < line.size() &&
+                          QChar::isLowSurrogate(line[k + 1]);
+        lengths.push_back(pair ? 2 : 1);
+    }
+    return lengths;
+}
+
+// The clusters as ICU's break iterator alone finds them.
+std::vector<std::size_t> iteratorClusters(const std::u16string& line)
+{
+    GraphemeClusters clusters;
+    clusters.setLine(line);
+    std::vector<std::size_t> lengths;
+    for (std::size_t k = 0; k < line.size(); k += lengths.back())
+        lengths.push_back(clusters.iteratorClusterEnd(k) - k);
+    return lengths;
+}
+
+// The conversion pass written the plain, slow way: every line is built cluster by cluster with
+// its closing tags, a continuation strips the closing tag off the line built so far and a join
+// cuts it off the output.
 ConversionResult referenceConvert(const std::vector<std::u16string>& lines, int style,
-                                   const Raster& swatch)
+                                  const Raster& swatch, Segmentation segment)
 {
     ConversionResult r;
     const auto n = static_cast<std::int64_t>(lines.size());
@@ -103,8 +139,9 @@ ConversionResult referenceConvert(const std::vector<std::u16string>& lines, int 
     }
     const Sampler sampler(swatch, n, r.longestLineLength);
     const auto text16 = [](const std::string& s) { return std::u16string(s.begin(), s.end()); };
-    const auto reference = [](char16_t c) {
-        return "&#" + std::to_string(static_cast<unsigned>(c)) + ";";
+    // The column of a line's last cluster.
+    const auto lastClusterColumn = [segment](const std::u16string& line) {
+        return static_cast<std::int64_t>(line.size() - segment(line).back()) + 1;
     };
 
     for (std::int64_t i = 0; i < n; ++i) {
@@ -114,9 +151,13 @@ ConversionResult referenceConvert(const std::vector<std::u16string>& lines, int 
         if (!isBlankLine(line)) {
             const std::u16string& previous =
                 lines[static_cast<std::size_t>(std::max<std::int64_t>(i - 1, 0))];
-            const bool join = i > 0 && !isBlankLine(previous) &&
-                              sampler.GetColor(static_cast<std::int64_t>(previous.size()), i - 1) ==
-                                  sampler.GetColor(1, i);
+            // Per line, the join looks under the previous line's last code point; per
+            // character, at the colour its last cluster was written in.
+            const bool join =
+                i > 0 && !isBlankLine(previous) &&
+                sampler.GetColor(style == kPerLineStyle ? lastColumn(previous)
+                                                        : lastClusterColumn(previous),
+                                 i - 1) == sampler.GetColor(1, i);
             const auto cutClosingTag = [&r] {
                 r.bbCode.resize(r.bbCode.size() - 10);
                 r.bbCode += u"\r\n";
@@ -134,11 +175,21 @@ ConversionResult referenceConvert(const std::vector<std::u16string>& lines, int 
                 html += u"<font color=#" + t + u">";
                 preview += "<font color=#" + ColourText(c) + ">";
             };
-            const auto append = [&](char16_t c) {
-                bb += c;
-                bbHash += c;
-                html += c;
-                preview += reference(c);
+            // The code units of a cluster, one reference per code point in the preview body.
+            const auto append = [&](std::size_t begin, std::size_t length) {
+                const std::u16string units = line.substr(begin, length);
+                bb += units;
+                bbHash += units;
+                html += units;
+                // Lone surrogates stand for themselves.
+                std::size_t k = 0;
+                for (const std::size_t codePointLength : codePointClusters(units)) {
+                    const char32_t code = codePointLength == 1
+                                              ? units[k]
+                                              : QChar::surrogateToUcs4(units[k], units[k + 1]);
+                    preview += "&#" + std::to_string(code) + ";";
+                    k += codePointLength;
+                }
             };
             const auto close = [&] {
                 bb += u"[/color]";
@@ -151,14 +202,17 @@ ConversionResult referenceConvert(const std::vector<std::u16string>& lines, int 
                     cutClosingTag();
                 else
                     open(sampler.GetColor(1, i));
-                for (const char16_t c : line)
-                    append(c);
+                append(0, line.size());
                 close();
             } else {
-                for (std::int64_t k = 1; k <= static_cast<std::int64_t>(line.size()); ++k) {
+                std::size_t begin = 0;
+                std::int64_t previousColumn = 0;
+                for (const std::size_t length : segment(line)) {
+                    const auto k = static_cast<std::int64_t>(begin) + 1;
                     if (k == 1 && join) {
                         cutClosingTag();
-                    } else if (k > 1 && sampler.GetColor(k, i) == sampler.GetColor(k - 1, i)) {
+                    } else if (k > 1 &&
+                               sampler.GetColor(k, i) == sampler.GetColor(previousColumn, i)) {
                         bb.resize(bb.size() - 8);
                         bbHash.resize(bbHash.size() - 8);
                         html.resize(html.size() - 7);
@@ -166,8 +220,10 @@ ConversionResult referenceConvert(const std::vector<std::u16string>& lines, int 
                     } else {
                         open(sampler.GetColor(k, i));
                     }
-                    append(line[static_cast<std::size_t>(k - 1)]);
+                    append(begin, length);
                     close();
+                    previousColumn = k;
+                    begin += length;
                 }
             }
         }
@@ -207,6 +263,10 @@ class TestMarkup : public QObject
     void conversionCases_data();
     void conversionCases();
     void emptyAndBlankInput();
+    void graphemeClusters_data();
+    void graphemeClusters();
+    void clusterShortcutMatchesBreakIterator();
+    void matchesReferencePass_data();
     void matchesReferencePass();
     void lineRunsAgreeWithConvert();
 
@@ -565,6 +625,25 @@ void TestMarkup::conversionCases_data()
         << QStringList{"[color=FF0000]ab" + grin, "cxxxxx[/color]"}
         << QStringList{"<font color=#FF0000>&#97;&#98;&#128512;<br>",
                        "&#99;&#120;&#120;&#120;&#120;&#120;</font><br>"};
+    // A cluster generalises the pair: written whole in its first code unit's colour, which the
+    // next line's join compares with; its marks' columns sample colours that must not show.
+    const QString marked = "e" + units({0x301, 0x323});
+    QTest::newRow("join after a cluster")
+        << QStringList{"ab" + marked, "cxxxxx"} << 0 << QStringList{"RKGBRK", "BWWWWW"}
+        << QStringList{"[color=FF0000]a[/color][color=00FF00]b[/color][color=0000FF]" + marked,
+                       "c[/color][color=FFFFFF]xxxxx[/color]"}
+        << QStringList{"<font color=#FF0000>&#97;</font><font color=#00FF00>&#98;</font><font "
+                       "color=#0000FF>&#101;&#769;&#803;<br>",
+                       "&#99;</font><font color=#FFFFFF>&#120;&#120;&#120;&#120;&#120;</font><br>"};
+    QTest::newRow("no join on a cluster's last mark")
+        << QStringList{"ab" + marked, "cxxxxx"} << 0 << QStringList{"RKGBRK", "KWWWWW"}
+        << QStringList{"[color=FF0000]a[/color][color=00FF00]b[/color][color=0000FF]" + marked +
+                           "[/color]",
+                       "[color=000000]c[/color][color=FFFFFF]xxxxx[/color]"}
+        << QStringList{"<font color=#FF0000>&#97;</font><font color=#00FF00>&#98;</font><font "
+                       "color=#0000FF>&#101;&#769;&#803;</font><br>",
+                       "<font color=#000000>&#99;</font><font "
+                       "color=#FFFFFF>&#120;&#120;&#120;&#120;&#120;</font><br>"};
     // Lone halves (and halves in the wrong order) stay single characters with their own references.
     QTest::newRow("lone surrogates")
         << QStringList{units({0xD83D, 'a', 0xDE00, 0xD83D, 0xD83D, 0xDE00})} << 0
@@ -618,12 +697,157 @@ void TestMarkup::emptyAndBlankInput()
              std::int64_t{4});
 }
 
-// Against the reference pass on random texts without surrogate pairs, in small swatches of few
-// colours so that runs continue and lines join often.
+void TestMarkup::graphemeClusters_data()
+{
+    QTest::addColumn<QStringList>("clusters");
+
+    const QString acute = units({0x301});
+    const QString zwj = units({0x200D});
+    QTest::newRow("skin tone") << QStringList{"a", QStringLiteral("👍🏽"), "b"};
+    QTest::newRow("flags") << QStringList{QStringLiteral("🇨🇳"), QStringLiteral("🇫🇷"), "x"};
+    QTest::newRow("odd regional indicator")
+        << QStringList{QStringLiteral("🇨🇳"), QStringLiteral("🇫"), "x"};
+    QTest::newRow("ZWJ family") << QStringList{"a", QStringLiteral("👨‍👩‍👧"), "b"};
+    QTest::newRow("keycap") << QStringList{"#", "1" + units({0xFE0F, 0x20E3}), "2"};
+    QTest::newRow("variation selector") << QStringList{"I", units({0x2764, 0xFE0F}), "u"};
+    QTest::newRow("combining marks") << QStringList{"e" + acute + units({0x323}), "x", "a" + acute};
+    QTest::newRow("Hangul jamo") << QStringList{units({0x1100, 0x1161, 0x11A8}), units({0xAC00})};
+    QTest::newRow("Devanagari conjunct") << QStringList{units({0x915, 0x94D, 0x937, 0x93F}), "a"};
+    QTest::newRow("lone combining mark at line start") << QStringList{acute, "a", "b"};
+    QTest::newRow("lone ZWJ") << QStringList{zwj, "a" + zwj, "b"};
+    QTest::newRow("cluster at the line end") << QStringList{"a", "b", "e" + acute};
+    QTest::newRow("CR LF") << QStringList{"a", "\r\n", "b"};
+}
+
+// Each cluster is written whole in the colour sampled at its first code unit's column. The
+// swatch gives every pixel column its own colour and the line is shorter than the swatch is
+// wide, so every cluster opens a run of its own.
+void TestMarkup::graphemeClusters()
+{
+    QFETCH(QStringList, clusters);
+    const Raster swatch = positionSwatch();
+    const std::u16string line = clusters.join(QString()).toStdU16String();
+    QVERIFY(line.size() < 88);
+    const Sampler sampler(swatch, 1, static_cast<std::int64_t>(line.size()));
+
+    QString bbCode;
+    std::string preview;
+    std::int64_t column = 1;
+    for (const QString& cluster : clusters) {
+        const std::string colour = ColourText(sampler.GetColor(column, 0));
+        bbCode += "[color=" + QString::fromStdString(colour) + "]" + cluster + "[/color]";
+        preview += "<font color=#" + colour + ">";
+        for (const uint code : cluster.toUcs4())
+            preview += "&#" + std::to_string(code) + ";";
+        preview += "</font>";
+        column += cluster.size();
+    }
+    const ConversionResult r = convert({line}, 0, swatch);
+    QCOMPARE(q(r.bbCode), bbCode + "\r\n");
+    QCOMPARE(q(r.previewBody), q(preview + "<br>\r\n"));
+    QString html = bbCode + "<br>\r\n";
+    html.replace(QLatin1String("[color="), QLatin1String("<font color=#"))
+        .replace(QLatin1String("[/color]"), QLatin1String("</font>"))
+        .replace(QLatin1Char(']'), QLatin1Char('>'));
+    QCOMPARE(q(r.htmlTag), html);
+
+    std::vector<std::size_t> runLengths;
+    for (const ColourRun& run : lineRuns(line, 0, 0, sampler))
+        runLengths.push_back(run.length);
+    std::vector<std::size_t> clusterLengths;
+    for (const QString& cluster : clusters)
+        clusterLengths.push_back(static_cast<std::size_t>(cluster.size()));
+    QCOMPARE(runLengths, clusterLengths);
+}
+
+// The shortcut (code points that are clusters of their own, found from their property alone)
+// gives the clusters the break iterator gives, on random text of random code points and of code
+// points that join.
+void TestMarkup::clusterShortcutMatchesBreakIterator()
+{
+    static const char32_t joining[] = {
+        0x0D,    0x0A,    0x301,   0x200D,  0xFE0F,  0x20E3,  0x1F3FD, 0x1F44D, 0x1F1E8,
+        0x1F1F3, 0x1100,  0x1161,  0x11A8,  0xAC00,  0xAC01,  0x915,   0x94D,   0x937,
+        0x93F,   0x600,   0xE33,   0xD83D,  0xDE00,  0x1F468, 0x2764,  'a',     0x4E2D};
+    std::mt19937 random(99);
+    GraphemeClusters shortcut;
+    for (int round = 0; round < 20000; ++round) {
+        std::u16string line;
+        const std::size_t length = 1 + random() % 12;
+        for (std::size_t i = 0; i < length; ++i) {
+            char32_t c = random() % 2 ? joining[random() % std::size(joining)]
+                                      : static_cast<char32_t>(random() % 0x110000);
+            if (random() % 4 == 0)
+                c = static_cast<char32_t>(random() % 0x3000); // denser in marks and scripts
+            if (c < 0x10000) {
+                line += static_cast<char16_t>(c);
+            } else {
+                line += QChar::highSurrogate(c);
+                line += QChar::lowSurrogate(c);
+            }
+        }
+        shortcut.setLine(line);
+        GraphemeClusters iterator;
+        iterator.setLine(line);
+        for (std::size_t k = 0; k < line.size();) {
+            const std::size_t expected = iterator.iteratorClusterEnd(k);
+            const std::size_t singles = shortcut.singleCodePointClustersEnd(k);
+            const std::size_t end = shortcut.clusterEnd(k);
+            if (end != expected || (k < singles && expected != k + shortcut.unitsOfCodePointAt(k)))
+                QFAIL(qPrintable(QStringLiteral("line %1, cluster at %2: ends at %3 (singles to %4), "
+                                                "the break iterator says %5")
+                                     .arg(hexUnits(line))
+                                     .arg(k)
+                                     .arg(end)
+                                     .arg(singles)
+                                     .arg(expected)));
+            k = expected;
+        }
+    }
+}
+
+void TestMarkup::matchesReferencePass_data()
+{
+    QTest::addColumn<QStringList>("alphabet");
+    QTest::addColumn<bool>("multiCodePointClusters");
+
+    // Code points whose clusters are themselves: written exactly as they always were, each code
+    // point its own character. Two lone halves in a row may make a pair, also its own cluster.
+    const QStringList singles{"a",      "b",          " ",          "<",          "&",
+                              "\t",     units({0x4E2D}), units({0x3000}), units({0xE9}),
+                              units({0xD83D}), units({0xDE00}), QStringLiteral("😀"),
+                              QStringLiteral("𠀀"), units({0x2764})};
+    QTest::newRow("single code points") << singles << false;
+    // With what joins code points into clusters: marks, joiners, selectors, modifiers, regional
+    // indicators, Hangul jamo, Devanagari virama and vowel sign, a prepended mark, CR.
+    QTest::newRow("clusters") << singles + QStringList{units({0x301}),
+                                                       units({0x200D}),
+                                                       units({0xFE0F}),
+                                                       units({0x20E3}),
+                                                       QStringLiteral("🏽"),
+                                                       QStringLiteral("👍"),
+                                                       QStringLiteral("🇨"),
+                                                       QStringLiteral("🇳"),
+                                                       units({0x1100}),
+                                                       units({0x1161}),
+                                                       units({0x11A8}),
+                                                       units({0xAC00}),
+                                                       units({0x915}),
+                                                       units({0x94D}),
+                                                       units({0x93F}),
+                                                       units({0x600}),
+                                                       units({0xD})}
+                              << true;
+}
+
+// Against the reference pass on random texts, in small swatches of few colours so that runs
+// continue and lines join often.
 void TestMarkup::matchesReferencePass()
 {
-    static const char16_t alphabet[] = {u'a',  u'b',   u' ',   u'<',   u'&',
-                                        u'\t', 0x4E2D, 0x3000, 0xD83D, 0xDE00};
+    QFETCH(QStringList, alphabet);
+    QFETCH(bool, multiCodePointClusters);
+    const Segmentation segment = multiCodePointClusters ? iteratorClusters : codePointClusters;
+
     // The last colour is not a 24-bit one: its colour text is still what ColourText makes of it.
     static const Colour palette[] = {rgb(255, 0, 0), rgb(0, 0, 255), 0x01ABCDEFu};
     std::mt19937 random(1234);
@@ -634,13 +858,10 @@ void TestMarkup::matchesReferencePass()
                 line = random() % 2 ? u"" : u" \t";
                 continue;
             }
-            const std::size_t length = 1 + random() % 9;
-            while (line.size() < length) {
-                char16_t c = alphabet[random() % std::size(alphabet)];
-                if (c == 0xDE00 && !line.empty() && line.back() == 0xD83D)
-                    c = u'a'; // no pairs here
-                line += c;
-            }
+            const std::size_t pieces = 1 + random() % 9;
+            for (std::size_t p = 0; p < pieces; ++p)
+                line += alphabet[static_cast<qsizetype>(random() % alphabet.size())]
+                            .toStdU16String();
         }
         Raster swatch(1 + static_cast<int>(random() % 7), 1 + static_cast<int>(random() % 4));
         const std::size_t colours = 1 + random() % std::size(palette);
@@ -650,7 +871,7 @@ void TestMarkup::matchesReferencePass()
         const int style = static_cast<int>(random() % 8) - 1;
 
         const ConversionResult actual = convert(lines, style, swatch);
-        const ConversionResult expected = referenceConvert(lines, style, swatch);
+        const ConversionResult expected = referenceConvert(lines, style, swatch, segment);
         if (actual.bbCode != expected.bbCode || actual.bbCodeHash != expected.bbCodeHash ||
             actual.htmlTag != expected.htmlTag || actual.previewBody != expected.previewBody ||
             actual.longestLineLength != expected.longestLineLength) {
@@ -672,6 +893,7 @@ void TestMarkup::lineRunsAgreeWithConvert()
     const std::vector<std::vector<std::u16string>> inputs = {
         {u"abcdef", u"xy", u"", u"\U0001F600z\U0001F600"},
         {u"\U0001F600\U0001F600\U0001F600ab", u"  ", u"q\xD83D"},
+        {u"e\u0301\U0001F44D\U0001F3FDx", u"\U0001F1E8\U0001F1F3\u200D", u"\u0301a"},
         {u"one line only"},
     };
     const Raster swatch = swatchFrom({"RRGGBBRRWW", "GGBBBBRWWW", "RRRRRRRRRR"});

@@ -128,8 +128,8 @@ check_deb() {
     depends=$(dpkg-deb -f "$deb" Depends)
     names=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *([^ (]+).*/\1/' | sort -u)
     # Needed at run time, though no program links them: the browser's helper process, a font
-    # for the Chinese texts and Qt's Wayland plugin.
-    for p in libqt6webenginecore6-bin fonts-noto-cjk qt6-wayland; do
+    # for the Chinese texts, one for colour emoji and Qt's Wayland plugin.
+    for p in libqt6webenginecore6-bin fonts-noto-cjk fonts-noto-color-emoji qt6-wayland; do
         grep -qx "$p" <<<"$names" || fail "Depends lacks $p: $depends"
     done
     # The screen eyedropper of Wayland sessions.
