@@ -5,6 +5,12 @@
 # Both work in a temporary folder of their own and never install into the system.
 # CMAKE_COMMAND and CPACK_COMMAND name the tools of the build (cmake and cpack by default).
 set -euo pipefail
+# The checks read and render UTF-8 text (the manual page names the styles in Chinese). Without a
+# locale, as on a fresh minimal system, man formats for a plain ASCII terminal, where troff warns
+# about every Chinese character; so every tool here runs in the UTF-8 C locale, whatever the
+# caller has set. glibc always provides it.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 mode=${1:?mode: tree or deb}
 build=${2:?build folder}
