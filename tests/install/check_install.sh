@@ -133,9 +133,9 @@ check_deb() {
     local depends names
     depends=$(dpkg-deb -f "$deb" Depends)
     names=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *([^ (]+).*/\1/' | sort -u)
-    # Needed at run time, though no program links them: the browser's helper process and a font
-    # for the Chinese texts.
-    for p in libqt6webenginecore6-bin fonts-noto-cjk; do
+    # Needed at run time, though no program links them: the browser's helper process, a font for
+    # the Chinese texts and Qt's Chinese translations.
+    for p in libqt6webenginecore6-bin fonts-noto-cjk qt6-translations-l10n; do
         grep -qx "$p" <<<"$names" || fail "Depends lacks $p: $depends"
     done
 
