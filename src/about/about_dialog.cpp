@@ -11,8 +11,11 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTimer>
+
+#include <cmath>
 
 namespace rainquill {
 
@@ -23,6 +26,9 @@ constexpr int kClientHeight = 333;
 constexpr int kFontPixels = kWindowFontPixels;
 constexpr int kTitlePixels = 16;
 constexpr int kScrollIntervalMs = 250;
+// The description box shows this many whole lines at a time, with a small margin around them.
+constexpr int kDescriptionLines = 2;
+constexpr int kDescriptionMargin = 2;
 
 // The line that crosses the bottom edge: a quotation from the Book of Songs and its source,
 // entering from the right behind a run of ideographic spaces and leaving a run behind it.
@@ -195,6 +201,7 @@ void AboutDialog::createControls()
                         int pixels = kFontPixels) {
         auto* l = new QLabel(text, this);
         l->setObjectName(QLatin1String(name));
+        l->setAccessibleName(text);
         l->setTextFormat(Qt::PlainText);
         QFont f = font();
         f.setBold(bold);
@@ -223,12 +230,21 @@ void AboutDialog::createControls()
 
     auto* description = new QPlainTextEdit(this);
     description->setObjectName(QStringLiteral("description"));
-    description->setGeometry(24, 128, 209, 49);
+    description->setAccessibleName(QStringLiteral("软体简介"));
     description->setFrameShape(QFrame::NoFrame);
     description->setReadOnly(true);
     description->setLineWrapMode(QPlainTextEdit::NoWrap);
     description->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     description->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The editor scrolls by whole lines and keeps the margin above the top one, so a box as
+    // high as the margin and its lines never shows a line cut through. Lines may be a fraction
+    // of a pixel high; they add up before rounding.
+    description->document()->setDocumentMargin(kDescriptionMargin);
+    const int linesHeight =
+        int(std::ceil(kDescriptionLines * QFontMetricsF(description->font()).lineSpacing()));
+    const int descriptionHeight =
+        kDescriptionMargin + linesHeight + description->horizontalScrollBar()->sizeHint().height();
+    description->setGeometry(24, 128, 209, descriptionHeight);
     {
         QPalette p = description->palette();
         p.setColor(QPalette::Text, kMaroon);
@@ -268,12 +284,14 @@ void AboutDialog::createControls()
                   &AboutDialog::openForum2);
 
     auto banner = [this](const char* panelName, const char* imageName, const QString& resource,
-                         int left, int top, int width, int height) {
+                         const char* forum, int left, int top, int width, int height) {
         auto* panel = new BevelPanel(this);
         panel->setObjectName(QLatin1String(panelName));
+        panel->setAccessibleName(QString::fromUtf8(forum) + QStringLiteral("横幅框"));
         panel->setGeometry(left, top, width, height);
         auto* image = new QLabel(panel);
         image->setObjectName(QLatin1String(imageName));
+        image->setAccessibleName(QString::fromUtf8(forum) + QStringLiteral("横幅"));
         const QPixmap picture(resource);
         image->setPixmap(picture);
         image->setGeometry(3, 3, width - 6, height - 6);
@@ -281,15 +299,17 @@ void AboutDialog::createControls()
         return image;
     };
     makeLink(banner("forum1BannerFrame", "forum1Banner", QStringLiteral(":/banners/forum1.jpg"),
-                    48, 224, 132, 66),
+                    kForum1Name, 48, 224, 132, 66),
              &AboutDialog::openForum1);
     makeLink(banner("forum2BannerFrame", "forum2Banner", QStringLiteral(":/banners/forum2.jpg"),
-                    256, 224, 186, 66),
+                    kForum2Name, 256, 224, 186, 66),
              &AboutDialog::openForum2);
 
     // Drawn from the left edge and cut at the right one; only its front part is ever visible.
     m_scrollingLine = new StripLabel(kQuotation, this);
     m_scrollingLine->setObjectName(QStringLiteral("scrollingLine"));
+    // Named once, not after each step of the scrolling.
+    m_scrollingLine->setAccessibleName(kQuotation + kQuotationSource);
     QPalette maroon = m_scrollingLine->palette();
     maroon.setColor(QPalette::WindowText, kMaroon);
     m_scrollingLine->setPalette(maroon);

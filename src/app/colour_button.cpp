@@ -1,5 +1,6 @@
 #include "app/colour_button.h"
 
+#include "markup/colour_text.h"
 #include "swatch/glyph.h"
 
 #include <QMouseEvent>
@@ -16,6 +17,19 @@ void ColourButton::setColour(Colour colour)
     m_colour = colour;
     m_glyph = SlotGlyph(colour);
     setIcon(QIcon(QPixmap::fromImage(ToImage(m_glyph))));
+    nameAfterColour();
+}
+
+void ColourButton::setPurpose(const QString& purpose)
+{
+    m_purpose = purpose;
+    nameAfterColour();
+}
+
+void ColourButton::nameAfterColour()
+{
+    setAccessibleName(m_purpose + QStringLiteral("：") +
+                      QString::fromStdString(ColourText(m_colour)));
 }
 
 void ColourButton::mousePressEvent(QMouseEvent* event)

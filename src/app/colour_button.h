@@ -17,6 +17,9 @@ public:
 
     // Holds the colour and shows the glyph painted from it.
     void setColour(Colour colour);
+    // What the colour is for ("颜色 1", "预览背景色"). The button's accessible name is this and
+    // the colour's code, kept up to date with the colour.
+    void setPurpose(const QString& purpose);
     Colour colour() const { return m_colour; }
     // The glyph last painted, 16 x 16 (empty until the first setColour).
     const Raster& glyph() const { return m_glyph; }
@@ -30,6 +33,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void nameAfterColour();
+
+    QString m_purpose;
     Colour m_colour = kBlack;
     Raster m_glyph{0, 0};
 };

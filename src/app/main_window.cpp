@@ -16,6 +16,7 @@
 #include "swatch/glyph.h"
 #include "window_font.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -25,9 +26,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace rainquill {
 
@@ -71,10 +75,11 @@ QString u8(const char* text)
     return QString::fromUtf8(text);
 }
 
-QFrame* raisedPanel(const char* name, QWidget* parent)
+QFrame* raisedPanel(const char* name, const char* accessibleName, QWidget* parent)
 {
     auto* panel = new QFrame(parent);
     panel->setObjectName(QLatin1String(name));
+    panel->setAccessibleName(u8(accessibleName));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Raised);
     panel->setLineWidth(1);
@@ -89,44 +94,68 @@ template <typename Layout> Layout* flatLayout(QWidget* owner)
     return layout;
 }
 
-TextPane* pane(const char* name, Colour background, QWidget* parent)
+TextPane* pane(const char* name, const char* accessibleName, Colour background, QWidget* parent)
 {
     auto* p = new TextPane(parent);
     p->setObjectName(QLatin1String(name));
+    p->setAccessibleName(u8(accessibleName));
     QPalette palette = p->palette();
     palette.setColor(QPalette::Base, ToQColor(background));
     p->setPalette(palette);
     return p;
 }
 
-ColourButton* colourButton(const char* name, const char* caption, QRect geometry, QWidget* parent)
+ColourButton* colourButton(const char* name, const QString& caption, const QString& purpose,
+                           QRect geometry, QWidget* parent)
 {
-    auto* b = new ColourButton(u8(caption), parent);
+    auto* b = new ColourButton(caption, parent);
     b->setObjectName(QLatin1String(name));
+    b->setPurpose(purpose);
     b->setGeometry(geometry);
     return b;
 }
 
-// A command button with its picture at the picture's own size.
+// A command button with its picture at the picture's own size. Its accessible name is its
+// caption without the arrows that decorate it.
 QPushButton* commandButton(const char* name, const char* caption, const QPixmap& picture,
                            QRect geometry, QWidget* parent)
 {
     auto* b = new QPushButton(u8(caption), parent);
     b->setObjectName(QLatin1String(name));
+    b->setAccessibleName(u8(caption).remove(u'↓'));
     b->setGeometry(geometry);
     b->setIcon(picture);
     b->setIconSize(picture.size());
     return b;
 }
 
-QWidget* page(const char* name, QWidget* content, QStackedWidget* pages)
+QWidget* page(const char* name, const char* accessibleName, QWidget* content, QStackedWidget* pages)
 {
     auto* p = new QWidget(pages);
     p->setObjectName(QLatin1String(name));
+    p->setAccessibleName(u8(accessibleName));
     flatLayout<QVBoxLayout>(p)->addWidget(content);
     pages->addWidget(p);
     return p;
 }
+
+// A row of tabs as high as the row itself; the style would make them taller than the row and
+// cut them off at its bottom.
+class TabRow : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        return QSize(QTabBar::tabSizeHint(index).width(), kTabRowHeight);
+    }
+    QSize minimumTabSizeHint(int index) const override
+    {
+        return QSize(QTabBar::minimumTabSizeHint(index).width(), kTabRowHeight);
+    }
+};
 
 } // namespace
 
@@ -167,18 +196,20 @@ void MainWindow::createControls()
 
     colourDialog = new QColorDialog(this);
     colourDialog->setObjectName(QStringLiteral("colourDialog"));
+    colourDialog->setAccessibleName(u8("选择颜色"));
     colourDialog->setOption(QColorDialog::DontUseNativeDialog);
     PickThroughPortalInChooser(colourDialog);
 
     // The upper band: style, swatch and colour buttons on the left; input and commands beside.
-    topBand = raisedPanel("topBand", this);
+    topBand = raisedPanel("topBand", "样式与原文", this);
     topBand->setFixedHeight(kTopBandHeight);
 
-    styleColumn = raisedPanel("styleColumn", topBand);
+    styleColumn = raisedPanel("styleColumn", "样式与颜色", topBand);
     styleColumn->setFixedWidth(kLeftColumnWidth);
 
     styleList = new QComboBox(styleColumn);
     styleList->setObjectName(QStringLiteral("styleList"));
+    styleList->setAccessibleName(u8("渐变样式"));
     styleList->setGeometry(8, 8, 97, 20);
     for (const StyleEntry& style : StyleCatalogue())
         styleList->addItem(u8(style.caption));
@@ -186,28 +217,31 @@ void MainWindow::createControls()
 
     swatchView = new QLabel(styleColumn);
     swatchView->setObjectName(QStringLiteral("swatchView"));
+    swatchView->setAccessibleName(u8("渐变预览"));
     swatchView->setGeometry(12, 32, kSwatchSide, kSwatchSide);
 
     // Slots 1 to 3 on the upper row, 4 to 6 below.
     static const char* const kSlotNames[6] = {"slotButton1", "slotButton2", "slotButton3",
                                               "slotButton4", "slotButton5", "slotButton6"};
     for (int i = 0; i < 6; ++i) {
-        m_slotButtons[std::size_t(i)] = colourButton(
-            kSlotNames[i], "", QRect(11 + 32 * (i % 3), 128 + 32 * (i / 3), 26, 26), styleColumn);
+        m_slotButtons[std::size_t(i)] =
+            colourButton(kSlotNames[i], QString(), u8("颜色 %1").arg(i + 1),
+                         QRect(11 + 32 * (i % 3), 128 + 32 * (i / 3), 26, 26), styleColumn);
     }
     for (int slot : {2, 4, 5, 6})
         slotButton(slot)->setEnabled(false);
 
-    inputSide = raisedPanel("inputSide", topBand);
-    inputPane = pane("inputPane", kInputColour, inputSide);
+    inputSide = raisedPanel("inputSide", "原文与命令", topBand);
+    inputPane = pane("inputPane", "原文", kInputColour, inputSide);
 
-    commandBar = raisedPanel("commandBar", inputSide);
+    commandBar = raisedPanel("commandBar", "命令", inputSide);
     commandBar->setFixedHeight(kCommandBarHeight);
-    backgroundButton =
-        colourButton("backgroundButton", "预览背景色", QRect(8, 8, 89, 25), commandBar);
+    backgroundButton = colourButton("backgroundButton", u8("预览背景色"), u8("预览背景色"),
+                                    QRect(8, 8, 89, 25), commandBar);
     setButtonColour(backgroundButton, kWhite);
     convertButton = commandButton("convertButton", "↓转换＆预览↓", ConvertPicture(),
                                   QRect(104, 8, 121, 25), commandBar);
+    convertButton->setToolTip(u8("转换＆预览（在原文中按 Ctrl+Enter 亦可）"));
     copyButton =
         commandButton("copyButton", "复制", CopyPicture(), QRect(232, 8, 59, 25), commandBar);
     copyButton->setEnabled(false);
@@ -216,36 +250,42 @@ void MainWindow::createControls()
 
     aboutPanel = new QWidget(commandBar);
     aboutPanel->setObjectName(QStringLiteral("aboutPanel"));
+    aboutPanel->setAccessibleName(u8("关于"));
     aboutPanel->setFixedSize(kAboutPanelSide, kAboutPanelSide);
     aboutButton = new QToolButton(aboutPanel);
     aboutButton->setObjectName(QStringLiteral("aboutButton"));
+    aboutButton->setAccessibleName(u8("关于这套软体"));
     aboutButton->setGeometry(0, 0, kAboutPanelSide, kAboutPanelSide);
     aboutButton->setFocusPolicy(Qt::NoFocus);
     aboutButton->setIcon(HeartPicture());
     aboutButton->setIconSize(QSize(kHeartSide, kHeartSide));
 
     // The output area: four pages over a row of tabs.
-    outputArea = raisedPanel("outputArea", this);
+    outputArea = raisedPanel("outputArea", "输出", this);
     outputPages = new QStackedWidget(outputArea);
     outputPages->setObjectName(QStringLiteral("outputPages"));
+    outputPages->setAccessibleName(u8("输出页"));
     previewView = new PreviewView(outputPages);
     previewView->setObjectName(QStringLiteral("previewView"));
-    bbcodePane = pane("bbcodePane", kBbCodeColour, outputPages);
-    bbcodeHashPane = pane("bbcodeHashPane", kBbCodeHashColour, outputPages);
-    htmlPane = pane("htmlPane", kHtmlColour, outputPages);
-    page("previewPage", previewView, outputPages);
-    page("bbcodePage", bbcodePane, outputPages);
-    QWidget* bbCodeHashPage = page("bbcodeHashPage", bbcodeHashPane, outputPages);
-    page("htmlPage", htmlPane, outputPages);
+    previewView->setAccessibleName(u8("预览"));
+    bbcodePane = pane("bbcodePane", "BB Code 输出", kBbCodeColour, outputPages);
+    bbcodeHashPane = pane("bbcodeHashPane", "BB Code(#) 输出", kBbCodeHashColour, outputPages);
+    htmlPane = pane("htmlPane", "HTML Tag 输出", kHtmlColour, outputPages);
+    page("previewPage", "预览页", previewView, outputPages);
+    page("bbcodePage", "BB Code 页", bbcodePane, outputPages);
+    QWidget* bbCodeHashPage = page("bbcodeHashPage", "BB Code(#) 页", bbcodeHashPane, outputPages);
+    page("htmlPage", "HTML Tag 页", htmlPane, outputPages);
     // The preview body of the last conversion; never shown.
     previewBodyText = new QPlainTextEdit(bbCodeHashPage);
     previewBodyText->setObjectName(QStringLiteral("previewBodyText"));
+    previewBodyText->setAccessibleName(u8("预览内文"));
     previewBodyText->setLineWrapMode(QPlainTextEdit::NoWrap);
     previewBodyText->hide();
     outputPages->setCurrentIndex(kPreviewPage);
 
-    outputTabs = new QTabBar(outputArea);
+    outputTabs = new TabRow(outputArea);
     outputTabs->setObjectName(QStringLiteral("outputTabs"));
+    // Screen readers hear a tab row by its selected tab; the row takes no name of its own.
     outputTabs->setShape(QTabBar::RoundedSouth);
     outputTabs->setExpanding(false);
     outputTabs->setDrawBase(false);
@@ -262,18 +302,19 @@ void MainWindow::createControls()
     statusBar = new StatusBar(
         {
             {u8("原文字数："), Qt::AlignRight, Bevel::None, 66},
-            {zero, Qt::AlignLeft, Bevel::Lowered, 36},
+            {zero, Qt::AlignLeft, Bevel::Lowered, 36, u8("原文字数")},
             {u8("BBCode 字数："), Qt::AlignRight, Bevel::None, 88},
-            {zero, Qt::AlignLeft, Bevel::Lowered, 36},
-            {zero, Qt::AlignLeft, Bevel::Lowered, 36},
+            {zero, Qt::AlignLeft, Bevel::Lowered, 36, u8("BBCode 字数")},
+            {zero, Qt::AlignLeft, Bevel::Lowered, 36, u8("BBCode(#) 字数")},
             {u8("HTML Tag 字数："), Qt::AlignRight, Bevel::None, 108},
-            {zero, Qt::AlignLeft, Bevel::Lowered, 46},
+            {zero, Qt::AlignLeft, Bevel::Lowered, 46, u8("HTML Tag 字数")},
             {u8("作者：") + u8(kAuthorName), Qt::AlignRight, Bevel::None, 128},
             {u8(kForum1Name) + u8("：") + u8(kForum1Url), Qt::AlignLeft, Bevel::Lowered, 220},
             {u8(kForum2Name) + u8("：") + u8(kForum2Url), Qt::AlignLeft, Bevel::Lowered, 210},
         },
         this);
     statusBar->setObjectName(QStringLiteral("statusBar"));
+    statusBar->setAccessibleName(u8("状态列"));
     statusBar->setFixedHeight(kStatusBarHeight);
 
     // Aligned controls: the band keeps its height and the style column its width; the input takes
@@ -296,19 +337,45 @@ void MainWindow::createControls()
     output->addWidget(outputPages, 1);
     output->addWidget(outputTabs);
 
-    for (int slot = 1; slot < 6; ++slot)
-        setTabOrder(slotButton(slot), slotButton(slot + 1));
-    setTabOrder(slotButton(6), styleList);
-    setTabOrder(styleList, convertButton);
-    setTabOrder(convertButton, copyButton);
-    setTabOrder(copyButton, clearButton);
-    setTabOrder(clearButton, backgroundButton);
-    setTabOrder(backgroundButton, inputPane);
-    setTabOrder(inputPane, previewView);
-    setTabOrder(previewView, bbcodePane);
-    setTabOrder(bbcodePane, bbcodeHashPane);
-    setTabOrder(bbcodeHashPane, htmlPane);
-    setTabOrder(htmlPane, outputTabs);
+    // The window starts with the focus in the style list, whatever the style.
+    styleList->setFocus();
+}
+
+std::vector<QWidget*> MainWindow::focusChain() const
+{
+    // Top left to bottom right: the style column, the input and its command bar, the page
+    // shown, the tabs under it.
+    return {styleList,     slotButton(1), slotButton(2), slotButton(3),    slotButton(4),
+            slotButton(5), slotButton(6), inputPane,     backgroundButton, convertButton,
+            copyButton,    clearButton,   previewView,   bbcodePane,       bbcodeHashPane,
+            htmlPane,      outputTabs};
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    // Walks focusChain() rather than Qt's chain: the browser makes the widget that takes its
+    // focus only once it shows a page, and again whenever it changes renderer, and each one
+    // joins Qt's chain at its end.
+    const std::vector<QWidget*> chain = focusChain();
+    const QWidget* focused = QApplication::focusWidget();
+    const auto holdsFocus = [focused](const QWidget* w) {
+        return focused && (w == focused || w->isAncestorOf(focused));
+    };
+    const auto here = std::find_if(chain.begin(), chain.end(), holdsFocus);
+    if (here == chain.end())
+        return QWidget::focusNextPrevChild(next);
+    const int count = int(chain.size());
+    const int at = int(here - chain.begin());
+    for (int step = 1; step < count; ++step) {
+        QWidget* candidate = chain[std::size_t((at + (next ? step : count - step)) % count)];
+        QWidget* taker = candidate->focusProxy() ? candidate->focusProxy() : candidate;
+        if (candidate->isVisible() && candidate->isEnabled() &&
+            (taker->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
 }
 
 void MainWindow::wireEvents()
@@ -322,6 +389,11 @@ void MainWindow::wireEvents()
                        int, int) { colourButtonPressed(sender, mouseButton); });
     }
     connect(convertButton, &QPushButton::clicked, this, [this] { convertAndPreview(); });
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, inputPane, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { convertAndPreview(); });
+    }
     connect(copyButton, &QPushButton::clicked, this, [this] { copyShownPane(); });
     connect(clearButton, &QPushButton::clicked, this, [this] { clearInput(); });
     connect(aboutButton, &QToolButton::clicked, this, [this] { showAbout(); });

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QColorDialog;
 class QComboBox;
@@ -106,9 +107,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void createControls();
+    // The controls that take the focus, in the order Tab visits them.
+    std::vector<QWidget*> focusChain() const;
     void wireEvents();
     void startOwnCustomColours();
     void applyStoredSettings(const StoredSettings& stored);

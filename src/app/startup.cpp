@@ -6,7 +6,9 @@
 #include "app_info.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QScreen>
+#include <QTranslator>
 
 #include <memory>
 
@@ -32,6 +34,16 @@ RainquillApplication::RainquillApplication(int& argc, char** argv) : QApplicatio
     icon.addFile(QStringLiteral(":/icons/rainquill-48.png"));
     icon.addFile(QStringLiteral(":/icons/rainquill-256.png"));
     setWindowIcon(icon);
+
+    // The window speaks Simplified Chinese, whatever the system's language; Qt's own dialogs
+    // (the colour chooser, the message boxes' buttons) follow it. Without the translations
+    // installed they stay in English.
+    auto* qtTranslations = new QTranslator(this);
+    if (qtTranslations->load(QStringLiteral("qtbase_zh_CN"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTranslations);
+    else
+        delete qtTranslations;
 }
 
 bool RainquillApplication::notify(QObject* receiver, QEvent* event)

@@ -1,12 +1,30 @@
 #include "app/status_bar.h"
 
+#include <QEvent>
 #include <QLabel>
+
+#include <algorithm>
 
 namespace rainquill {
 
+namespace {
+
+// A panel spans the bar's height, less two pixels at the top for the separation line, and keeps
+// two pixels to its right neighbour. Its text keeps two pixels from its sides or bevel.
+constexpr int kPanelTop = 2;
+constexpr int kPanelHeight = 17;
+constexpr int kPanelGap = 2;
+constexpr int kTextMargin = 2;
+
+int textInset(const QLabel* label)
+{
+    return label->frameWidth() + kTextMargin;
+}
+
+} // namespace
+
 StatusBar::StatusBar(const QVector<PanelSetup>& panels, QWidget* parent) : QWidget(parent)
 {
-    int x = 0;
     for (const PanelSetup& setup : panels) {
         auto* label = new QLabel(setup.text, this);
         label->setObjectName(QStringLiteral("statusPanel%1").arg(m_panels.size()));
@@ -17,22 +35,86 @@ StatusBar::StatusBar(const QVector<PanelSetup>& panels, QWidget* parent) : QWidg
             label->setLineWidth(1);
         }
         label->setTextFormat(Qt::PlainText);
-        label->setContentsMargins(2, 0, 2, 0);
-        // A panel spans the bar's height, less a pixel at the top for the separation line.
-        label->setGeometry(x, 2, setup.width - 2, 17);
-        x += setup.width;
-        m_panels.push_back(label);
+        // The text goes exactly where the margins leave room, with no indent of the label's own.
+        label->setIndent(0);
+        label->setContentsMargins(textInset(label), 0, textInset(label), 0);
+        m_panels.push_back({label, setup.width, setup.counts});
+        if (setup.counts.isEmpty())
+            label->setAccessibleName(setup.text);
+        else
+            nameCounter(m_panels.back());
     }
+    placePanels();
 }
 
 QString StatusBar::panelText(int index) const
 {
-    return m_panels.at(index)->text();
+    return panel(index)->text();
 }
 
 void StatusBar::setPanelText(int index, const QString& text)
 {
-    m_panels.at(index)->setText(text);
+    const Panel& changed = m_panels.at(index);
+    if (changed.label->text() == text)
+        return;
+    changed.label->setText(text);
+    if (changed.counts.isEmpty())
+        changed.label->setAccessibleName(text);
+    else
+        nameCounter(changed);
+    if (neededWidth(changed) != changed.label->width() + kPanelGap)
+        placePanels();
+}
+
+void StatusBar::nameCounter(const Panel& panel)
+{
+    panel.label->setAccessibleName(panel.counts + QStringLiteral("：") + panel.label->text());
+}
+
+int StatusBar::neededWidth(const Panel& panel) const
+{
+    const QLabel* label = panel.label;
+    const QFontMetrics metrics = label->fontMetrics();
+    const int chrome = 2 * textInset(label) + kPanelGap;
+    int textWidth = metrics.horizontalAdvance(label->text());
+    if (!panel.counts.isEmpty()) {
+        int widestDigit = 0;
+        for (char digit = '0'; digit <= '9'; ++digit)
+            widestDigit = std::max(widestDigit, metrics.horizontalAdvance(QLatin1Char(digit)));
+        textWidth = std::max(textWidth, kCounterDigits * widestDigit);
+    }
+    return std::max(panel.width, textWidth + chrome);
+}
+
+void StatusBar::placePanels()
+{
+    int x = 0;
+    m_countersEnd = 0;
+    for (const Panel& panel : m_panels) {
+        const int width = neededWidth(panel);
+        panel.label->setGeometry(x, kPanelTop, width - kPanelGap, kPanelHeight);
+        x += width;
+        if (!panel.counts.isEmpty())
+            m_countersEnd = x;
+    }
+    updateGeometry();
+}
+
+void StatusBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        placePanels();
+}
+
+QSize StatusBar::minimumSizeHint() const
+{
+    return QSize(m_countersEnd, kPanelTop + kPanelHeight);
+}
+
+QSize StatusBar::sizeHint() const
+{
+    return minimumSizeHint();
 }
 
 } // namespace rainquill

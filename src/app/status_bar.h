@@ -7,12 +7,16 @@ class QLabel;
 
 namespace rainquill {
 
-// A bar of fixed-width text panels, addressed by index. Panels that do not fit are cut off at
-// the right edge, as a status bar does; they never make the window wider.
+// A bar of text panels, addressed by index. Each panel keeps at least the width it is given and
+// widens when its text needs more; panels past the window's right edge are cut off there, as a
+// status bar does. A counter panel, one that shows a count, always has room for
+// kCounterDigits digits, and the bar asks for the width that shows every counter in full.
 class StatusBar : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kCounterDigits = 8;
+
     enum class Bevel { None, Lowered };
     struct PanelSetup
     {
@@ -20,6 +24,9 @@ public:
         Qt::Alignment alignment;
         Bevel bevel;
         int width;
+        // For a counter panel, what it counts, as a screen reader announces it before the count;
+        // empty for a panel of fixed text.
+        QString counts = QString();
     };
 
     explicit StatusBar(const QVector<PanelSetup>& panels, QWidget* parent = nullptr);
@@ -27,10 +34,29 @@ public:
     int panelCount() const { return int(m_panels.size()); }
     QString panelText(int index) const;
     void setPanelText(int index, const QString& text);
-    QLabel* panel(int index) const { return m_panels.at(index); }
+    QLabel* panel(int index) const { return m_panels.at(index).label; }
+
+    // As wide as the panels up to the last counter.
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
-    QVector<QLabel*> m_panels;
+    struct Panel
+    {
+        QLabel* label;
+        int width;
+        QString counts;
+    };
+
+    int neededWidth(const Panel& panel) const;
+    void placePanels();
+    void nameCounter(const Panel& panel);
+
+    QVector<Panel> m_panels;
+    int m_countersEnd = 0;
 };
 
 } // namespace rainquill

@@ -23,7 +23,7 @@ constexpr int kTimerIntervalMs = 200;
 constexpr int kFirstSampleOffset = 16;
 constexpr int kFirstSampleWidth = 49;
 constexpr int kFirstSampleHeight = 25;
-constexpr QPoint kCodePosition(10, 3);
+constexpr int kCodeLeft = 10;
 const QString kFailMessage = QStringLiteral("Fail to Hook!");
 
 QPointer<EyedropperWindow> s_current;
@@ -64,6 +64,7 @@ EyedropperWindow::EyedropperWindow(std::unique_ptr<PickBackend> backend, QWidget
       m_backend(std::move(backend)), m_mainWindow(mainWindow), m_apply(std::move(apply))
 {
     setObjectName(QStringLiteral("eyedropperWindow"));
+    setAccessibleName(QStringLiteral("屏幕取色"));
     setUp();
 }
 
@@ -178,8 +179,12 @@ void EyedropperWindow::paintEvent(QPaintEvent*)
     painter.setBrush(toQColor(*m_shown));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.setPen(toQColor(codeTextColour(*m_shown)));
-    painter.drawText(QRect(kCodePosition, size()), Qt::AlignLeft | Qt::AlignTop,
-                     QString::fromStdString(IntToHex(*m_shown, 6)));
+    // The digits are placed by their ink, in the middle of the inside of the frame: the font's
+    // line box is taller than the window and would put them on the bottom frame line.
+    const QString code = QString::fromStdString(IntToHex(*m_shown, 6));
+    const QRect ink = painter.fontMetrics().tightBoundingRect(code);
+    const int inside = height() - 2;
+    painter.drawText(QPoint(kCodeLeft, 1 + (inside - ink.height()) / 2 - ink.top()), code);
 }
 
 void EyedropperWindow::followPointer(const QPointF& globalPos)

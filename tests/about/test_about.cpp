@@ -1,12 +1,16 @@
 #include "about/about_dialog.h"
 #include "app_info.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -60,6 +64,8 @@ class TestAbout : public QObject
     void modalUntilClosed_data();
     void modalUntilClosed();
     void windowFrame();
+    void descriptionShowsWholeLines();
+    void everyControlIsNamed();
 
   private:
     QList<QUrl> m_opened;
@@ -405,6 +411,51 @@ void TestAbout::windowFrame()
     const QPoint offCentre = dialog->geometry().center() - dialog->screen()->geometry().center();
     QVERIFY2(offCentre.manhattanLength() <= 40, "centred on the screen");
     dialog->close();
+}
+
+void TestAbout::descriptionShowsWholeLines()
+{
+    AboutDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* box = dialog.findChild<QPlainTextEdit*>(QStringLiteral("description"));
+    QVERIFY(box);
+    QCOMPARE(box->document()->blockCount(), 10);
+    QScrollBar* scroll = box->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    const QRect view = box->viewport()->rect();
+    // At every scroll position each line is either shown whole or not at all.
+    for (int position = scroll->minimum(); position <= scroll->maximum(); ++position) {
+        scroll->setValue(position);
+        int whole = 0;
+        for (QTextBlock line = box->document()->begin(); line.isValid(); line = line.next()) {
+            // Cursor rectangles are rounded outwards to whole pixels.
+            const QRect shape = box->cursorRect(QTextCursor(line)).adjusted(0, 1, 0, -1);
+            if (!shape.intersects(view))
+                continue;
+            QVERIFY2(view.contains(shape), qPrintable(line.text()));
+            ++whole;
+        }
+        // The editor lets the last line scroll up to the top, alone.
+        QVERIFY(whole >= (position < scroll->maximum() ? 2 : 1));
+    }
+}
+
+void TestAbout::everyControlIsNamed()
+{
+    AboutDialog dialog;
+    for (QWidget* control : dialog.findChildren<QWidget*>()) {
+        const QString name = control->objectName();
+        if (name.isEmpty() || !name.front().isLower() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY2(accessible && !accessible->text(QAccessible::Name).isEmpty(), qPrintable(name));
+    }
+    // Named once, not after each step of the scrolling.
+    QLabel* line = label(&dialog, "scrollingLine");
+    const QString spoken = line->accessibleName();
+    dialog.scrollLine();
+    QCOMPARE(line->accessibleName(), spoken);
 }
 
 QTEST_MAIN(TestAbout)

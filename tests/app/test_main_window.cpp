@@ -5,10 +5,13 @@
 #include "markup/lines.h"
 #include "swatch/catalogue.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -51,6 +54,48 @@ void chooseStyle(MainWindow& window, int index)
     // As the user picks it from the list.
     window.styleList->setCurrentIndex(index);
     emit window.styleList->activated(index);
+}
+
+// The name a screen reader announces for the widget.
+QString spokenName(QWidget* widget)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
+// The width a label has for its text: its contents less the indent, which a label with a frame
+// makes half an "x" wide unless told otherwise.
+int textRoom(const QLabel* label)
+{
+    int indent = label->indent();
+    if (indent < 0)
+        indent = label->frameWidth() > 0 ? label->fontMetrics().horizontalAdvance(u'x') / 2 : 0;
+    return label->contentsRect().width() - indent;
+}
+
+// The window's own controls: every widget named in the window's style, lower camel case; Qt's
+// inner parts (viewports, scroll bars, the browser's surface) go by other names or none.
+QList<QWidget*> ownControls(MainWindow& window)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        const QString name = w->objectName();
+        if (w->window() == &window && !name.isEmpty() && name.front().isLower() &&
+            !name.startsWith(QLatin1String("qt_")))
+            controls << w;
+    }
+    return controls;
+}
+
+// The control that has the focus: the focus widget or the named control it is part of.
+QString focusedControl(MainWindow& window)
+{
+    const QList<QWidget*> controls = ownControls(window);
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (controls.contains(w))
+            return w->objectName();
+    }
+    return QString();
 }
 
 ConversionResult engineResult(const MainWindow& window, const QString& input)
@@ -101,6 +146,16 @@ private:
         m_window->show();
         [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(m_window.get());
         return *m_window;
+    }
+
+    // Presses Tab, with Shift when asked, and notes the control that takes the focus.
+    void pressTab(Qt::KeyboardModifiers modifiers, QStringList& visited)
+    {
+        QWidget* before = QApplication::focusWidget();
+        QTest::keyClick(before, Qt::Key_Tab, modifiers);
+        // The browser hands the focus on once its page has seen the key.
+        QTRY_VERIFY(QApplication::focusWidget() != before);
+        visited << focusedControl(*m_window);
     }
 
 private slots:
@@ -348,6 +403,54 @@ private slots:
         QCOMPARE(shown, counts);
     }
 
+    void countersShowEveryDigit_data()
+    {
+        QTest::addColumn<int>("inputLines"); // lines of "ab" in the input, converted by style 0
+        QTest::addColumn<int>("paneLines");  // lines of 999 characters then put into every pane
+        QTest::addColumn<QStringList>("counts");
+        // 420 lines of "ab" make 20160 and 21000 characters of BB Code.
+        QTest::newRow("five digits") << 420 << 0 << QStringList{"1680", "20160", "21000", "26040"};
+        QTest::newRow("six digits") << 0 << 123 << QStringList(4, QStringLiteral("123123"));
+        QTest::newRow("seven digits") << 0 << 1234 << QStringList(4, QStringLiteral("1235234"));
+    }
+
+    void countersShowEveryDigit()
+    {
+        QFETCH(int, inputLines);
+        QFETCH(int, paneLines);
+        QFETCH(QStringList, counts);
+        MainWindow& window = open(kColourfulStore);
+        chooseStyle(window, 0); // red to blue: every "ab" is two runs
+        if (inputLines > 0) {
+            window.inputPane->setPlainText(QStringLiteral("ab\n").repeated(inputLines));
+            window.convertButton->click();
+        }
+        if (paneLines > 0) {
+            const QString text = QString(999, u'x').append(u'\n').repeated(paneLines);
+            for (TextPane* pane :
+                 {window.inputPane, window.bbcodePane, window.bbcodeHashPane, window.htmlPane})
+                pane->setPlainText(text);
+        }
+
+        // At the window's size and at the narrowest the user can make it.
+        for (const QSize size : {QSize(518, 410), QSize(100, 410)}) {
+            window.resize(size);
+            QTRY_COMPARE(window.statusBar->width(), window.width());
+            QStringList shown;
+            for (int counter : {1, 3, 4, 6}) {
+                const QLabel* panel = window.statusBar->panel(counter);
+                shown << panel->text();
+                const QFontMetrics metrics = panel->fontMetrics();
+                const int room = textRoom(panel);
+                QVERIFY2(metrics.horizontalAdvance(panel->text()) <= room,
+                         qPrintable(panel->text()));
+                QVERIFY(metrics.horizontalAdvance(QStringLiteral("88888888")) <= room);
+                QVERIFY(panel->geometry().right() < window.statusBar->width());
+            }
+            QCOMPARE(shown, counts);
+        }
+    }
+
     void typingUpdatesTheCounters()
     {
         MainWindow& window = open();
@@ -378,6 +481,133 @@ private slots:
         // Clicking the tab already selected changes nothing.
         window.outputTabs->setCurrentIndex(2);
         QCOMPARE(pages.size(), 5);
+    }
+
+    void tabsFitTheirRow()
+    {
+        MainWindow& window = open();
+        QCOMPARE(window.outputTabs->height(), 21);
+        for (int tab = 0; tab < window.outputTabs->count(); ++tab) {
+            const QRect shape = window.outputTabs->tabRect(tab);
+            QVERIFY2(window.outputTabs->rect().contains(shape),
+                     qPrintable(QDebug::toString(shape)));
+            QVERIFY(window.outputTabs->fontMetrics().height() < shape.height());
+        }
+    }
+
+    void focusFollowsTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("store");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("order"); // from the style list round to it again
+        const QStringList top{"styleList", "slotButton1",      "slotButton3",
+                              "inputPane", "backgroundButton", "convertButton"};
+        const QStringList everySlot{
+            "styleList",   "slotButton1", "slotButton2", "slotButton3",      "slotButton4",
+            "slotButton5", "slotButton6", "inputPane",   "backgroundButton", "convertButton"};
+        QTest::newRow("preview page")
+            << QByteArray() << 0 << top + QStringList{"clearButton", "previewView", "outputTabs"};
+        QTest::newRow("BB Code page")
+            << QByteArray() << 1
+            << top + QStringList{"copyButton", "clearButton", "bbcodePane", "outputTabs"};
+        QTest::newRow("BB Code(#) page")
+            << kColourfulStore << 2
+            << everySlot + QStringList{"copyButton", "clearButton", "bbcodeHashPane", "outputTabs"};
+        QTest::newRow("HTML Tag page")
+            << kColourfulStore << 3
+            << everySlot + QStringList{"copyButton", "clearButton", "htmlPane", "outputTabs"};
+        QTest::newRow("no stored style")
+            << SettingsFolder::store("SelectStyle=-1") << 0
+            << QStringList{"styleList",   "inputPane",   "backgroundButton", "convertButton",
+                           "clearButton", "previewView", "outputTabs"};
+    }
+
+    void focusFollowsTheWindow()
+    {
+        QFETCH(QByteArray, store);
+        QFETCH(int, tab);
+        QFETCH(QStringList, order);
+        MainWindow& window = open(store);
+        // The browser's focus widget comes with its first page.
+        QTRY_VERIFY(window.previewView->focusProxy());
+        window.outputTabs->setCurrentIndex(tab);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTRY_COMPARE(focusedControl(window), QStringLiteral("styleList"));
+
+        QStringList forward{focusedControl(window)};
+        for (int i = 0; i < order.size() && !QTest::currentTestFailed(); ++i)
+            pressTab(Qt::NoModifier, forward);
+        QCOMPARE(forward, order + QStringList{order.first()});
+
+        QStringList backward{focusedControl(window)};
+        for (int i = 0; i < order.size() && !QTest::currentTestFailed(); ++i)
+            pressTab(Qt::ShiftModifier, backward);
+        const QStringList reversed(order.rbegin(), order.rend());
+        QCOMPARE(backward, QStringList{order.first()} + reversed);
+    }
+
+    void everyControlHasItsOwnName()
+    {
+        MainWindow& window = open(kColourfulStore);
+        QMap<QString, QString> names; // spoken name -> object name
+        for (QWidget* control : ownControls(window)) {
+            const QString name = spokenName(control);
+            QVERIFY2(!name.isEmpty(), qPrintable(control->objectName()));
+            QVERIFY2(!names.contains(name), qPrintable(name + QLatin1Char(' ') + names[name] +
+                                                       QLatin1Char(' ') + control->objectName()));
+            names.insert(name, control->objectName());
+        }
+        QVERIFY(names.size() > 30);
+        QCOMPARE(names.value(QStringLiteral("颜色 1：FF0000")), QStringLiteral("slotButton1"));
+        QCOMPARE(names.value(QStringLiteral("颜色 6：800080")), QStringLiteral("slotButton6"));
+        QCOMPARE(names.value(QStringLiteral("预览背景色：FFFFFF")),
+                 QStringLiteral("backgroundButton"));
+        QCOMPARE(names.value(QStringLiteral("关于这套软体")), QStringLiteral("aboutButton"));
+        QCOMPARE(names.value(QStringLiteral("转换＆预览")), QStringLiteral("convertButton"));
+        QCOMPARE(names.value(QStringLiteral("原文字数：0")), QStringLiteral("statusPanel1"));
+
+        // The names follow the colours and the counts.
+        clickAndAnswer(window, window.slotButton(2), QColor(0x12, 0xAB, 0xEF));
+        QCOMPARE(spokenName(window.slotButton(2)), QStringLiteral("颜色 2：12ABEF"));
+        clickAndAnswer(window, window.backgroundButton, QColor(0, 0, 0));
+        QCOMPARE(spokenName(window.backgroundButton), QStringLiteral("预览背景色：000000"));
+        window.inputPane->setPlainText(QStringLiteral("abc"));
+        QCOMPARE(spokenName(window.statusBar->panel(1)), QStringLiteral("原文字数：3"));
+        window.clearButton->click();
+        QCOMPARE(spokenName(window.statusBar->panel(1)), QStringLiteral("原文字数：0"));
+    }
+
+    void ctrlEnterInTheInputConverts()
+    {
+        MainWindow& window = open(kColourfulStore);
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.inputPane->setFocus();
+        QTest::keyClicks(window.inputPane, QStringLiteral("ab"));
+
+        QTest::keyClick(window.inputPane, Qt::Key_Return, Qt::ControlModifier);
+
+        QCOMPARE(window.inputPane->text(), QStringLiteral("ab")); // no line break typed
+        QCOMPARE(window.bbcodePane->text(),
+                 QString::fromStdU16String(engineResult(window, QStringLiteral("ab")).bbCode));
+
+        QTest::keyClicks(window.inputPane, QStringLiteral("c"));
+        QTest::keyClick(window.inputPane, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        QCOMPARE(window.htmlPane->text(),
+                 QString::fromStdU16String(engineResult(window, QStringLiteral("abc")).htmlTag));
+        QVERIFY(window.convertButton->toolTip().contains(QStringLiteral("Ctrl+Enter")));
+    }
+
+    void qtDialogsSpeakChinese()
+    {
+        MainWindow& window = open();
+        const auto* buttons = window.colourDialog->findChild<QDialogButtonBox*>();
+        QVERIFY(buttons);
+        QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
+        QMessageBox box(QMessageBox::Warning, QString(), QString(), QMessageBox::Ok);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
     }
 
     void copyPutsThePaneTextOnTheClipboard_data()

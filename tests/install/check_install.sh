@@ -5,6 +5,12 @@
 # Both work in a temporary folder of their own and never install into the system.
 # CMAKE_COMMAND and CPACK_COMMAND name the tools of the build (cmake and cpack by default).
 set -euo pipefail
+# The checks read and render UTF-8 text (the manual page names the styles in Chinese). Without a
+# locale, as on a fresh minimal system, man formats for a plain ASCII terminal, where troff warns
+# about every Chinese character; so every tool here runs in the UTF-8 C locale, whatever the
+# caller has set. glibc always provides it.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 mode=${1:?mode: tree or deb}
 build=${2:?build folder}
@@ -128,8 +134,10 @@ check_deb() {
     depends=$(dpkg-deb -f "$deb" Depends)
     names=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *([^ (]+).*/\1/' | sort -u)
     # Needed at run time, though no program links them: the browser's helper process, a font
-    # for the Chinese texts, one for colour emoji and Qt's Wayland plugin.
-    for p in libqt6webenginecore6-bin fonts-noto-cjk fonts-noto-color-emoji qt6-wayland; do
+    # for the Chinese texts, one for colour emoji, Qt's Chinese translations and Qt's Wayland
+    # plugin.
+    for p in libqt6webenginecore6-bin fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n \
+        qt6-wayland; do
         grep -qx "$p" <<<"$names" || fail "Depends lacks $p: $depends"
     done
     # The screen eyedropper of Wayland sessions.

@@ -231,6 +231,20 @@ void TestEyedropper::windowShowsColourAndCode()
         for (int x = 10; x < 49; ++x)
             inkPixels += shown.pixelColor(x, y) != fill;
     QVERIFY2(inkPixels > 20, "no code drawn");
+    // The code stays inside the frame: the frame lines are whole and a clear line of the colour
+    // runs along them inside.
+    for (int x = 0; x < 50; ++x) {
+        QCOMPARE(shown.pixelColor(x, 0), QColor(Qt::black));
+        QCOMPARE(shown.pixelColor(x, 17), QColor(Qt::black));
+        if (x > 0 && x < 49) {
+            QCOMPARE(shown.pixelColor(x, 1), fill);
+            QCOMPARE(shown.pixelColor(x, 16), fill);
+        }
+    }
+    for (int y = 1; y < 17; ++y) {
+        QCOMPARE(shown.pixelColor(1, y), fill);
+        QCOMPARE(shown.pixelColor(48, y), fill);
+    }
 
     releaseAndWaitForEnd();
     QCOMPARE(m_host->applied, QList<Colour>{kPatchColour});
