@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace rainquill {
 
@@ -120,16 +122,157 @@ inline char* putReference(char* out, std::uint32_t code)
 
 const char kHexDigits[] = "0123456789ABCDEF";
 
-// Write positions in the four outputs while a line is written.
-struct Cursor
+template <typename Char> class TextTarget;
+
+// The write position in one output and the end of the room it has. The pass makes room before
+// each stretch of a line for the most that stretch can write, and then writes without checks.
+template <typename Char> struct Output
 {
-    char16_t* bb;
-    char16_t* bbHash;
-    char16_t* html;
-    char* preview;
+    Char* at = nullptr;
+    Char* limit = nullptr;
+    TextTarget<Char>* target = nullptr;
+
+    void reserve(std::size_t n)
+    {
+        if (static_cast<std::size_t>(limit - at) < n)
+            target->makeRoom(*this, n);
+    }
 };
 
-class RunTags
+// Where an output's text goes: a string, or a sink in pieces.
+template <typename Char> class TextTarget
+{
+public:
+    virtual ~TextTarget() = default;
+    // Gives `out` room for at least n units at its position; the text before it is kept.
+    virtual void makeRoom(Output<Char>& out, std::size_t n) = 0;
+    // The text ends at out.at.
+    virtual void finish(const Output<Char>& out) = 0;
+};
+
+// Writes into a string over what it already holds and grows it a stretch at a time, so that each
+// unit is filled once before it is written and the string's capacity grows geometrically.
+template <typename Char> class StringTarget final : public TextTarget<Char>
+{
+public:
+    explicit StringTarget(std::basic_string<Char>& text) : m_text(text) {}
+
+    void start(Output<Char>& out)
+    {
+        out.at = m_text.data();
+        out.limit = out.at + m_text.size();
+        out.target = this;
+    }
+    void makeRoom(Output<Char>& out, std::size_t n) override
+    {
+        const auto used = static_cast<std::size_t>(out.at - m_text.data());
+        m_text.resize(used + std::max(n, kGrowthUnits));
+        out.at = m_text.data() + used;
+        out.limit = m_text.data() + m_text.size();
+    }
+    void finish(const Output<Char>& out) override
+    {
+        m_text.resize(static_cast<std::size_t>(out.at - m_text.data()));
+    }
+
+private:
+    static constexpr std::size_t kGrowthUnits = std::size_t(1) << 16;
+    std::basic_string<Char>& m_text;
+};
+
+void deliver(ConversionSink& sink, MarkupText text, std::u16string_view piece)
+{
+    sink.writeMarkup(text, piece);
+}
+void deliver(ConversionSink& sink, MarkupText, std::string_view piece)
+{
+    sink.writePreviewBody(piece);
+}
+
+// Writes into a buffer of its own and hands each full buffer to the sink.
+template <typename Char> class SinkTarget final : public TextTarget<Char>
+{
+public:
+    SinkTarget(ConversionSink& sink, MarkupText text) : m_sink(sink), m_text(text) {}
+
+    void start(Output<Char>& out)
+    {
+        out.at = m_buffer.get();
+        out.limit = out.at + m_capacity;
+        out.target = this;
+    }
+    void makeRoom(Output<Char>& out, std::size_t n) override
+    {
+        handOn(out);
+        if (n > m_capacity) {
+            m_buffer.reset();
+            m_capacity = std::max(n, kBufferUnits);
+            m_buffer.reset(new Char[m_capacity]);
+        }
+        start(out);
+    }
+    void finish(const Output<Char>& out) override { handOn(out); }
+
+private:
+    static constexpr std::size_t kBufferUnits = std::size_t(1) << 17;
+
+    void handOn(const Output<Char>& out)
+    {
+        const auto length = static_cast<std::size_t>(out.at - m_buffer.get());
+        if (length > 0)
+            deliver(m_sink, m_text, std::basic_string_view<Char>(m_buffer.get(), length));
+    }
+
+    ConversionSink& m_sink;
+    MarkupText m_text;
+    std::unique_ptr<Char[]> m_buffer;
+    std::size_t m_capacity = 0;
+};
+
+struct Outputs
+{
+    Output<char16_t> bb;
+    Output<char16_t> bbHash;
+    Output<char16_t> html;
+    Output<char> preview;
+};
+
+// The most a stretch of a line writes per code unit (a run change and the character) and once
+// (the previous line's end, an opening tag, the last line's end).
+constexpr std::size_t kBbPerUnit = kBbSwitchLength + 1;
+constexpr std::size_t kBbHashPerUnit = kBbHashSwitchLength + 1;
+constexpr std::size_t kHtmlPerUnit = kHtmlSwitchLength + 1;
+constexpr std::size_t kPreviewPerUnit = kPreviewSwitchLength + kLongestBmpReference;
+constexpr std::size_t kPerStretch = 64;
+static_assert(kLongestReference <= 2 * kLongestBmpReference,
+              "a pair's reference fits its two units");
+static_assert(lengthOf(kHtmlClosedEnd) + kHtmlSwitchLength + lengthOf(kHtmlClosedEnd) <=
+                  kPerStretch,
+              "a line's end, the next one's opening and the text's end");
+
+// Lines are written in stretches of at most this many code units (one more when a surrogate pair
+// crosses the edge), so that a long line never needs room for all of it at once.
+constexpr std::size_t kStretchUnits = 1024;
+
+template <unsigned Texts> void reserve(Outputs& out, std::size_t units)
+{
+    if constexpr ((Texts & kBbCodeText) != 0)
+        out.bb.reserve(units * kBbPerUnit + kPerStretch);
+    if constexpr ((Texts & kBbCodeHashText) != 0)
+        out.bbHash.reserve(units * kBbHashPerUnit + kPerStretch);
+    if constexpr ((Texts & kHtmlTagText) != 0)
+        out.html.reserve(units * kHtmlPerUnit + kPerStretch);
+    if constexpr ((Texts & kPreviewBodyText) != 0)
+        out.preview.reserve(units * kPreviewPerUnit + kPerStretch);
+}
+
+template <typename Char> inline Char* copy(Char* out, const Char* from, std::size_t n)
+{
+    std::memcpy(out, from, n * sizeof(Char));
+    return out + n;
+}
+
+template <unsigned Texts> class RunTags
 {
 public:
     RunTags()
@@ -155,164 +298,138 @@ public:
             std::copy(text.begin(), text.begin() + 6, digits);
         }
         for (int i = 0; i < 6; ++i) {
-            m_bb[kBbDigitsAt + i] = static_cast<char16_t>(digits[i]);
-            m_bbHash[kBbHashDigitsAt + i] = static_cast<char16_t>(digits[i]);
-            m_html[kHtmlDigitsAt + i] = static_cast<char16_t>(digits[i]);
-            m_preview[kHtmlDigitsAt + i] = digits[i];
+            if constexpr ((Texts & kBbCodeText) != 0)
+                m_bb[kBbDigitsAt + i] = static_cast<char16_t>(digits[i]);
+            if constexpr ((Texts & kBbCodeHashText) != 0)
+                m_bbHash[kBbHashDigitsAt + i] = static_cast<char16_t>(digits[i]);
+            if constexpr ((Texts & kHtmlTagText) != 0)
+                m_html[kHtmlDigitsAt + i] = static_cast<char16_t>(digits[i]);
+            if constexpr ((Texts & kPreviewBodyText) != 0)
+                m_preview[kHtmlDigitsAt + i] = digits[i];
         }
     }
 
-    void open(Cursor& out) const
+    void open(Outputs& out) const
     {
-        out.bb = copy(out.bb, m_bb + kBbCloseLength, kBbSwitchLength - kBbCloseLength);
-        out.bbHash =
-            copy(out.bbHash, m_bbHash + kBbCloseLength, kBbHashSwitchLength - kBbCloseLength);
-        out.html = copy(out.html, m_html + kHtmlCloseLength, kHtmlSwitchLength - kHtmlCloseLength);
-        out.preview = copy(out.preview, m_preview + kHtmlCloseLength,
-                           kPreviewSwitchLength - kHtmlCloseLength);
+        if constexpr ((Texts & kBbCodeText) != 0)
+            out.bb.at = copy(out.bb.at, m_bb + kBbCloseLength, kBbSwitchLength - kBbCloseLength);
+        if constexpr ((Texts & kBbCodeHashText) != 0)
+            out.bbHash.at = copy(out.bbHash.at, m_bbHash + kBbCloseLength,
+                                 kBbHashSwitchLength - kBbCloseLength);
+        if constexpr ((Texts & kHtmlTagText) != 0)
+            out.html.at = copy(out.html.at, m_html + kHtmlCloseLength,
+                               kHtmlSwitchLength - kHtmlCloseLength);
+        if constexpr ((Texts & kPreviewBodyText) != 0)
+            out.preview.at = copy(out.preview.at, m_preview + kHtmlCloseLength,
+                                  kPreviewSwitchLength - kHtmlCloseLength);
     }
 
-    void closeAndOpen(Cursor& out) const
+    void closeAndOpen(Outputs& out) const
     {
-        out.bb = copy(out.bb, m_bb, kBbSwitchLength);
-        out.bbHash = copy(out.bbHash, m_bbHash, kBbHashSwitchLength);
-        out.html = copy(out.html, m_html, kHtmlSwitchLength);
-        out.preview = copy(out.preview, m_preview, kPreviewSwitchLength);
+        if constexpr ((Texts & kBbCodeText) != 0)
+            out.bb.at = copy(out.bb.at, m_bb, kBbSwitchLength);
+        if constexpr ((Texts & kBbCodeHashText) != 0)
+            out.bbHash.at = copy(out.bbHash.at, m_bbHash, kBbHashSwitchLength);
+        if constexpr ((Texts & kHtmlTagText) != 0)
+            out.html.at = copy(out.html.at, m_html, kHtmlSwitchLength);
+        if constexpr ((Texts & kPreviewBodyText) != 0)
+            out.preview.at = copy(out.preview.at, m_preview, kPreviewSwitchLength);
     }
 
 private:
-    template <typename Char> static Char* copy(Char* out, const Char* from, std::size_t n)
-    {
-        std::memcpy(out, from, n * sizeof(Char));
-        return out + n;
-    }
-
     char16_t m_bb[kBbSwitchLength + 1];
     char16_t m_bbHash[kBbHashSwitchLength + 1];
     char16_t m_html[kHtmlSwitchLength + 1];
     char m_preview[kPreviewSwitchLength + 1];
 };
 
-void putClosedEnd(Cursor& out)
+template <unsigned Texts> void putClosedEnd(Outputs& out)
 {
-    out.bb = put(out.bb, kBbClosedEnd);
-    out.bbHash = put(out.bbHash, kBbClosedEnd);
-    out.html = put(out.html, kHtmlClosedEnd);
-    out.preview = put(out.preview, kPreviewClosedEnd);
+    if constexpr ((Texts & kBbCodeText) != 0)
+        out.bb.at = put(out.bb.at, kBbClosedEnd);
+    if constexpr ((Texts & kBbCodeHashText) != 0)
+        out.bbHash.at = put(out.bbHash.at, kBbClosedEnd);
+    if constexpr ((Texts & kHtmlTagText) != 0)
+        out.html.at = put(out.html.at, kHtmlClosedEnd);
+    if constexpr ((Texts & kPreviewBodyText) != 0)
+        out.preview.at = put(out.preview.at, kPreviewClosedEnd);
 }
 
-void putOpenEnd(Cursor& out)
+template <unsigned Texts> void putOpenEnd(Outputs& out)
 {
-    out.bb = put(out.bb, kBbOpenEnd);
-    out.bbHash = put(out.bbHash, kBbOpenEnd);
-    out.html = put(out.html, kHtmlOpenEnd);
-    out.preview = put(out.preview, kPreviewOpenEnd);
+    if constexpr ((Texts & kBbCodeText) != 0)
+        out.bb.at = put(out.bb.at, kBbOpenEnd);
+    if constexpr ((Texts & kBbCodeHashText) != 0)
+        out.bbHash.at = put(out.bbHash.at, kBbOpenEnd);
+    if constexpr ((Texts & kHtmlTagText) != 0)
+        out.html.at = put(out.html.at, kHtmlOpenEnd);
+    if constexpr ((Texts & kPreviewBodyText) != 0)
+        out.preview.at = put(out.preview.at, kPreviewOpenEnd);
 }
 
-// Writes the code point at k (a whole surrogate pair when one starts there) into the four outputs
+template <unsigned Texts> inline void putUnits(Outputs& out, const char16_t* units, std::size_t n)
+{
+    if constexpr ((Texts & kBbCodeText) != 0)
+        out.bb.at = copy(out.bb.at, units, n);
+    if constexpr ((Texts & kBbCodeHashText) != 0)
+        out.bbHash.at = copy(out.bbHash.at, units, n);
+    if constexpr ((Texts & kHtmlTagText) != 0)
+        out.html.at = copy(out.html.at, units, n);
+}
+
+// Writes the code point at k (a whole surrogate pair when one starts there) into the outputs
 // and returns how many code units it took.
-inline std::size_t putCharacter(Cursor& out, const std::u16string& line, std::size_t k)
+template <unsigned Texts>
+inline std::size_t putCharacter(Outputs& out, const std::u16string& line, std::size_t k)
 {
     const char16_t unit = line[k];
     if (isPairAt(line, k)) {
         const char16_t low = line[k + 1];
-        *out.bb++ = unit;
-        *out.bb++ = low;
-        *out.bbHash++ = unit;
-        *out.bbHash++ = low;
-        *out.html++ = unit;
-        *out.html++ = low;
-        out.preview = putReference(out.preview, codePointOf(unit, low));
+        if constexpr ((Texts & kBbCodeText) != 0) {
+            *out.bb.at++ = unit;
+            *out.bb.at++ = low;
+        }
+        if constexpr ((Texts & kBbCodeHashText) != 0) {
+            *out.bbHash.at++ = unit;
+            *out.bbHash.at++ = low;
+        }
+        if constexpr ((Texts & kHtmlTagText) != 0) {
+            *out.html.at++ = unit;
+            *out.html.at++ = low;
+        }
+        if constexpr ((Texts & kPreviewBodyText) != 0)
+            out.preview.at = putReference(out.preview.at, codePointOf(unit, low));
         return 2;
     }
-    *out.bb++ = unit;
-    *out.bbHash++ = unit;
-    *out.html++ = unit;
-    out.preview = putReference(out.preview, unit);
+    if constexpr ((Texts & kBbCodeText) != 0)
+        *out.bb.at++ = unit;
+    if constexpr ((Texts & kBbCodeHashText) != 0)
+        *out.bbHash.at++ = unit;
+    if constexpr ((Texts & kHtmlTagText) != 0)
+        *out.html.at++ = unit;
+    if constexpr ((Texts & kPreviewBodyText) != 0)
+        out.preview.at = putReference(out.preview.at, unit);
     return 1;
 }
 
-// Upper bounds of the four outputs' lengths, so that each is allocated once.
-struct Capacity
+// The pass itself, writing the outputs in Texts (bits of MarkupText) and no others. Returns the
+// longest line's length.
+template <unsigned Texts>
+std::int64_t writeTexts(const std::vector<std::u16string>& lines, int styleIndex,
+                        const Raster& swatch, Outputs& out)
 {
-    std::size_t bb = 0;
-    std::size_t bbHash = 0;
-    std::size_t html = 0;
-    std::size_t preview = 0;
-
-    void addBlankLine()
-    {
-        bb += lengthOf(kBbOpenEnd);
-        bbHash += lengthOf(kBbOpenEnd);
-        html += lengthOf(kHtmlOpenEnd);
-        preview += sizeof kPreviewOpenEnd - 1;
-    }
-    void addLine(std::size_t units, std::size_t runs)
-    {
-        bb += runs * kBbSwitchLength + units + lengthOf(kBbClosedEnd);
-        bbHash += runs * kBbHashSwitchLength + units + lengthOf(kBbClosedEnd);
-        html += runs * kHtmlSwitchLength + units + lengthOf(kHtmlClosedEnd);
-        preview += runs * kPreviewSwitchLength + units * kLongestBmpReference +
-                   sizeof kPreviewClosedEnd - 1;
-    }
-};
-
-static_assert(kLongestReference <= 2 * kLongestBmpReference,
-              "a pair's reference fits its two units");
-
-template <typename Text> typename Text::value_type* beginWriting(Text& text, std::size_t capacity)
-{
-    text.resize(capacity);
-    return text.data();
-}
-
-template <typename Text> void endWriting(Text& text, const typename Text::value_type* end)
-{
-    text.resize(static_cast<std::size_t>(end - text.data()));
-}
-
-} // namespace
-
-ConversionResult convert(const std::vector<std::u16string>& lines, int styleIndex,
-                         const Raster& swatch)
-{
-    ConversionResult result;
     std::int64_t longest = 0;
     for (const auto& line : lines)
         longest = std::max(longest, static_cast<std::int64_t>(line.size()));
-    result.longestLineLength = longest;
     if (lines.empty())
-        return result;
+        return longest;
 
     const bool perLine = styleIndex == kPerLineStyle;
     std::optional<Sampler> sampler;
     if (longest > 0)
         sampler.emplace(swatch, static_cast<std::int64_t>(lines.size()), longest);
 
-    // A line of one row can change colour only where its pixel column changes, so it has at
-    // most as many runs as pixel columns between its first and its last character.
-    std::vector<char> blank(lines.size());
-    Capacity capacity;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::u16string& line = lines[i];
-        blank[i] = isBlankLine(line);
-        if (blank[i]) {
-            capacity.addBlankLine();
-            continue;
-        }
-        const auto length = static_cast<std::int64_t>(line.size());
-        const std::size_t runs = perLine ? 1
-                                         : static_cast<std::size_t>(std::min<std::int64_t>(
-                                               length, sampler->pixelColumn(length) + 1));
-        capacity.addLine(line.size(), runs);
-    }
-
-    Cursor out{beginWriting(result.bbCode, capacity.bb),
-               beginWriting(result.bbCodeHash, capacity.bbHash),
-               beginWriting(result.htmlTag, capacity.html),
-               beginWriting(result.previewBody, capacity.preview)};
-
-    RunTags tags;
+    RunTags<Texts> tags;
     GraphemeClusters clusters;
     const Colour* const pixels = swatch.pixels().data();
     const auto width = static_cast<std::size_t>(swatch.width());
@@ -324,10 +441,11 @@ ConversionResult convert(const std::vector<std::u16string>& lines, int styleInde
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::u16string& line = lines[i];
-        if (blank[i]) {
+        reserve<Texts>(out, 0);
+        if (isBlankLine(line)) {
             if (runPending)
-                putClosedEnd(out);
-            putOpenEnd(out);
+                putClosedEnd<Texts>(out);
+            putOpenEnd<Texts>(out);
             runPending = false;
             continue;
         }
@@ -339,30 +457,36 @@ ConversionResult convert(const std::vector<std::u16string>& lines, int styleInde
         const bool join = runPending && joinColour == first;
         if (runPending) {
             if (join)
-                putOpenEnd(out);
+                putOpenEnd<Texts>(out);
             else
-                putClosedEnd(out);
+                putClosedEnd<Texts>(out);
         }
         if (!join) {
             tags.setColour(first);
             tags.open(out);
         }
 
+        const std::size_t n = line.size();
         if (perLine) {
-            const std::size_t n = line.size();
-            std::memcpy(out.bb, line.data(), n * sizeof(char16_t));
-            std::memcpy(out.bbHash, line.data(), n * sizeof(char16_t));
-            std::memcpy(out.html, line.data(), n * sizeof(char16_t));
-            out.bb += n;
-            out.bbHash += n;
-            out.html += n;
-            for (std::size_t k = 0; k < n; ++k) {
-                if (isPairAt(line, k)) {
-                    out.preview = putReference(out.preview, codePointOf(line[k], line[k + 1]));
-                    ++k;
-                } else {
-                    out.preview = putReference(out.preview, line[k]);
+            std::size_t k = 0;
+            while (k < n) {
+                std::size_t end = std::min(n, k + kStretchUnits);
+                if (end < n && isPairAt(line, end - 1))
+                    ++end;
+                reserve<Texts>(out, end - k);
+                putUnits<Texts>(out, line.data() + k, end - k);
+                if constexpr ((Texts & kPreviewBodyText) != 0) {
+                    for (; k < end; ++k) {
+                        if (isPairAt(line, k)) {
+                            out.preview.at =
+                                putReference(out.preview.at, codePointOf(line[k], line[k + 1]));
+                            ++k;
+                        } else {
+                            out.preview.at = putReference(out.preview.at, line[k]);
+                        }
+                    }
                 }
+                k = end;
             }
             // The whole line is written in its left-edge colour, but the join test of the next
             // line looks at the colour under this line's last character.
@@ -382,26 +506,31 @@ ConversionResult convert(const std::vector<std::u16string>& lines, int styleInde
                 }
             };
             const auto putCodePoint = [&](std::size_t& k) {
-                const std::size_t units = putCharacter(out, line, k);
+                const std::size_t units = putCharacter<Texts>(out, line, k);
                 k += units;
                 column.advance();
                 if (units == 2)
                     column.advance();
             };
             std::size_t k = 0;
-            const std::size_t n = line.size();
+            std::size_t singlesEnd = 0;
             while (k < n) {
                 // Most text is a stretch of code points that are clusters of their own.
-                const std::size_t singles = clusters.singleCodePointClustersEnd(k);
-                while (k < singles) {
-                    if (k > 0)
-                        sample();
-                    putCodePoint(k);
-                }
-                if (k < n) {
-                    if (k > 0)
-                        sample();
+                if (k >= singlesEnd)
+                    singlesEnd = clusters.singleCodePointClustersEnd(k);
+                if (k < singlesEnd) {
+                    const std::size_t end = std::min(singlesEnd, k + kStretchUnits);
+                    reserve<Texts>(out, end - k + 1); // a pair may cross the end
+                    while (k < end) {
+                        if (k > 0)
+                            sample();
+                        putCodePoint(k);
+                    }
+                } else {
                     const std::size_t end = clusters.iteratorClusterEnd(k);
+                    reserve<Texts>(out, end - k);
+                    if (k > 0)
+                        sample();
                     while (k < end)
                         putCodePoint(k);
                 }
@@ -410,14 +539,91 @@ ConversionResult convert(const std::vector<std::u16string>& lines, int styleInde
         }
         runPending = true;
     }
+    reserve<Texts>(out, 0);
     if (runPending)
-        putClosedEnd(out);
+        putClosedEnd<Texts>(out);
+    return longest;
+}
 
-    endWriting(result.bbCode, out.bb);
-    endWriting(result.bbCodeHash, out.bbHash);
-    endWriting(result.htmlTag, out.html);
-    endWriting(result.previewBody, out.preview);
+template <unsigned Texts>
+std::int64_t writeToSink(const std::vector<std::u16string>& lines, int styleIndex,
+                         const Raster& swatch, ConversionSink& sink)
+{
+    SinkTarget<char16_t> bb(sink, kBbCodeText);
+    SinkTarget<char16_t> bbHash(sink, kBbCodeHashText);
+    SinkTarget<char16_t> html(sink, kHtmlTagText);
+    SinkTarget<char> preview(sink, kPreviewBodyText);
+    Outputs out;
+    bb.start(out.bb);
+    bbHash.start(out.bbHash);
+    html.start(out.html);
+    preview.start(out.preview);
+    const std::int64_t longest = writeTexts<Texts>(lines, styleIndex, swatch, out);
+    if constexpr ((Texts & kBbCodeText) != 0)
+        bb.finish(out.bb);
+    if constexpr ((Texts & kBbCodeHashText) != 0)
+        bbHash.finish(out.bbHash);
+    if constexpr ((Texts & kHtmlTagText) != 0)
+        html.finish(out.html);
+    if constexpr ((Texts & kPreviewBodyText) != 0)
+        preview.finish(out.preview);
+    return longest;
+}
+
+template <unsigned Texts>
+std::int64_t writeToSinkFor(unsigned texts, const std::vector<std::u16string>& lines,
+                            int styleIndex, const Raster& swatch, ConversionSink& sink)
+{
+    if constexpr (Texts == 0) {
+        return 0;
+    } else {
+        if (texts == Texts)
+            return writeToSink<Texts>(lines, styleIndex, swatch, sink);
+        return writeToSinkFor<Texts - 1>(texts, lines, styleIndex, swatch, sink);
+    }
+}
+
+} // namespace
+
+ConversionResult convert(const std::vector<std::u16string>& lines, int styleIndex,
+                         const Raster& swatch)
+{
+    ConversionResult result;
+    convertInto(lines, styleIndex, swatch, result);
     return result;
+}
+
+void convertInto(const std::vector<std::u16string>& lines, int styleIndex, const Raster& swatch,
+                 ConversionResult& result)
+{
+    StringTarget<char16_t> bb(result.bbCode);
+    StringTarget<char16_t> bbHash(result.bbCodeHash);
+    StringTarget<char16_t> html(result.htmlTag);
+    StringTarget<char> preview(result.previewBody);
+    Outputs out;
+    bb.start(out.bb);
+    bbHash.start(out.bbHash);
+    html.start(out.html);
+    preview.start(out.preview);
+    result.longestLineLength = writeTexts<kAllMarkupTexts>(lines, styleIndex, swatch, out);
+    bb.finish(out.bb);
+    bbHash.finish(out.bbHash);
+    html.finish(out.html);
+    preview.finish(out.preview);
+}
+
+std::int64_t writeConversion(const std::vector<std::u16string>& lines, int styleIndex,
+                             const Raster& swatch, unsigned texts, ConversionSink& sink)
+{
+    if ((texts & ~static_cast<unsigned>(kAllMarkupTexts)) != 0)
+        throw std::invalid_argument("writeConversion: unknown texts");
+    if (texts == 0) {
+        std::int64_t longest = 0;
+        for (const auto& line : lines)
+            longest = std::max(longest, static_cast<std::int64_t>(line.size()));
+        return longest;
+    }
+    return writeToSinkFor<kAllMarkupTexts>(texts, lines, styleIndex, swatch, sink);
 }
 
 std::vector<ColourRun> lineRuns(const std::u16string& line, std::int64_t lineIndex, int styleIndex,
