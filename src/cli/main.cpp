@@ -125,7 +125,7 @@ MarkupText convertedText(OutputFormat format)
 }
 
 void writeConverted(ChunkedOutput& out, const Options& options,
-                    const std::vector<std::u16string>& lines, const Raster& swatch)
+                    const std::vector<std::u16string_view>& lines, const Raster& swatch)
 {
     const bool page = options.format == OutputFormat::PreviewPage;
     if (page)
@@ -169,13 +169,10 @@ int convertInput(const Options& options)
 {
     // The whole input is read and checked before anything is written, so that bad input writes
     // nothing.
-    const QString name = inputName(options.inputPath);
-    std::vector<std::u16string> lines;
-    {
-        const QString text = decodeInput(readInput(options.inputPath), name);
-        lines = splitLines(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                               static_cast<std::size_t>(text.size())));
-    }
+    // The lines are views into the decoded text, which stays whole until the end.
+    const QString text = decodeInput(readInput(options.inputPath), inputName(options.inputPath));
+    const std::vector<std::u16string_view> lines = splitLineViews(std::u16string_view(
+        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 
     Raster swatch(kSwatchSide, kSwatchSide, kBlack);
     PreviewCurrentStyle(options.style, swatch, options.slotColours);

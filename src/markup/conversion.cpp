@@ -67,7 +67,7 @@ bool isLowSurrogate(char16_t u)
 {
     return u >= 0xDC00 && u < 0xE000;
 }
-bool isPairAt(const std::u16string& line, std::size_t k)
+bool isPairAt(std::u16string_view line, std::size_t k)
 {
     return isHighSurrogate(line[k]) && k + 1 < line.size() && isLowSurrogate(line[k + 1]);
 }
@@ -78,7 +78,7 @@ char32_t codePointOf(char16_t high, char16_t low)
 }
 
 // The column of a line's last character: a pair at the end is sampled at its first half.
-std::int64_t lastCharacterColumn(const std::u16string& line)
+std::int64_t lastCharacterColumn(std::u16string_view line)
 {
     const std::size_t n = line.size();
     if (n >= 2 && isHighSurrogate(line[n - 2]) && isLowSurrogate(line[n - 1]))
@@ -380,7 +380,7 @@ template <unsigned Texts> inline void putUnits(Outputs& out, const char16_t* uni
 // Writes the code point at k (a whole surrogate pair when one starts there) into the outputs
 // and returns how many code units it took.
 template <unsigned Texts>
-inline std::size_t putCharacter(Outputs& out, const std::u16string& line, std::size_t k)
+inline std::size_t putCharacter(Outputs& out, std::u16string_view line, std::size_t k)
 {
     const char16_t unit = line[k];
     if (isPairAt(line, k)) {
@@ -414,9 +414,9 @@ inline std::size_t putCharacter(Outputs& out, const std::u16string& line, std::s
 
 // The pass itself, writing the outputs in Texts (bits of MarkupText) and no others. Returns the
 // longest line's length.
-template <unsigned Texts>
-std::int64_t writeTexts(const std::vector<std::u16string>& lines, int styleIndex,
-                        const Raster& swatch, Outputs& out)
+template <unsigned Texts, typename Line>
+std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Raster& swatch,
+                        Outputs& out)
 {
     std::int64_t longest = 0;
     for (const auto& line : lines)
@@ -440,7 +440,7 @@ std::int64_t writeTexts(const std::vector<std::u16string>& lines, int styleIndex
     Colour joinColour = 0; // the colour the previous line ends in, for the join test
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::u16string& line = lines[i];
+        const std::u16string_view line = lines[i];
         reserve<Texts>(out, 0);
         if (isBlankLine(line)) {
             if (runPending)
@@ -545,9 +545,9 @@ std::int64_t writeTexts(const std::vector<std::u16string>& lines, int styleIndex
     return longest;
 }
 
-template <unsigned Texts>
-std::int64_t writeToSink(const std::vector<std::u16string>& lines, int styleIndex,
-                         const Raster& swatch, ConversionSink& sink)
+template <unsigned Texts, typename Line>
+std::int64_t writeToSink(const std::vector<Line>& lines, int styleIndex, const Raster& swatch,
+                         ConversionSink& sink)
 {
     SinkTarget<char16_t> bb(sink, kBbCodeText);
     SinkTarget<char16_t> bbHash(sink, kBbCodeHashText);
@@ -570,16 +570,16 @@ std::int64_t writeToSink(const std::vector<std::u16string>& lines, int styleInde
     return longest;
 }
 
-template <unsigned Texts>
-std::int64_t writeToSinkFor(unsigned texts, const std::vector<std::u16string>& lines,
-                            int styleIndex, const Raster& swatch, ConversionSink& sink)
+template <unsigned Texts, typename Line>
+std::int64_t writeToSinkFor(unsigned texts, const std::vector<Line>& lines, int styleIndex,
+                            const Raster& swatch, ConversionSink& sink)
 {
     if constexpr (Texts == 0) {
         return 0;
     } else {
         if (texts == Texts)
             return writeToSink<Texts>(lines, styleIndex, swatch, sink);
-        return writeToSinkFor<Texts - 1>(texts, lines, styleIndex, swatch, sink);
+        return writeToSinkFor<Texts - 1, Line>(texts, lines, styleIndex, swatch, sink);
     }
 }
 
@@ -612,8 +612,11 @@ void convertInto(const std::vector<std::u16string>& lines, int styleIndex, const
     preview.finish(out.preview);
 }
 
-std::int64_t writeConversion(const std::vector<std::u16string>& lines, int styleIndex,
-                             const Raster& swatch, unsigned texts, ConversionSink& sink)
+namespace {
+
+template <typename Line>
+std::int64_t writeChosenTexts(const std::vector<Line>& lines, int styleIndex, const Raster& swatch,
+                              unsigned texts, ConversionSink& sink)
 {
     if ((texts & ~static_cast<unsigned>(kAllMarkupTexts)) != 0)
         throw std::invalid_argument("writeConversion: unknown texts");
@@ -623,10 +626,24 @@ std::int64_t writeConversion(const std::vector<std::u16string>& lines, int style
             longest = std::max(longest, static_cast<std::int64_t>(line.size()));
         return longest;
     }
-    return writeToSinkFor<kAllMarkupTexts>(texts, lines, styleIndex, swatch, sink);
+    return writeToSinkFor<kAllMarkupTexts, Line>(texts, lines, styleIndex, swatch, sink);
 }
 
-std::vector<ColourRun> lineRuns(const std::u16string& line, std::int64_t lineIndex, int styleIndex,
+} // namespace
+
+std::int64_t writeConversion(const std::vector<std::u16string>& lines, int styleIndex,
+                             const Raster& swatch, unsigned texts, ConversionSink& sink)
+{
+    return writeChosenTexts(lines, styleIndex, swatch, texts, sink);
+}
+
+std::int64_t writeConversion(const std::vector<std::u16string_view>& lines, int styleIndex,
+                             const Raster& swatch, unsigned texts, ConversionSink& sink)
+{
+    return writeChosenTexts(lines, styleIndex, swatch, texts, sink);
+}
+
+std::vector<ColourRun> lineRuns(std::u16string_view line, std::int64_t lineIndex, int styleIndex,
                                 const Sampler& sampler)
 {
     std::vector<ColourRun> runs;

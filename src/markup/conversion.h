@@ -63,6 +63,9 @@ public:
 // units.
 std::int64_t writeConversion(const std::vector<std::u16string>& lines, int styleIndex,
                              const Raster& swatch, unsigned texts, ConversionSink& sink);
+// The same over lines held elsewhere (views into one text, say), which must outlive the call.
+std::int64_t writeConversion(const std::vector<std::u16string_view>& lines, int styleIndex,
+                             const Raster& swatch, unsigned texts, ConversionSink& sink);
 
 // One colour run of a line, in code units: [begin, begin + length).
 struct ColourRun
@@ -74,7 +77,7 @@ struct ColourRun
 
 // The runs of one line as convert() colours it (without the joins across lines, which belong to
 // the markup). A blank line has no runs; no run starts or ends inside a grapheme cluster.
-std::vector<ColourRun> lineRuns(const std::u16string& line, std::int64_t lineIndex,
+std::vector<ColourRun> lineRuns(std::u16string_view line, std::int64_t lineIndex,
                                 int styleIndex, const Sampler& sampler);
 
 } // namespace rainquill

@@ -1055,6 +1055,13 @@ void TestMarkup::writtenPiecesAgreeWithConvert()
         QCOMPARE(q(sink.texts.previewBody), q(wanted(kPreviewBodyText, expected.previewBody)));
     }
 
+    // Over views of the lines, as the command-line tool holds them.
+    const std::vector<std::u16string_view> views(input.begin(), input.end());
+    CollectingSink viewSink;
+    writeConversion(views, style, swatch, kHtmlTagText | kPreviewBodyText, viewSink);
+    QCOMPARE(q(viewSink.texts.htmlTag), q(expected.htmlTag));
+    QCOMPARE(q(viewSink.texts.previewBody), q(expected.previewBody));
+
     ConversionResult reused = convert(toLines(lines + lines + QStringList{QStringLiteral("z")}),
                                       style, swatch);
     convertInto(input, style, swatch, reused);
