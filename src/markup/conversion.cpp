@@ -272,143 +272,188 @@ template <typename Char> inline Char* copy(Char* out, const Char* from, std::siz
     return out + n;
 }
 
+// Every byte value's two hexadecimal digits as the outputs hold them, so that a colour's digits
+// are three stores per output.
+struct HexPairs
+{
+    std::uint32_t wide[256];   // two UTF-16 code units
+    std::uint16_t narrow[256]; // two bytes
+
+    HexPairs()
+    {
+        for (int value = 0; value < 256; ++value) {
+            const char16_t wideDigits[2] = {static_cast<char16_t>(kHexDigits[value >> 4]),
+                                            static_cast<char16_t>(kHexDigits[value & 0xF])};
+            const char narrowDigits[2] = {kHexDigits[value >> 4], kHexDigits[value & 0xF]};
+            std::memcpy(&wide[value], wideDigits, sizeof wide[value]);
+            std::memcpy(&narrow[value], narrowDigits, sizeof narrow[value]);
+        }
+    }
+};
+
+// Write positions in the outputs. Kept in locals while a stretch is written, so that the compiler
+// can hold them in registers.
+struct Cursor
+{
+    char16_t* bb = nullptr;
+    char16_t* bbHash = nullptr;
+    char16_t* html = nullptr;
+    char* preview = nullptr;
+};
+
+// Writes run tags in the current colour: each tag is copied whole from its constant text and its
+// colour digits written over it, never read back from memory that was just written.
 template <unsigned Texts> class RunTags
 {
 public:
-    RunTags()
-    {
-        std::copy(std::begin(kBbSwitch), std::end(kBbSwitch), m_bb);
-        std::copy(std::begin(kBbHashSwitch), std::end(kBbHashSwitch), m_bbHash);
-        std::copy(std::begin(kHtmlSwitch), std::end(kHtmlSwitch), m_html);
-        std::copy(std::begin(kPreviewSwitch), std::end(kPreviewSwitch), m_preview);
-    }
+    RunTags() : m_pairs(hexPairs()) {}
 
     void setColour(Colour c)
     {
-        char digits[6];
         if ((c >> 24) == 0) {
             const int channels[3] = {redOf(c), greenOf(c), blueOf(c)};
             for (int i = 0; i < 3; ++i) {
-                digits[2 * i] = kHexDigits[channels[i] >> 4];
-                digits[2 * i + 1] = kHexDigits[channels[i] & 0xF];
+                m_wide[i] = m_pairs.wide[channels[i]];
+                m_narrow[i] = m_pairs.narrow[channels[i]];
             }
         } else {
             // Not a 24-bit colour: whatever the colour text makes of its eight digits.
             const std::string text = ColourText(c);
-            std::copy(text.begin(), text.begin() + 6, digits);
-        }
-        for (int i = 0; i < 6; ++i) {
-            if constexpr ((Texts & kBbCodeText) != 0)
-                m_bb[kBbDigitsAt + i] = static_cast<char16_t>(digits[i]);
-            if constexpr ((Texts & kBbCodeHashText) != 0)
-                m_bbHash[kBbHashDigitsAt + i] = static_cast<char16_t>(digits[i]);
-            if constexpr ((Texts & kHtmlTagText) != 0)
-                m_html[kHtmlDigitsAt + i] = static_cast<char16_t>(digits[i]);
-            if constexpr ((Texts & kPreviewBodyText) != 0)
-                m_preview[kHtmlDigitsAt + i] = digits[i];
+            for (int i = 0; i < 3; ++i) {
+                const char16_t wideDigits[2] = {static_cast<char16_t>(text[2 * i]),
+                                                static_cast<char16_t>(text[2 * i + 1])};
+                std::memcpy(&m_wide[i], wideDigits, sizeof m_wide[i]);
+                std::memcpy(&m_narrow[i], text.data() + 2 * i, sizeof m_narrow[i]);
+            }
         }
     }
 
-    void open(Outputs& out) const
+    void open(Cursor& out) const
     {
         if constexpr ((Texts & kBbCodeText) != 0)
-            out.bb.at = copy(out.bb.at, m_bb + kBbCloseLength, kBbSwitchLength - kBbCloseLength);
+            out.bb = tag(out.bb, kBbSwitch + kBbCloseLength, kBbSwitchLength - kBbCloseLength,
+                         kBbDigitsAt - kBbCloseLength);
         if constexpr ((Texts & kBbCodeHashText) != 0)
-            out.bbHash.at = copy(out.bbHash.at, m_bbHash + kBbCloseLength,
-                                 kBbHashSwitchLength - kBbCloseLength);
+            out.bbHash =
+                tag(out.bbHash, kBbHashSwitch + kBbCloseLength,
+                    kBbHashSwitchLength - kBbCloseLength, kBbHashDigitsAt - kBbCloseLength);
         if constexpr ((Texts & kHtmlTagText) != 0)
-            out.html.at = copy(out.html.at, m_html + kHtmlCloseLength,
-                               kHtmlSwitchLength - kHtmlCloseLength);
+            out.html = tag(out.html, kHtmlSwitch + kHtmlCloseLength,
+                           kHtmlSwitchLength - kHtmlCloseLength, kHtmlDigitsAt - kHtmlCloseLength);
         if constexpr ((Texts & kPreviewBodyText) != 0)
-            out.preview.at = copy(out.preview.at, m_preview + kHtmlCloseLength,
-                                  kPreviewSwitchLength - kHtmlCloseLength);
+            out.preview =
+                tag(out.preview, kPreviewSwitch + kHtmlCloseLength,
+                    kPreviewSwitchLength - kHtmlCloseLength, kHtmlDigitsAt - kHtmlCloseLength);
     }
 
-    void closeAndOpen(Outputs& out) const
+    void closeAndOpen(Cursor& out) const
     {
         if constexpr ((Texts & kBbCodeText) != 0)
-            out.bb.at = copy(out.bb.at, m_bb, kBbSwitchLength);
+            out.bb = tag(out.bb, kBbSwitch, kBbSwitchLength, kBbDigitsAt);
         if constexpr ((Texts & kBbCodeHashText) != 0)
-            out.bbHash.at = copy(out.bbHash.at, m_bbHash, kBbHashSwitchLength);
+            out.bbHash = tag(out.bbHash, kBbHashSwitch, kBbHashSwitchLength, kBbHashDigitsAt);
         if constexpr ((Texts & kHtmlTagText) != 0)
-            out.html.at = copy(out.html.at, m_html, kHtmlSwitchLength);
+            out.html = tag(out.html, kHtmlSwitch, kHtmlSwitchLength, kHtmlDigitsAt);
         if constexpr ((Texts & kPreviewBodyText) != 0)
-            out.preview.at = copy(out.preview.at, m_preview, kPreviewSwitchLength);
+            out.preview = tag(out.preview, kPreviewSwitch, kPreviewSwitchLength, kHtmlDigitsAt);
     }
 
 private:
-    char16_t m_bb[kBbSwitchLength + 1];
-    char16_t m_bbHash[kBbHashSwitchLength + 1];
-    char16_t m_html[kHtmlSwitchLength + 1];
-    char m_preview[kPreviewSwitchLength + 1];
+    static const HexPairs& hexPairs()
+    {
+        static const HexPairs pairs;
+        return pairs;
+    }
+
+    char16_t* tag(char16_t* out, const char16_t* text, std::size_t length,
+                  std::size_t digitsAt) const
+    {
+        std::memcpy(out, text, length * sizeof(char16_t));
+        std::memcpy(out + digitsAt, &m_wide[0], sizeof m_wide[0]);
+        std::memcpy(out + digitsAt + 2, &m_wide[1], sizeof m_wide[1]);
+        std::memcpy(out + digitsAt + 4, &m_wide[2], sizeof m_wide[2]);
+        return out + length;
+    }
+    char* tag(char* out, const char* text, std::size_t length, std::size_t digitsAt) const
+    {
+        std::memcpy(out, text, length);
+        std::memcpy(out + digitsAt, &m_narrow[0], sizeof m_narrow[0]);
+        std::memcpy(out + digitsAt + 2, &m_narrow[1], sizeof m_narrow[1]);
+        std::memcpy(out + digitsAt + 4, &m_narrow[2], sizeof m_narrow[2]);
+        return out + length;
+    }
+
+    const HexPairs& m_pairs;
+    std::uint32_t m_wide[3] = {};
+    std::uint16_t m_narrow[3] = {};
 };
 
-template <unsigned Texts> void putClosedEnd(Outputs& out)
+template <unsigned Texts> void putClosedEnd(Cursor& out)
 {
     if constexpr ((Texts & kBbCodeText) != 0)
-        out.bb.at = put(out.bb.at, kBbClosedEnd);
+        out.bb = put(out.bb, kBbClosedEnd);
     if constexpr ((Texts & kBbCodeHashText) != 0)
-        out.bbHash.at = put(out.bbHash.at, kBbClosedEnd);
+        out.bbHash = put(out.bbHash, kBbClosedEnd);
     if constexpr ((Texts & kHtmlTagText) != 0)
-        out.html.at = put(out.html.at, kHtmlClosedEnd);
+        out.html = put(out.html, kHtmlClosedEnd);
     if constexpr ((Texts & kPreviewBodyText) != 0)
-        out.preview.at = put(out.preview.at, kPreviewClosedEnd);
+        out.preview = put(out.preview, kPreviewClosedEnd);
 }
 
-template <unsigned Texts> void putOpenEnd(Outputs& out)
+template <unsigned Texts> void putOpenEnd(Cursor& out)
 {
     if constexpr ((Texts & kBbCodeText) != 0)
-        out.bb.at = put(out.bb.at, kBbOpenEnd);
+        out.bb = put(out.bb, kBbOpenEnd);
     if constexpr ((Texts & kBbCodeHashText) != 0)
-        out.bbHash.at = put(out.bbHash.at, kBbOpenEnd);
+        out.bbHash = put(out.bbHash, kBbOpenEnd);
     if constexpr ((Texts & kHtmlTagText) != 0)
-        out.html.at = put(out.html.at, kHtmlOpenEnd);
+        out.html = put(out.html, kHtmlOpenEnd);
     if constexpr ((Texts & kPreviewBodyText) != 0)
-        out.preview.at = put(out.preview.at, kPreviewOpenEnd);
+        out.preview = put(out.preview, kPreviewOpenEnd);
 }
 
-template <unsigned Texts> inline void putUnits(Outputs& out, const char16_t* units, std::size_t n)
+template <unsigned Texts> inline void putUnits(Cursor& out, const char16_t* units, std::size_t n)
 {
     if constexpr ((Texts & kBbCodeText) != 0)
-        out.bb.at = copy(out.bb.at, units, n);
+        out.bb = copy(out.bb, units, n);
     if constexpr ((Texts & kBbCodeHashText) != 0)
-        out.bbHash.at = copy(out.bbHash.at, units, n);
+        out.bbHash = copy(out.bbHash, units, n);
     if constexpr ((Texts & kHtmlTagText) != 0)
-        out.html.at = copy(out.html.at, units, n);
+        out.html = copy(out.html, units, n);
 }
 
 // Writes the code point at k (a whole surrogate pair when one starts there) into the outputs
 // and returns how many code units it took.
 template <unsigned Texts>
-inline std::size_t putCharacter(Outputs& out, std::u16string_view line, std::size_t k)
+inline std::size_t putCharacter(Cursor& out, std::u16string_view line, std::size_t k)
 {
     const char16_t unit = line[k];
     if (isPairAt(line, k)) {
         const char16_t low = line[k + 1];
         if constexpr ((Texts & kBbCodeText) != 0) {
-            *out.bb.at++ = unit;
-            *out.bb.at++ = low;
+            *out.bb++ = unit;
+            *out.bb++ = low;
         }
         if constexpr ((Texts & kBbCodeHashText) != 0) {
-            *out.bbHash.at++ = unit;
-            *out.bbHash.at++ = low;
+            *out.bbHash++ = unit;
+            *out.bbHash++ = low;
         }
         if constexpr ((Texts & kHtmlTagText) != 0) {
-            *out.html.at++ = unit;
-            *out.html.at++ = low;
+            *out.html++ = unit;
+            *out.html++ = low;
         }
         if constexpr ((Texts & kPreviewBodyText) != 0)
-            out.preview.at = putReference(out.preview.at, codePointOf(unit, low));
+            out.preview = putReference(out.preview, codePointOf(unit, low));
         return 2;
     }
     if constexpr ((Texts & kBbCodeText) != 0)
-        *out.bb.at++ = unit;
+        *out.bb++ = unit;
     if constexpr ((Texts & kBbCodeHashText) != 0)
-        *out.bbHash.at++ = unit;
+        *out.bbHash++ = unit;
     if constexpr ((Texts & kHtmlTagText) != 0)
-        *out.html.at++ = unit;
+        *out.html++ = unit;
     if constexpr ((Texts & kPreviewBodyText) != 0)
-        out.preview.at = putReference(out.preview.at, unit);
+        out.preview = putReference(out.preview, unit);
     return 1;
 }
 
@@ -416,7 +461,7 @@ inline std::size_t putCharacter(Outputs& out, std::u16string_view line, std::siz
 // longest line's length.
 template <unsigned Texts, typename Line>
 std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Raster& swatch,
-                        Outputs& out)
+                        Outputs& outputs)
 {
     std::int64_t longest = 0;
     for (const auto& line : lines)
@@ -428,6 +473,17 @@ std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Ra
     std::optional<Sampler> sampler;
     if (longest > 0)
         sampler.emplace(swatch, static_cast<std::int64_t>(lines.size()), longest);
+
+    Cursor out{outputs.bb.at, outputs.bbHash.at, outputs.html.at, outputs.preview.at};
+    // Room for a stretch of this many code units, the write positions going through the outputs.
+    const auto makeRoom = [&](std::size_t units) {
+        outputs.bb.at = out.bb;
+        outputs.bbHash.at = out.bbHash;
+        outputs.html.at = out.html;
+        outputs.preview.at = out.preview;
+        reserve<Texts>(outputs, units);
+        out = Cursor{outputs.bb.at, outputs.bbHash.at, outputs.html.at, outputs.preview.at};
+    };
 
     RunTags<Texts> tags;
     GraphemeClusters clusters;
@@ -441,7 +497,7 @@ std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Ra
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::u16string_view line = lines[i];
-        reserve<Texts>(out, 0);
+        makeRoom(0);
         if (isBlankLine(line)) {
             if (runPending)
                 putClosedEnd<Texts>(out);
@@ -473,16 +529,16 @@ std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Ra
                 std::size_t end = std::min(n, k + kStretchUnits);
                 if (end < n && isPairAt(line, end - 1))
                     ++end;
-                reserve<Texts>(out, end - k);
+                makeRoom(end - k);
                 putUnits<Texts>(out, line.data() + k, end - k);
                 if constexpr ((Texts & kPreviewBodyText) != 0) {
                     for (; k < end; ++k) {
                         if (isPairAt(line, k)) {
-                            out.preview.at =
-                                putReference(out.preview.at, codePointOf(line[k], line[k + 1]));
+                            out.preview =
+                                putReference(out.preview, codePointOf(line[k], line[k + 1]));
                             ++k;
                         } else {
-                            out.preview.at = putReference(out.preview.at, line[k]);
+                            out.preview = putReference(out.preview, line[k]);
                         }
                     }
                 }
@@ -520,7 +576,7 @@ std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Ra
                     singlesEnd = clusters.singleCodePointClustersEnd(k);
                 if (k < singlesEnd) {
                     const std::size_t end = std::min(singlesEnd, k + kStretchUnits);
-                    reserve<Texts>(out, end - k + 1); // a pair may cross the end
+                    makeRoom(end - k + 1); // a pair may cross the end
                     while (k < end) {
                         if (k > 0)
                             sample();
@@ -528,7 +584,7 @@ std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Ra
                     }
                 } else {
                     const std::size_t end = clusters.iteratorClusterEnd(k);
-                    reserve<Texts>(out, end - k);
+                    makeRoom(end - k);
                     if (k > 0)
                         sample();
                     while (k < end)
@@ -539,9 +595,13 @@ std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Ra
         }
         runPending = true;
     }
-    reserve<Texts>(out, 0);
+    makeRoom(0);
     if (runPending)
         putClosedEnd<Texts>(out);
+    outputs.bb.at = out.bb;
+    outputs.bbHash.at = out.bbHash;
+    outputs.html.at = out.html;
+    outputs.preview.at = out.preview;
     return longest;
 }
 
