@@ -192,8 +192,7 @@ int main(int argc, char** argv)
         const double floorSeconds = reporter.seconds(floorName(style));
         if (convertSeconds > 0 && floorSeconds > 0)
             std::printf("style %d convert/floor ratio: %.2f%s\n", style,
-                        convertSeconds / floorSeconds,
-                        style == kPerLineStyle ? " (per line)" : "");
+                        convertSeconds / floorSeconds, style == kPerLineStyle ? " (per line)" : "");
     }
     return 0;
 }
