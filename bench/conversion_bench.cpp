@@ -1,5 +1,6 @@
-// Conversion speed against the plainest possible producer of the same output: memcpy.
-// The last line printed is "convert/copy ratio: R" for the per-character case.
+// Conversion speed against the plainest possible producer of the same output: memcpy into
+// buffers that already exist, for each style. The last lines printed are
+// "style N convert/floor ratio: R".
 
 #include "markup/conversion.h"
 #include "markup/lines.h"
@@ -21,10 +22,6 @@ using namespace rainquill;
 namespace {
 
 constexpr std::size_t kInputBytes = 1 << 20; // of UTF-8, as the text would be in a file
-constexpr int kPerCharacterStyle = 6;        // the six-colour style: the most colour changes
-constexpr char kConvertPerCharacter[] = "convert/per-character";
-constexpr char kConvertPerLine[] = "convert/per-line";
-constexpr char kCopyPerCharacter[] = "copy/per-character";
 
 // Mixed Latin and CJK lines of varied length with a few blank lines, the same on every run.
 const std::vector<std::u16string>& input()
@@ -72,45 +69,60 @@ Raster paintedSwatch(int style)
     return swatch;
 }
 
+std::size_t outputBytes(const ConversionResult& r)
+{
+    return (r.bbCode.size() + r.bbCodeHash.size() + r.htmlTag.size()) * sizeof(char16_t) +
+           r.previewBody.size();
+}
+
+std::string convertName(int style)
+{
+    return "convert/style:" + std::to_string(style);
+}
+std::string floorName(int style)
+{
+    return "floor/style:" + std::to_string(style);
+}
+
+// The conversion into one result kept across iterations: its strings are allocated and touched
+// by a first conversion before timing, as the floor's buffers are.
 void convertBenchmark(benchmark::State& state, int style)
 {
     const auto& lines = input();
     const Raster swatch = paintedSwatch(style);
-    std::size_t outputBytes = 0;
+    ConversionResult result;
+    convertInto(lines, style, swatch, result);
     for (auto _ : state) {
-        ConversionResult r = convert(lines, style, swatch);
-        benchmark::DoNotOptimize(r.bbCode.data());
-        outputBytes =
-            (r.bbCode.size() + r.bbCodeHash.size() + r.htmlTag.size()) * sizeof(char16_t) +
-            r.previewBody.size();
+        convertInto(lines, style, swatch, result);
+        benchmark::DoNotOptimize(result.bbCode.data());
+        benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * outputBytes));
-    state.counters["output_MB"] = static_cast<double>(outputBytes) / 1e6;
+    const std::size_t bytes = outputBytes(result);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["output_MB"] = static_cast<double>(bytes) / 1e6;
 }
 
-// Copies as many bytes as the per-character conversion writes, in the same four pieces. Like
-// convert(), which returns fresh strings, every iteration copies into freshly allocated memory,
-// so both sides pay for new pages.
-void copyBenchmark(benchmark::State& state)
+// The floor: the same style's four texts copied into buffers that are allocated and touched
+// before timing.
+void floorBenchmark(benchmark::State& state, int style)
 {
-    const ConversionResult model =
-        convert(input(), kPerCharacterStyle, paintedSwatch(kPerCharacterStyle));
+    const ConversionResult model = convert(input(), style, paintedSwatch(style));
     const std::size_t sizes[4] = {
         model.bbCode.size() * sizeof(char16_t), model.bbCodeHash.size() * sizeof(char16_t),
         model.htmlTag.size() * sizeof(char16_t), model.previewBody.size()};
     const void* sources[4] = {model.bbCode.data(), model.bbCodeHash.data(), model.htmlTag.data(),
                               model.previewBody.data()};
+    std::vector<char> copies[4];
+    for (int i = 0; i < 4; ++i)
+        copies[i].assign(sizes[i], '\0');
     for (auto _ : state) {
-        std::unique_ptr<char[]> copies[4];
         for (int i = 0; i < 4; ++i) {
-            copies[i].reset(new char[sizes[i]]);
-            std::memcpy(copies[i].get(), sources[i], sizes[i]);
-            benchmark::DoNotOptimize(copies[i].get());
+            std::memcpy(copies[i].data(), sources[i], sizes[i]);
+            benchmark::DoNotOptimize(copies[i].data());
         }
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() *
-                                                      (sizes[0] + sizes[1] + sizes[2] + sizes[3])));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * outputBytes(model)));
 }
 
 // Shows the usual console report and keeps each benchmark's mean CPU time per iteration: on a
@@ -123,10 +135,18 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions, the median of them; otherwise the one run.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_secondsPerIteration[run.run_name.function_name] =
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_secondsPerIteration[name] =
+                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                m_fromMedian[name] = true;
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
+                       !m_fromMedian[name]) {
+                m_secondsPerIteration[name] =
                     run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            }
         }
     }
 
@@ -138,22 +158,25 @@ public:
 
 private:
     std::map<std::string, double> m_secondsPerIteration;
+    std::map<std::string, bool> m_fromMedian;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark(kConvertPerCharacter, convertBenchmark, kPerCharacterStyle)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kCopyPerCharacter, copyBenchmark)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(kConvertPerLine, convertBenchmark, kPerLineStyle)
-        ->Unit(benchmark::kMillisecond);
+    for (int style = 0; style < kStyleCount; ++style) {
+        benchmark::RegisterBenchmark(convertName(style).c_str(), convertBenchmark, style)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(floorName(style).c_str(), floorBenchmark, style)
+            ->Unit(benchmark::kMillisecond);
+    }
 
-    // Several iterations even at half a second each, unless the command line says otherwise
-    // (a later flag wins).
-    std::string defaultMinTime = "--benchmark_min_time=2";
-    std::vector<char*> args{argv[0], defaultMinTime.data()};
+    // Medians of several repetitions, unless the command line says otherwise (a later flag
+    // wins): the machine may be busy with other work.
+    std::string defaultMinTime = "--benchmark_min_time=0.5";
+    std::string defaultRepetitions = "--benchmark_repetitions=5";
+    std::vector<char*> args{argv[0], defaultMinTime.data(), defaultRepetitions.data()};
     args.insert(args.end(), argv + 1, argv + argc);
     int argCount = static_cast<int>(args.size());
     benchmark::Initialize(&argCount, args.data());
@@ -163,13 +186,13 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double convertSeconds = reporter.seconds(kConvertPerCharacter);
-    const double copySeconds = reporter.seconds(kCopyPerCharacter);
     std::fflush(stdout);
-    if (convertSeconds > 0 && copySeconds > 0)
-        std::printf("convert/copy ratio: %.2f\n", convertSeconds / copySeconds);
-    else
-        std::printf("convert/copy ratio: n/a (run both %s and %s)\n", kConvertPerCharacter,
-                    kCopyPerCharacter);
+    for (int style = 0; style < kStyleCount; ++style) {
+        const double convertSeconds = reporter.seconds(convertName(style));
+        const double floorSeconds = reporter.seconds(floorName(style));
+        if (convertSeconds > 0 && floorSeconds > 0)
+            std::printf("style %d convert/floor ratio: %.2f%s\n", style,
+                        convertSeconds / floorSeconds, style == kPerLineStyle ? " (per line)" : "");
+    }
     return 0;
 }

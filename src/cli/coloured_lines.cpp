@@ -6,12 +6,12 @@
 
 namespace rainquill::cli {
 
-ColouredLines::ColouredLines(const std::vector<std::u16string>& lines, int styleIndex,
+ColouredLines::ColouredLines(const std::vector<std::u16string_view>& lines, int styleIndex,
                              const Raster& swatch)
     : m_lines(lines), m_styleIndex(styleIndex)
 {
     std::size_t longest = 0;
-    for (const std::u16string& line : lines)
+    for (const std::u16string_view line : lines)
         longest = std::max(longest, line.size());
     if (longest > 0) {
         m_sampler.emplace(swatch, static_cast<std::int64_t>(lines.size()),

@@ -3,7 +3,7 @@
 #include "markup/conversion.h"
 
 #include <optional>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace rainquill::cli {
@@ -13,10 +13,11 @@ namespace rainquill::cli {
 class ColouredLines
 {
 public:
-    ColouredLines(const std::vector<std::u16string>& lines, int styleIndex, const Raster& swatch);
+    ColouredLines(const std::vector<std::u16string_view>& lines, int styleIndex,
+                  const Raster& swatch);
 
     std::size_t size() const { return m_lines.size(); }
-    const std::u16string& line(std::size_t i) const { return m_lines[i]; }
+    std::u16string_view line(std::size_t i) const { return m_lines[i]; }
 
     // The runs of line i; none for a blank line.
     std::vector<ColourRun> runs(std::size_t i) const;
@@ -26,7 +27,7 @@ public:
     Colour joinColour(std::size_t i, const std::vector<ColourRun>& runs) const;
 
 private:
-    const std::vector<std::u16string>& m_lines;
+    const std::vector<std::u16string_view>& m_lines;
     int m_styleIndex;
     std::optional<Sampler> m_sampler; // none when every line is empty: nothing is sampled
 };

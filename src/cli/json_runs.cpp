@@ -17,7 +17,7 @@ void writeJsonRuns(ChunkedOutput& out, const ColouredLines& lines, std::string_v
     out.append(lineBreak);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // Each line is a document of its own, so that a large input is never held as one.
-        const std::u16string& line = lines.line(i);
+        const std::u16string_view line = lines.line(i);
         QJsonArray runs;
         for (const ColourRun& run : lines.runs(i)) {
             const QString text(reinterpret_cast<const QChar*>(line.data() + run.begin),

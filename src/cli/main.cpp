@@ -90,30 +90,50 @@ RunMarkup runMarkupOf(const Options& options)
     return options.templateMarkup;
 }
 
-void writeConverted(ChunkedOutput& out, const Options& options, const ConversionResult& result)
+// Hands the conversion's text on to the output as it is written.
+class OutputSink : public ConversionSink
 {
-    switch (options.format) {
-    case OutputFormat::BbCode:
-        writeText(out, result.bbCode, options.lfLineEnds);
-        break;
-    case OutputFormat::BbCodeHash:
-        writeText(out, result.bbCodeHash, options.lfLineEnds);
-        break;
-    case OutputFormat::Html:
-        writeText(out, result.htmlTag, options.lfLineEnds);
-        break;
-    case OutputFormat::PreviewBody:
-        writeText(out, result.previewBody, options.lfLineEnds);
-        break;
-    case OutputFormat::PreviewPage:
-        writeText(out, previewPage(result.previewBody, options.background), options.lfLineEnds);
-        break;
-    case OutputFormat::Span:
-    case OutputFormat::Template:
-    case OutputFormat::Json:
-    case OutputFormat::Ansi:
-        break;
+  public:
+    OutputSink(ChunkedOutput& out, bool lfLineEnds) : m_out(out), m_lfLineEnds(lfLineEnds) {}
+
+    void writeMarkup(MarkupText, std::u16string_view piece) override
+    {
+        writeText(m_out, piece, m_lfLineEnds);
     }
+    void writePreviewBody(std::string_view piece) override
+    {
+        writeText(m_out, piece, m_lfLineEnds);
+    }
+
+  private:
+    ChunkedOutput& m_out;
+    bool m_lfLineEnds;
+};
+
+MarkupText convertedText(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::BbCode:
+        return kBbCodeText;
+    case OutputFormat::BbCodeHash:
+        return kBbCodeHashText;
+    case OutputFormat::Html:
+        return kHtmlTagText;
+    default:
+        return kPreviewBodyText;
+    }
+}
+
+void writeConverted(ChunkedOutput& out, const Options& options,
+                    const std::vector<std::u16string_view>& lines, const Raster& swatch)
+{
+    const bool page = options.format == OutputFormat::PreviewPage;
+    if (page)
+        writeText(out, previewPageHead(options.background), options.lfLineEnds);
+    OutputSink sink(out, options.lfLineEnds);
+    writeConversion(lines, options.style, swatch, convertedText(options.format), sink);
+    if (page)
+        writeText(out, previewPageTail(), options.lfLineEnds);
 }
 
 void writeFromRuns(ChunkedOutput& out, const Options& options, const ColouredLines& lines)
@@ -127,14 +147,15 @@ void writeFromRuns(ChunkedOutput& out, const Options& options, const ColouredLin
         writeJsonRuns(out, lines, lf ? "\n" : "\r\n");
         return;
     case OutputFormat::PreviewPage: {
-        // The page frames the body as the conversion writes it, with CR LF line ends.
+        // The page frames the body as the conversion writes it; the body's references are ASCII.
+        writeText(out, previewPageHead(options.background), lf);
         std::string body;
-        writeRunMarkup(lines, runMarkupOf(options), options.joinLines, u"\r\n",
-                       [&body](std::u16string_view text) {
-                           for (const char16_t c : text)
-                               body += static_cast<char>(c); // character references: ASCII
+        writeRunMarkup(lines, runMarkupOf(options), options.joinLines, lf ? u"\n" : u"\r\n",
+                       [&out, &body](std::u16string_view text) {
+                           body.assign(text.begin(), text.end());
+                           out.append(body);
                        });
-        writeText(out, previewPage(body, options.background), lf);
+        writeText(out, previewPageTail(), lf);
         return;
     }
     default:
@@ -146,31 +167,26 @@ void writeFromRuns(ChunkedOutput& out, const Options& options, const ColouredLin
 
 int convertInput(const Options& options)
 {
-    const QString name = inputName(options.inputPath);
-    std::vector<std::u16string> lines;
-    {
-        const QString text = decodeInput(readInput(options.inputPath), name);
-        lines = splitLines(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                               static_cast<std::size_t>(text.size())));
-    }
+    // The whole input is read and checked before anything is written, so that bad input writes
+    // nothing.
+    // The lines are views into the decoded text, which stays whole until the end.
+    const QString text = decodeInput(readInput(options.inputPath), inputName(options.inputPath));
+    const std::vector<std::u16string_view> lines = splitLineViews(std::u16string_view(
+        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 
     Raster swatch(kSwatchSide, kSwatchSide, kBlack);
     PreviewCurrentStyle(options.style, swatch, options.slotColours);
 
-    ConversionResult result;
-    if (writtenByConversion(options))
-        result = convert(lines, options.style, swatch);
-
-    // Nothing reaches standard output before every other step has succeeded, and the swatch
-    // file is put in place only once standard output has taken all of its text.
+    // The swatch file is put in place only once standard output has taken all of its text.
     std::optional<SwatchFile> swatchFile;
     if (!options.swatchPath.isEmpty())
         swatchFile.emplace(swatch, options.swatchPath);
 
+    // The output is converted as it is written, one format only.
     StandardOutput stdoutFile;
     ChunkedOutput out(stdoutFile.device(), kStdoutName);
     if (writtenByConversion(options))
-        writeConverted(out, options, result);
+        writeConverted(out, options, lines, swatch);
     else
         writeFromRuns(out, options, ColouredLines(lines, options.style, swatch));
     out.flush();

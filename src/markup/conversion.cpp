@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 
 namespace rainquill {
 
@@ -65,7 +67,7 @@ bool isLowSurrogate(char16_t u)
 {
     return u >= 0xDC00 && u < 0xE000;
 }
-bool isPairAt(const std::u16string& line, std::size_t k)
+bool isPairAt(std::u16string_view line, std::size_t k)
 {
     return isHighSurrogate(line[k]) && k + 1 < line.size() && isLowSurrogate(line[k + 1]);
 }
@@ -76,7 +78,7 @@ char32_t codePointOf(char16_t high, char16_t low)
 }
 
 // The column of a line's last character: a pair at the end is sampled at its first half.
-std::int64_t lastCharacterColumn(const std::u16string& line)
+std::int64_t lastCharacterColumn(std::u16string_view line)
 {
     const std::size_t n = line.size();
     if (n >= 2 && isHighSurrogate(line[n - 2]) && isLowSurrogate(line[n - 1]))
@@ -120,199 +122,370 @@ inline char* putReference(char* out, std::uint32_t code)
 
 const char kHexDigits[] = "0123456789ABCDEF";
 
-// Write positions in the four outputs while a line is written.
-struct Cursor
+template <typename Char> class TextTarget;
+
+// The write position in one output and the end of the room it has. The pass makes room before
+// each stretch of a line for the most that stretch can write, and then writes without checks.
+template <typename Char> struct Output
 {
-    char16_t* bb;
-    char16_t* bbHash;
-    char16_t* html;
-    char* preview;
+    Char* at = nullptr;
+    Char* limit = nullptr;
+    TextTarget<Char>* target = nullptr;
+
+    void reserve(std::size_t n)
+    {
+        if (static_cast<std::size_t>(limit - at) < n)
+            target->makeRoom(*this, n);
+    }
 };
 
-class RunTags
+// Where an output's text goes: a string, or a sink in pieces.
+template <typename Char> class TextTarget
 {
 public:
-    RunTags()
+    virtual ~TextTarget() = default;
+    // Gives `out` room for at least n units at its position; the text before it is kept.
+    virtual void makeRoom(Output<Char>& out, std::size_t n) = 0;
+    // The text ends at out.at.
+    virtual void finish(const Output<Char>& out) = 0;
+};
+
+// Writes into a string over what it already holds and grows it a stretch at a time, so that each
+// unit is filled once before it is written and the string's capacity grows geometrically.
+template <typename Char> class StringTarget final : public TextTarget<Char>
+{
+public:
+    explicit StringTarget(std::basic_string<Char>& text) : m_text(text) {}
+
+    void start(Output<Char>& out)
     {
-        std::copy(std::begin(kBbSwitch), std::end(kBbSwitch), m_bb);
-        std::copy(std::begin(kBbHashSwitch), std::end(kBbHashSwitch), m_bbHash);
-        std::copy(std::begin(kHtmlSwitch), std::end(kHtmlSwitch), m_html);
-        std::copy(std::begin(kPreviewSwitch), std::end(kPreviewSwitch), m_preview);
+        out.at = m_text.data();
+        out.limit = out.at + m_text.size();
+        out.target = this;
     }
+    void makeRoom(Output<Char>& out, std::size_t n) override
+    {
+        const auto used = static_cast<std::size_t>(out.at - m_text.data());
+        m_text.resize(used + std::max(n, kGrowthUnits));
+        out.at = m_text.data() + used;
+        out.limit = m_text.data() + m_text.size();
+    }
+    void finish(const Output<Char>& out) override
+    {
+        m_text.resize(static_cast<std::size_t>(out.at - m_text.data()));
+    }
+
+private:
+    static constexpr std::size_t kGrowthUnits = std::size_t(1) << 16;
+    std::basic_string<Char>& m_text;
+};
+
+void deliver(ConversionSink& sink, MarkupText text, std::u16string_view piece)
+{
+    sink.writeMarkup(text, piece);
+}
+void deliver(ConversionSink& sink, MarkupText, std::string_view piece)
+{
+    sink.writePreviewBody(piece);
+}
+
+// Writes into a buffer of its own and hands each full buffer to the sink.
+template <typename Char> class SinkTarget final : public TextTarget<Char>
+{
+public:
+    SinkTarget(ConversionSink& sink, MarkupText text) : m_sink(sink), m_text(text) {}
+
+    void start(Output<Char>& out)
+    {
+        out.at = m_buffer.get();
+        out.limit = out.at + m_capacity;
+        out.target = this;
+    }
+    void makeRoom(Output<Char>& out, std::size_t n) override
+    {
+        handOn(out);
+        if (n > m_capacity) {
+            m_buffer.reset();
+            m_capacity = std::max(n, kBufferUnits);
+            m_buffer.reset(new Char[m_capacity]);
+        }
+        start(out);
+    }
+    void finish(const Output<Char>& out) override { handOn(out); }
+
+private:
+    static constexpr std::size_t kBufferUnits = std::size_t(1) << 17;
+
+    void handOn(const Output<Char>& out)
+    {
+        const auto length = static_cast<std::size_t>(out.at - m_buffer.get());
+        if (length > 0)
+            deliver(m_sink, m_text, std::basic_string_view<Char>(m_buffer.get(), length));
+    }
+
+    ConversionSink& m_sink;
+    MarkupText m_text;
+    std::unique_ptr<Char[]> m_buffer;
+    std::size_t m_capacity = 0;
+};
+
+struct Outputs
+{
+    Output<char16_t> bb;
+    Output<char16_t> bbHash;
+    Output<char16_t> html;
+    Output<char> preview;
+};
+
+// The most a stretch of a line writes per code unit (a run change and the character) and once
+// (the previous line's end, an opening tag, the last line's end).
+constexpr std::size_t kBbPerUnit = kBbSwitchLength + 1;
+constexpr std::size_t kBbHashPerUnit = kBbHashSwitchLength + 1;
+constexpr std::size_t kHtmlPerUnit = kHtmlSwitchLength + 1;
+constexpr std::size_t kPreviewPerUnit = kPreviewSwitchLength + kLongestBmpReference;
+constexpr std::size_t kPerStretch = 64;
+static_assert(kLongestReference <= 2 * kLongestBmpReference,
+              "a pair's reference fits its two units");
+static_assert(lengthOf(kHtmlClosedEnd) + kHtmlSwitchLength + lengthOf(kHtmlClosedEnd) <=
+                  kPerStretch,
+              "a line's end, the next one's opening and the text's end");
+
+// Lines are written in stretches of at most this many code units (one more when a surrogate pair
+// crosses the edge), so that a long line never needs room for all of it at once.
+constexpr std::size_t kStretchUnits = 1024;
+
+template <unsigned Texts> void reserve(Outputs& out, std::size_t units)
+{
+    if constexpr ((Texts & kBbCodeText) != 0)
+        out.bb.reserve(units * kBbPerUnit + kPerStretch);
+    if constexpr ((Texts & kBbCodeHashText) != 0)
+        out.bbHash.reserve(units * kBbHashPerUnit + kPerStretch);
+    if constexpr ((Texts & kHtmlTagText) != 0)
+        out.html.reserve(units * kHtmlPerUnit + kPerStretch);
+    if constexpr ((Texts & kPreviewBodyText) != 0)
+        out.preview.reserve(units * kPreviewPerUnit + kPerStretch);
+}
+
+template <typename Char> inline Char* copy(Char* out, const Char* from, std::size_t n)
+{
+    std::memcpy(out, from, n * sizeof(Char));
+    return out + n;
+}
+
+// Every byte value's two hexadecimal digits as the outputs hold them, so that a colour's digits
+// are three stores per output.
+struct HexPairs
+{
+    std::uint32_t wide[256];   // two UTF-16 code units
+    std::uint16_t narrow[256]; // two bytes
+
+    HexPairs()
+    {
+        for (int value = 0; value < 256; ++value) {
+            const char16_t wideDigits[2] = {static_cast<char16_t>(kHexDigits[value >> 4]),
+                                            static_cast<char16_t>(kHexDigits[value & 0xF])};
+            const char narrowDigits[2] = {kHexDigits[value >> 4], kHexDigits[value & 0xF]};
+            std::memcpy(&wide[value], wideDigits, sizeof wide[value]);
+            std::memcpy(&narrow[value], narrowDigits, sizeof narrow[value]);
+        }
+    }
+};
+
+// Write positions in the outputs. Kept in locals while a stretch is written, so that the compiler
+// can hold them in registers.
+struct Cursor
+{
+    char16_t* bb = nullptr;
+    char16_t* bbHash = nullptr;
+    char16_t* html = nullptr;
+    char* preview = nullptr;
+};
+
+// Writes run tags in the current colour: each tag is copied whole from its constant text and its
+// colour digits written over it, never read back from memory that was just written.
+template <unsigned Texts> class RunTags
+{
+public:
+    RunTags() : m_pairs(hexPairs()) {}
 
     void setColour(Colour c)
     {
-        char digits[6];
         if ((c >> 24) == 0) {
             const int channels[3] = {redOf(c), greenOf(c), blueOf(c)};
             for (int i = 0; i < 3; ++i) {
-                digits[2 * i] = kHexDigits[channels[i] >> 4];
-                digits[2 * i + 1] = kHexDigits[channels[i] & 0xF];
+                m_wide[i] = m_pairs.wide[channels[i]];
+                m_narrow[i] = m_pairs.narrow[channels[i]];
             }
         } else {
             // Not a 24-bit colour: whatever the colour text makes of its eight digits.
             const std::string text = ColourText(c);
-            std::copy(text.begin(), text.begin() + 6, digits);
-        }
-        for (int i = 0; i < 6; ++i) {
-            m_bb[kBbDigitsAt + i] = static_cast<char16_t>(digits[i]);
-            m_bbHash[kBbHashDigitsAt + i] = static_cast<char16_t>(digits[i]);
-            m_html[kHtmlDigitsAt + i] = static_cast<char16_t>(digits[i]);
-            m_preview[kHtmlDigitsAt + i] = digits[i];
+            for (int i = 0; i < 3; ++i) {
+                const char16_t wideDigits[2] = {static_cast<char16_t>(text[2 * i]),
+                                                static_cast<char16_t>(text[2 * i + 1])};
+                std::memcpy(&m_wide[i], wideDigits, sizeof m_wide[i]);
+                std::memcpy(&m_narrow[i], text.data() + 2 * i, sizeof m_narrow[i]);
+            }
         }
     }
 
     void open(Cursor& out) const
     {
-        out.bb = copy(out.bb, m_bb + kBbCloseLength, kBbSwitchLength - kBbCloseLength);
-        out.bbHash =
-            copy(out.bbHash, m_bbHash + kBbCloseLength, kBbHashSwitchLength - kBbCloseLength);
-        out.html = copy(out.html, m_html + kHtmlCloseLength, kHtmlSwitchLength - kHtmlCloseLength);
-        out.preview = copy(out.preview, m_preview + kHtmlCloseLength,
-                           kPreviewSwitchLength - kHtmlCloseLength);
+        if constexpr ((Texts & kBbCodeText) != 0)
+            out.bb = tag(out.bb, kBbSwitch + kBbCloseLength, kBbSwitchLength - kBbCloseLength,
+                         kBbDigitsAt - kBbCloseLength);
+        if constexpr ((Texts & kBbCodeHashText) != 0)
+            out.bbHash =
+                tag(out.bbHash, kBbHashSwitch + kBbCloseLength,
+                    kBbHashSwitchLength - kBbCloseLength, kBbHashDigitsAt - kBbCloseLength);
+        if constexpr ((Texts & kHtmlTagText) != 0)
+            out.html = tag(out.html, kHtmlSwitch + kHtmlCloseLength,
+                           kHtmlSwitchLength - kHtmlCloseLength, kHtmlDigitsAt - kHtmlCloseLength);
+        if constexpr ((Texts & kPreviewBodyText) != 0)
+            out.preview =
+                tag(out.preview, kPreviewSwitch + kHtmlCloseLength,
+                    kPreviewSwitchLength - kHtmlCloseLength, kHtmlDigitsAt - kHtmlCloseLength);
     }
 
     void closeAndOpen(Cursor& out) const
     {
-        out.bb = copy(out.bb, m_bb, kBbSwitchLength);
-        out.bbHash = copy(out.bbHash, m_bbHash, kBbHashSwitchLength);
-        out.html = copy(out.html, m_html, kHtmlSwitchLength);
-        out.preview = copy(out.preview, m_preview, kPreviewSwitchLength);
+        if constexpr ((Texts & kBbCodeText) != 0)
+            out.bb = tag(out.bb, kBbSwitch, kBbSwitchLength, kBbDigitsAt);
+        if constexpr ((Texts & kBbCodeHashText) != 0)
+            out.bbHash = tag(out.bbHash, kBbHashSwitch, kBbHashSwitchLength, kBbHashDigitsAt);
+        if constexpr ((Texts & kHtmlTagText) != 0)
+            out.html = tag(out.html, kHtmlSwitch, kHtmlSwitchLength, kHtmlDigitsAt);
+        if constexpr ((Texts & kPreviewBodyText) != 0)
+            out.preview = tag(out.preview, kPreviewSwitch, kPreviewSwitchLength, kHtmlDigitsAt);
     }
 
 private:
-    template <typename Char> static Char* copy(Char* out, const Char* from, std::size_t n)
+    static const HexPairs& hexPairs()
     {
-        std::memcpy(out, from, n * sizeof(Char));
-        return out + n;
+        static const HexPairs pairs;
+        return pairs;
     }
 
-    char16_t m_bb[kBbSwitchLength + 1];
-    char16_t m_bbHash[kBbHashSwitchLength + 1];
-    char16_t m_html[kHtmlSwitchLength + 1];
-    char m_preview[kPreviewSwitchLength + 1];
+    char16_t* tag(char16_t* out, const char16_t* text, std::size_t length,
+                  std::size_t digitsAt) const
+    {
+        std::memcpy(out, text, length * sizeof(char16_t));
+        std::memcpy(out + digitsAt, &m_wide[0], sizeof m_wide[0]);
+        std::memcpy(out + digitsAt + 2, &m_wide[1], sizeof m_wide[1]);
+        std::memcpy(out + digitsAt + 4, &m_wide[2], sizeof m_wide[2]);
+        return out + length;
+    }
+    char* tag(char* out, const char* text, std::size_t length, std::size_t digitsAt) const
+    {
+        std::memcpy(out, text, length);
+        std::memcpy(out + digitsAt, &m_narrow[0], sizeof m_narrow[0]);
+        std::memcpy(out + digitsAt + 2, &m_narrow[1], sizeof m_narrow[1]);
+        std::memcpy(out + digitsAt + 4, &m_narrow[2], sizeof m_narrow[2]);
+        return out + length;
+    }
+
+    const HexPairs& m_pairs;
+    std::uint32_t m_wide[3] = {};
+    std::uint16_t m_narrow[3] = {};
 };
 
-void putClosedEnd(Cursor& out)
+template <unsigned Texts> void putClosedEnd(Cursor& out)
 {
-    out.bb = put(out.bb, kBbClosedEnd);
-    out.bbHash = put(out.bbHash, kBbClosedEnd);
-    out.html = put(out.html, kHtmlClosedEnd);
-    out.preview = put(out.preview, kPreviewClosedEnd);
+    if constexpr ((Texts & kBbCodeText) != 0)
+        out.bb = put(out.bb, kBbClosedEnd);
+    if constexpr ((Texts & kBbCodeHashText) != 0)
+        out.bbHash = put(out.bbHash, kBbClosedEnd);
+    if constexpr ((Texts & kHtmlTagText) != 0)
+        out.html = put(out.html, kHtmlClosedEnd);
+    if constexpr ((Texts & kPreviewBodyText) != 0)
+        out.preview = put(out.preview, kPreviewClosedEnd);
 }
 
-void putOpenEnd(Cursor& out)
+template <unsigned Texts> void putOpenEnd(Cursor& out)
 {
-    out.bb = put(out.bb, kBbOpenEnd);
-    out.bbHash = put(out.bbHash, kBbOpenEnd);
-    out.html = put(out.html, kHtmlOpenEnd);
-    out.preview = put(out.preview, kPreviewOpenEnd);
+    if constexpr ((Texts & kBbCodeText) != 0)
+        out.bb = put(out.bb, kBbOpenEnd);
+    if constexpr ((Texts & kBbCodeHashText) != 0)
+        out.bbHash = put(out.bbHash, kBbOpenEnd);
+    if constexpr ((Texts & kHtmlTagText) != 0)
+        out.html = put(out.html, kHtmlOpenEnd);
+    if constexpr ((Texts & kPreviewBodyText) != 0)
+        out.preview = put(out.preview, kPreviewOpenEnd);
 }
 
-// Writes the code point at k (a whole surrogate pair when one starts there) into the four outputs
+template <unsigned Texts> inline void putUnits(Cursor& out, const char16_t* units, std::size_t n)
+{
+    if constexpr ((Texts & kBbCodeText) != 0)
+        out.bb = copy(out.bb, units, n);
+    if constexpr ((Texts & kBbCodeHashText) != 0)
+        out.bbHash = copy(out.bbHash, units, n);
+    if constexpr ((Texts & kHtmlTagText) != 0)
+        out.html = copy(out.html, units, n);
+}
+
+// Writes the code point at k (a whole surrogate pair when one starts there) into the outputs
 // and returns how many code units it took.
-inline std::size_t putCharacter(Cursor& out, const std::u16string& line, std::size_t k)
+template <unsigned Texts>
+inline std::size_t putCharacter(Cursor& out, std::u16string_view line, std::size_t k)
 {
     const char16_t unit = line[k];
     if (isPairAt(line, k)) {
         const char16_t low = line[k + 1];
-        *out.bb++ = unit;
-        *out.bb++ = low;
-        *out.bbHash++ = unit;
-        *out.bbHash++ = low;
-        *out.html++ = unit;
-        *out.html++ = low;
-        out.preview = putReference(out.preview, codePointOf(unit, low));
+        if constexpr ((Texts & kBbCodeText) != 0) {
+            *out.bb++ = unit;
+            *out.bb++ = low;
+        }
+        if constexpr ((Texts & kBbCodeHashText) != 0) {
+            *out.bbHash++ = unit;
+            *out.bbHash++ = low;
+        }
+        if constexpr ((Texts & kHtmlTagText) != 0) {
+            *out.html++ = unit;
+            *out.html++ = low;
+        }
+        if constexpr ((Texts & kPreviewBodyText) != 0)
+            out.preview = putReference(out.preview, codePointOf(unit, low));
         return 2;
     }
-    *out.bb++ = unit;
-    *out.bbHash++ = unit;
-    *out.html++ = unit;
-    out.preview = putReference(out.preview, unit);
+    if constexpr ((Texts & kBbCodeText) != 0)
+        *out.bb++ = unit;
+    if constexpr ((Texts & kBbCodeHashText) != 0)
+        *out.bbHash++ = unit;
+    if constexpr ((Texts & kHtmlTagText) != 0)
+        *out.html++ = unit;
+    if constexpr ((Texts & kPreviewBodyText) != 0)
+        out.preview = putReference(out.preview, unit);
     return 1;
 }
 
-// Upper bounds of the four outputs' lengths, so that each is allocated once.
-struct Capacity
+// The pass itself, writing the outputs in Texts (bits of MarkupText) and no others. Returns the
+// longest line's length.
+template <unsigned Texts, typename Line>
+std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Raster& swatch,
+                        Outputs& outputs)
 {
-    std::size_t bb = 0;
-    std::size_t bbHash = 0;
-    std::size_t html = 0;
-    std::size_t preview = 0;
-
-    void addBlankLine()
-    {
-        bb += lengthOf(kBbOpenEnd);
-        bbHash += lengthOf(kBbOpenEnd);
-        html += lengthOf(kHtmlOpenEnd);
-        preview += sizeof kPreviewOpenEnd - 1;
-    }
-    void addLine(std::size_t units, std::size_t runs)
-    {
-        bb += runs * kBbSwitchLength + units + lengthOf(kBbClosedEnd);
-        bbHash += runs * kBbHashSwitchLength + units + lengthOf(kBbClosedEnd);
-        html += runs * kHtmlSwitchLength + units + lengthOf(kHtmlClosedEnd);
-        preview += runs * kPreviewSwitchLength + units * kLongestBmpReference +
-                   sizeof kPreviewClosedEnd - 1;
-    }
-};
-
-static_assert(kLongestReference <= 2 * kLongestBmpReference,
-              "a pair's reference fits its two units");
-
-template <typename Text> typename Text::value_type* beginWriting(Text& text, std::size_t capacity)
-{
-    text.resize(capacity);
-    return text.data();
-}
-
-template <typename Text> void endWriting(Text& text, const typename Text::value_type* end)
-{
-    text.resize(static_cast<std::size_t>(end - text.data()));
-}
-
-} // namespace
-
-ConversionResult convert(const std::vector<std::u16string>& lines, int styleIndex,
-                         const Raster& swatch)
-{
-    ConversionResult result;
     std::int64_t longest = 0;
     for (const auto& line : lines)
         longest = std::max(longest, static_cast<std::int64_t>(line.size()));
-    result.longestLineLength = longest;
     if (lines.empty())
-        return result;
+        return longest;
 
     const bool perLine = styleIndex == kPerLineStyle;
     std::optional<Sampler> sampler;
     if (longest > 0)
         sampler.emplace(swatch, static_cast<std::int64_t>(lines.size()), longest);
 
-    // A line of one row can change colour only where its pixel column changes, so it has at
-    // most as many runs as pixel columns between its first and its last character.
-    std::vector<char> blank(lines.size());
-    Capacity capacity;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::u16string& line = lines[i];
-        blank[i] = isBlankLine(line);
-        if (blank[i]) {
-            capacity.addBlankLine();
-            continue;
-        }
-        const auto length = static_cast<std::int64_t>(line.size());
-        const std::size_t runs = perLine ? 1
-                                         : static_cast<std::size_t>(std::min<std::int64_t>(
-                                               length, sampler->pixelColumn(length) + 1));
-        capacity.addLine(line.size(), runs);
-    }
+    Cursor out{outputs.bb.at, outputs.bbHash.at, outputs.html.at, outputs.preview.at};
+    // Room for a stretch of this many code units, the write positions going through the outputs.
+    const auto makeRoom = [&](std::size_t units) {
+        outputs.bb.at = out.bb;
+        outputs.bbHash.at = out.bbHash;
+        outputs.html.at = out.html;
+        outputs.preview.at = out.preview;
+        reserve<Texts>(outputs, units);
+        out = Cursor{outputs.bb.at, outputs.bbHash.at, outputs.html.at, outputs.preview.at};
+    };
 
-    Cursor out{beginWriting(result.bbCode, capacity.bb),
-               beginWriting(result.bbCodeHash, capacity.bbHash),
-               beginWriting(result.htmlTag, capacity.html),
-               beginWriting(result.previewBody, capacity.preview)};
-
-    RunTags tags;
+    RunTags<Texts> tags;
     GraphemeClusters clusters;
     const Colour* const pixels = swatch.pixels().data();
     const auto width = static_cast<std::size_t>(swatch.width());
@@ -323,11 +496,12 @@ ConversionResult convert(const std::vector<std::u16string>& lines, int styleInde
     Colour joinColour = 0; // the colour the previous line ends in, for the join test
 
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::u16string& line = lines[i];
-        if (blank[i]) {
+        const std::u16string_view line = lines[i];
+        makeRoom(0);
+        if (isBlankLine(line)) {
             if (runPending)
-                putClosedEnd(out);
-            putOpenEnd(out);
+                putClosedEnd<Texts>(out);
+            putOpenEnd<Texts>(out);
             runPending = false;
             continue;
         }
@@ -339,30 +513,36 @@ ConversionResult convert(const std::vector<std::u16string>& lines, int styleInde
         const bool join = runPending && joinColour == first;
         if (runPending) {
             if (join)
-                putOpenEnd(out);
+                putOpenEnd<Texts>(out);
             else
-                putClosedEnd(out);
+                putClosedEnd<Texts>(out);
         }
         if (!join) {
             tags.setColour(first);
             tags.open(out);
         }
 
+        const std::size_t n = line.size();
         if (perLine) {
-            const std::size_t n = line.size();
-            std::memcpy(out.bb, line.data(), n * sizeof(char16_t));
-            std::memcpy(out.bbHash, line.data(), n * sizeof(char16_t));
-            std::memcpy(out.html, line.data(), n * sizeof(char16_t));
-            out.bb += n;
-            out.bbHash += n;
-            out.html += n;
-            for (std::size_t k = 0; k < n; ++k) {
-                if (isPairAt(line, k)) {
-                    out.preview = putReference(out.preview, codePointOf(line[k], line[k + 1]));
-                    ++k;
-                } else {
-                    out.preview = putReference(out.preview, line[k]);
+            std::size_t k = 0;
+            while (k < n) {
+                std::size_t end = std::min(n, k + kStretchUnits);
+                if (end < n && isPairAt(line, end - 1))
+                    ++end;
+                makeRoom(end - k);
+                putUnits<Texts>(out, line.data() + k, end - k);
+                if constexpr ((Texts & kPreviewBodyText) != 0) {
+                    for (; k < end; ++k) {
+                        if (isPairAt(line, k)) {
+                            out.preview =
+                                putReference(out.preview, codePointOf(line[k], line[k + 1]));
+                            ++k;
+                        } else {
+                            out.preview = putReference(out.preview, line[k]);
+                        }
+                    }
                 }
+                k = end;
             }
             // The whole line is written in its left-edge colour, but the join test of the next
             // line looks at the colour under this line's last character.
@@ -382,26 +562,31 @@ ConversionResult convert(const std::vector<std::u16string>& lines, int styleInde
                 }
             };
             const auto putCodePoint = [&](std::size_t& k) {
-                const std::size_t units = putCharacter(out, line, k);
+                const std::size_t units = putCharacter<Texts>(out, line, k);
                 k += units;
                 column.advance();
                 if (units == 2)
                     column.advance();
             };
             std::size_t k = 0;
-            const std::size_t n = line.size();
+            std::size_t singlesEnd = 0;
             while (k < n) {
                 // Most text is a stretch of code points that are clusters of their own.
-                const std::size_t singles = clusters.singleCodePointClustersEnd(k);
-                while (k < singles) {
-                    if (k > 0)
-                        sample();
-                    putCodePoint(k);
-                }
-                if (k < n) {
-                    if (k > 0)
-                        sample();
+                if (k >= singlesEnd)
+                    singlesEnd = clusters.singleCodePointClustersEnd(k);
+                if (k < singlesEnd) {
+                    const std::size_t end = std::min(singlesEnd, k + kStretchUnits);
+                    makeRoom(end - k + 1); // a pair may cross the end
+                    while (k < end) {
+                        if (k > 0)
+                            sample();
+                        putCodePoint(k);
+                    }
+                } else {
                     const std::size_t end = clusters.iteratorClusterEnd(k);
+                    makeRoom(end - k);
+                    if (k > 0)
+                        sample();
                     while (k < end)
                         putCodePoint(k);
                 }
@@ -410,17 +595,115 @@ ConversionResult convert(const std::vector<std::u16string>& lines, int styleInde
         }
         runPending = true;
     }
+    makeRoom(0);
     if (runPending)
-        putClosedEnd(out);
+        putClosedEnd<Texts>(out);
+    outputs.bb.at = out.bb;
+    outputs.bbHash.at = out.bbHash;
+    outputs.html.at = out.html;
+    outputs.preview.at = out.preview;
+    return longest;
+}
 
-    endWriting(result.bbCode, out.bb);
-    endWriting(result.bbCodeHash, out.bbHash);
-    endWriting(result.htmlTag, out.html);
-    endWriting(result.previewBody, out.preview);
+template <unsigned Texts, typename Line>
+std::int64_t writeToSink(const std::vector<Line>& lines, int styleIndex, const Raster& swatch,
+                         ConversionSink& sink)
+{
+    SinkTarget<char16_t> bb(sink, kBbCodeText);
+    SinkTarget<char16_t> bbHash(sink, kBbCodeHashText);
+    SinkTarget<char16_t> html(sink, kHtmlTagText);
+    SinkTarget<char> preview(sink, kPreviewBodyText);
+    Outputs out;
+    bb.start(out.bb);
+    bbHash.start(out.bbHash);
+    html.start(out.html);
+    preview.start(out.preview);
+    const std::int64_t longest = writeTexts<Texts>(lines, styleIndex, swatch, out);
+    if constexpr ((Texts & kBbCodeText) != 0)
+        bb.finish(out.bb);
+    if constexpr ((Texts & kBbCodeHashText) != 0)
+        bbHash.finish(out.bbHash);
+    if constexpr ((Texts & kHtmlTagText) != 0)
+        html.finish(out.html);
+    if constexpr ((Texts & kPreviewBodyText) != 0)
+        preview.finish(out.preview);
+    return longest;
+}
+
+template <unsigned Texts, typename Line>
+std::int64_t writeToSinkFor(unsigned texts, const std::vector<Line>& lines, int styleIndex,
+                            const Raster& swatch, ConversionSink& sink)
+{
+    if constexpr (Texts == 0) {
+        return 0;
+    } else {
+        if (texts == Texts)
+            return writeToSink<Texts>(lines, styleIndex, swatch, sink);
+        return writeToSinkFor<Texts - 1, Line>(texts, lines, styleIndex, swatch, sink);
+    }
+}
+
+} // namespace
+
+ConversionResult convert(const std::vector<std::u16string>& lines, int styleIndex,
+                         const Raster& swatch)
+{
+    ConversionResult result;
+    convertInto(lines, styleIndex, swatch, result);
     return result;
 }
 
-std::vector<ColourRun> lineRuns(const std::u16string& line, std::int64_t lineIndex, int styleIndex,
+void convertInto(const std::vector<std::u16string>& lines, int styleIndex, const Raster& swatch,
+                 ConversionResult& result)
+{
+    StringTarget<char16_t> bb(result.bbCode);
+    StringTarget<char16_t> bbHash(result.bbCodeHash);
+    StringTarget<char16_t> html(result.htmlTag);
+    StringTarget<char> preview(result.previewBody);
+    Outputs out;
+    bb.start(out.bb);
+    bbHash.start(out.bbHash);
+    html.start(out.html);
+    preview.start(out.preview);
+    result.longestLineLength = writeTexts<kAllMarkupTexts>(lines, styleIndex, swatch, out);
+    bb.finish(out.bb);
+    bbHash.finish(out.bbHash);
+    html.finish(out.html);
+    preview.finish(out.preview);
+}
+
+namespace {
+
+template <typename Line>
+std::int64_t writeChosenTexts(const std::vector<Line>& lines, int styleIndex, const Raster& swatch,
+                              unsigned texts, ConversionSink& sink)
+{
+    if ((texts & ~static_cast<unsigned>(kAllMarkupTexts)) != 0)
+        throw std::invalid_argument("writeConversion: unknown texts");
+    if (texts == 0) {
+        std::int64_t longest = 0;
+        for (const auto& line : lines)
+            longest = std::max(longest, static_cast<std::int64_t>(line.size()));
+        return longest;
+    }
+    return writeToSinkFor<kAllMarkupTexts, Line>(texts, lines, styleIndex, swatch, sink);
+}
+
+} // namespace
+
+std::int64_t writeConversion(const std::vector<std::u16string>& lines, int styleIndex,
+                             const Raster& swatch, unsigned texts, ConversionSink& sink)
+{
+    return writeChosenTexts(lines, styleIndex, swatch, texts, sink);
+}
+
+std::int64_t writeConversion(const std::vector<std::u16string_view>& lines, int styleIndex,
+                             const Raster& swatch, unsigned texts, ConversionSink& sink)
+{
+    return writeChosenTexts(lines, styleIndex, swatch, texts, sink);
+}
+
+std::vector<ColourRun> lineRuns(std::u16string_view line, std::int64_t lineIndex, int styleIndex,
                                 const Sampler& sampler)
 {
     std::vector<ColourRun> runs;

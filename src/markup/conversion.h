@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rainquill {
@@ -30,6 +31,42 @@ struct ConversionResult
 ConversionResult convert(const std::vector<std::u16string>& lines, int styleIndex,
                          const Raster& swatch);
 
+// As convert(), into the strings of `result`, whose memory is used again: a caller that converts
+// again and again with one result pays for growing its texts only when they grow.
+void convertInto(const std::vector<std::u16string>& lines, int styleIndex, const Raster& swatch,
+                 ConversionResult& result);
+
+// The texts of a conversion, as bits of a set.
+enum MarkupText : unsigned {
+    kBbCodeText = 1u << 0,
+    kBbCodeHashText = 1u << 1,
+    kHtmlTagText = 1u << 2,
+    kPreviewBodyText = 1u << 3,
+    kAllMarkupTexts = (1u << 4) - 1,
+};
+
+// Takes the texts of a conversion piece by piece, in order, while they are written. Concatenated,
+// the pieces of a text are the text convert() returns. A piece is at most a few hundred kilobytes
+// (more only for a single grapheme cluster of that size) and never ends between the CR and the LF
+// of a line end or between the two halves of a surrogate pair.
+class ConversionSink
+{
+public:
+    virtual ~ConversionSink() = default;
+    // text is kBbCodeText, kBbCodeHashText or kHtmlTagText.
+    virtual void writeMarkup(MarkupText text, std::u16string_view piece) = 0;
+    virtual void writePreviewBody(std::string_view piece) = 0;
+};
+
+// The conversion pass writing only the texts in `texts` (bits of MarkupText), handed to the sink
+// as they are written instead of held whole. Returns the longest line's length, in UTF-16 code
+// units.
+std::int64_t writeConversion(const std::vector<std::u16string>& lines, int styleIndex,
+                             const Raster& swatch, unsigned texts, ConversionSink& sink);
+// The same over lines held elsewhere (views into one text, say), which must outlive the call.
+std::int64_t writeConversion(const std::vector<std::u16string_view>& lines, int styleIndex,
+                             const Raster& swatch, unsigned texts, ConversionSink& sink);
+
 // One colour run of a line, in code units: [begin, begin + length).
 struct ColourRun
 {
@@ -40,7 +77,7 @@ struct ColourRun
 
 // The runs of one line as convert() colours it (without the joins across lines, which belong to
 // the markup). A blank line has no runs; no run starts or ends inside a grapheme cluster.
-std::vector<ColourRun> lineRuns(const std::u16string& line, std::int64_t lineIndex,
+std::vector<ColourRun> lineRuns(std::u16string_view line, std::int64_t lineIndex,
                                 int styleIndex, const Sampler& sampler);
 
 } // namespace rainquill

@@ -4,7 +4,13 @@ namespace rainquill {
 
 std::vector<std::u16string> splitLines(std::u16string_view text)
 {
-    std::vector<std::u16string> lines;
+    const std::vector<std::u16string_view> views = splitLineViews(text);
+    return std::vector<std::u16string>(views.begin(), views.end());
+}
+
+std::vector<std::u16string_view> splitLineViews(std::u16string_view text)
+{
+    std::vector<std::u16string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t lf = text.find(u'\n', start);

@@ -6,19 +6,24 @@ namespace rainquill {
 
 std::string previewPage(const std::string& previewBody, Colour background)
 {
-    static const char kBodyOpen[] = "<body bgcolor=";
-    static const char kFontOpen[] = "><font Style=\"font-size:9pt\">\r\n";
-    static const char kClose[] = "</font></body>\r\n";
-    const std::string colour = ColourText(background);
+    const std::string head = previewPageHead(background);
+    const std::string tail = previewPageTail();
     std::string page;
-    page.reserve(sizeof kBodyOpen + colour.size() + sizeof kFontOpen + previewBody.size() +
-                 sizeof kClose);
-    page += kBodyOpen;
-    page += colour;
-    page += kFontOpen;
+    page.reserve(head.size() + previewBody.size() + tail.size());
+    page += head;
     page += previewBody;
-    page += kClose;
+    page += tail;
     return page;
+}
+
+std::string previewPageHead(Colour background)
+{
+    return "<body bgcolor=" + ColourText(background) + "><font Style=\"font-size:9pt\">\r\n";
+}
+
+std::string previewPageTail()
+{
+    return "</font></body>\r\n";
 }
 
 } // namespace rainquill

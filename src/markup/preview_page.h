@@ -11,4 +11,8 @@ namespace rainquill {
 // tags.
 std::string previewPage(const std::string& previewBody, Colour background);
 
+// The page around the body, for writing it piece by piece: head, body, tail.
+std::string previewPageHead(Colour background);
+std::string previewPageTail();
+
 } // namespace rainquill

@@ -235,6 +235,45 @@ ConversionResult referenceConvert(const std::vector<std::u16string>& lines, int 
     return r;
 }
 
+// Collects what a conversion hands to its sink, and whether a piece ever ended between a CR and
+// its LF or inside a surrogate pair.
+class CollectingSink : public ConversionSink
+{
+public:
+    ConversionResult texts;
+    bool splitLineEnd = false;
+    bool splitPair = false;
+    int bbCodePieces = 0;
+
+    void writeMarkup(MarkupText text, std::u16string_view piece) override
+    {
+        bbCodePieces += text == kBbCodeText;
+        std::u16string& into = text == kBbCodeText       ? texts.bbCode
+                               : text == kBbCodeHashText ? texts.bbCodeHash
+                                                         : texts.htmlTag;
+        QVERIFY(text == kBbCodeText || text == kBbCodeHashText || text == kHtmlTagText);
+        QVERIFY(!piece.empty());
+        checkEdge(into, piece);
+        into += piece;
+    }
+    void writePreviewBody(std::string_view piece) override
+    {
+        QVERIFY(!piece.empty());
+        splitLineEnd |= !texts.previewBody.empty() && texts.previewBody.back() == '\r' &&
+                        piece.front() == '\n';
+        texts.previewBody += piece;
+    }
+
+private:
+    void checkEdge(const std::u16string& before, std::u16string_view piece)
+    {
+        if (before.empty())
+            return;
+        splitLineEnd |= before.back() == u'\r' && piece.front() == u'\n';
+        splitPair |= QChar::isHighSurrogate(before.back()) && QChar::isLowSurrogate(piece.front());
+    }
+};
+
 } // namespace
 
 class TestMarkup : public QObject
@@ -269,6 +308,8 @@ class TestMarkup : public QObject
     void matchesReferencePass_data();
     void matchesReferencePass();
     void lineRunsAgreeWithConvert();
+    void writtenPiecesAgreeWithConvert_data();
+    void writtenPiecesAgreeWithConvert();
 
     void previewPage_data();
     void previewPage();
@@ -948,6 +989,87 @@ void TestMarkup::lineRunsAgreeWithConvert()
             QCOMPARE(q(convert(lines, style, swatch).bbCode), q(bb));
         }
     }
+}
+
+void TestMarkup::writtenPiecesAgreeWithConvert_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("inManyPieces");
+
+    const QStringList mixed{QStringLiteral("ab"), QStringLiteral("c"), QString(),
+                            QStringLiteral("  x\r"), QStringLiteral("\U0001F600z\U0001F600"),
+                            QStringLiteral("e\u0301\U0001F44D\U0001F3FDx\u3000")};
+    QTest::newRow("mixed, per character") << mixed << 0 << false;
+    QTest::newRow("mixed, per line") << mixed << int(kPerLineStyle) << false;
+    QTest::newRow("empty") << QStringList() << 0 << false;
+
+    // Long lines, far more text than one piece holds: pairs, clusters and CRs fall on the edges
+    // of the stretches a line is written in.
+    std::mt19937 random(99);
+    const QStringList alphabet{QStringLiteral("a"),      QStringLiteral("\u4E2D"),
+                               QStringLiteral("\U0001F600"), QStringLiteral("e\u0301"),
+                               QStringLiteral(" "),      QStringLiteral("\r")};
+    QStringList large;
+    for (int i = 0; i < 400; ++i) {
+        QString line;
+        const auto length = 1 + random() % (i % 10 == 0 ? 9000 : 300);
+        while (static_cast<std::size_t>(line.size()) < length)
+            line += alphabet[static_cast<qsizetype>(random() % alphabet.size())];
+        large << (i % 17 == 0 ? QString() : line);
+    }
+    QTest::newRow("large, per character") << large << 6 << true;
+    QTest::newRow("large, per line") << large << int(kPerLineStyle) << true;
+}
+
+// Written whole, piece by piece, one text or several at a time, or into strings that held a
+// larger conversion before: the texts are the reference pass's.
+void TestMarkup::writtenPiecesAgreeWithConvert()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, style);
+    QFETCH(bool, inManyPieces);
+    const std::vector<std::u16string> input = toLines(lines);
+    const Raster swatch =
+        swatchFrom({"RGBWCRGGBBWWCCRRRGGGBBBWWWCCCRGBWC", "CCCCCCCCCCCCWWWWWWWWWWWWBBBBBBBBBB"});
+    const ConversionResult expected = referenceConvert(input, style, swatch, iteratorClusters);
+    const ConversionResult whole = convert(input, style, swatch);
+    QCOMPARE(q(whole.bbCode), q(expected.bbCode));
+    QCOMPARE(q(whole.previewBody), q(expected.previewBody));
+
+    for (const unsigned texts : {unsigned(kBbCodeText), unsigned(kBbCodeHashText),
+                                 unsigned(kHtmlTagText), unsigned(kPreviewBodyText),
+                                 kBbCodeText | kPreviewBodyText, unsigned(kAllMarkupTexts)}) {
+        CollectingSink sink;
+        QCOMPARE(writeConversion(input, style, swatch, texts, sink), expected.longestLineLength);
+        QVERIFY(!sink.splitLineEnd);
+        QVERIFY(!sink.splitPair);
+        if ((texts & kBbCodeText) != 0)
+            QCOMPARE(sink.bbCodePieces > 1, inManyPieces);
+        const auto wanted = [texts](MarkupText text, const auto& full) {
+            return (texts & text) != 0 ? full : std::decay_t<decltype(full)>();
+        };
+        QCOMPARE(q(sink.texts.bbCode), q(wanted(kBbCodeText, expected.bbCode)));
+        QCOMPARE(q(sink.texts.bbCodeHash), q(wanted(kBbCodeHashText, expected.bbCodeHash)));
+        QCOMPARE(q(sink.texts.htmlTag), q(wanted(kHtmlTagText, expected.htmlTag)));
+        QCOMPARE(q(sink.texts.previewBody), q(wanted(kPreviewBodyText, expected.previewBody)));
+    }
+
+    // Over views of the lines, as the command-line tool holds them.
+    const std::vector<std::u16string_view> views(input.begin(), input.end());
+    CollectingSink viewSink;
+    writeConversion(views, style, swatch, kHtmlTagText | kPreviewBodyText, viewSink);
+    QCOMPARE(q(viewSink.texts.htmlTag), q(expected.htmlTag));
+    QCOMPARE(q(viewSink.texts.previewBody), q(expected.previewBody));
+
+    ConversionResult reused = convert(toLines(lines + lines + QStringList{QStringLiteral("z")}),
+                                      style, swatch);
+    convertInto(input, style, swatch, reused);
+    QCOMPARE(q(reused.bbCode), q(expected.bbCode));
+    QCOMPARE(q(reused.bbCodeHash), q(expected.bbCodeHash));
+    QCOMPARE(q(reused.htmlTag), q(expected.htmlTag));
+    QCOMPARE(q(reused.previewBody), q(expected.previewBody));
+    QCOMPARE(reused.longestLineLength, expected.longestLineLength);
 }
 
 void TestMarkup::previewPage_data()
