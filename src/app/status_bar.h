@@ -29,8 +29,19 @@ public:
     void setPanelText(int index, const QString& text);
     QLabel* panel(int index) const { return m_panels.at(index); }
 
+    // Shows the text at the bar's right end, over the panels there, while work runs; an empty
+    // text hides it.
+    void setBusyText(const QString& text);
+    QString busyText() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void placeBusyText();
+
     QVector<QLabel*> m_panels;
+    QLabel* m_busy = nullptr;
 };
 
 } // namespace rainquill
