@@ -14,7 +14,11 @@
 //   tree-cpu     CPU seconds of the whole process tree (window and browser), same span
 //   peak-mb      sum of the peak resident memory of every process in the tree
 //   rss-mb       the tree's resident memory two seconds after laid-out
-//   tab-ms       longest stall while then switching to the BB Code tab and back
+//   tab-ms       longest stall while then switching to the BB Code tab, until its editor holds
+//                the whole text
+//   fill-ms      the switch until the BB Code editor holds the whole text
+//   again-ms     longest stall while converting a text one line longer with the BB Code tab
+//                shown, until its editor holds the whole new text
 
 #include "app/main_window.h"
 #include "app/startup.h"
@@ -29,11 +33,13 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -49,8 +55,9 @@ constexpr int kPerCharacterStyle = 6; // the six-colour style: the most colour c
 constexpr int kTimeoutMs = 600'000;
 const QByteArray kStore = "[General]\nColor1=255\nColor2=65280\nColor3=16711680\n"
                           "Color4=65535\nColor5=16777215\nColor6=8388736\nSelectStyle=6\n";
-const char* const kColumns[] = {"blocked", "outputs",  "paint",   "loaded", "laid-out",
-                                "page-cpu", "tree-cpu", "peak-mb", "rss-mb", "tab-ms"};
+const char* const kColumns[] = {"blocked", "outputs", "paint",  "loaded", "laid-out",
+                                "page-cpu", "tree-cpu", "peak-mb", "rss-mb", "tab-ms",
+                                "fill-ms", "again-ms"};
 
 // Mixed Latin and CJK lines of 20 to 120 characters with a few blank lines, the same every run.
 QString inputText(qint64 utf8Bytes)
@@ -318,25 +325,56 @@ int runOnce(qint64 size)
     const double rssMb = treeMemoryMb("VmRSS");
     const double peakMb = treeMemoryMb("VmHWM");
 
+    // The BB Code pane as the editor holds it, not as the counters know it.
+    auto bbCodeInEditor = [&window] {
+        const QTextDocument* doc = window.bbcodePane->document();
+        return qint64(doc->characterCount()) - 1 + qint64(doc->blockCount()) - 1;
+    };
+    auto waitFor = [&deadline](const std::function<bool()>& done) {
+        deadline.restart();
+        while (!done() && deadline.elapsed() < kTimeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
     StallWatch tabStalls;
     tabStalls.start();
+    QElapsedTimer fillClock;
     QTimer::singleShot(5, &window, [&] {
         tabStalls.tick();
+        fillClock.start();
         window.outputTabs->setCurrentIndex(1);
     });
-    QTest::qWait(300);
-    QTimer::singleShot(5, &window, [&] {
-        tabStalls.tick();
-        window.outputTabs->setCurrentIndex(0);
-    });
-    QTest::qWait(300);
+    waitFor([&] { return fillClock.isValid() && bbCodeInEditor() == qint64(expected.bbCode.size()); });
+    const qint64 fillMs = fillClock.elapsed();
+    QTest::qWait(100);
     tabStalls.stop();
 
+    // Once more with the pane in view, from a text one line longer.
+    const QString longer = text + QStringLiteral("one more line\n");
+    window.inputPane->setPlainText(longer);
+    const ConversionResult expectedAgain =
+        convert(splitLines(window.inputPane->text().toStdU16String()), kPerCharacterStyle,
+                window.swatch());
+    QTest::qWait(200);
+    StallWatch againStalls;
+    againStalls.start();
+    bool clickedAgain = false;
+    QTimer::singleShot(5, &window, [&] {
+        againStalls.tick();
+        clickedAgain = true;
+        window.convertButton->click();
+    });
+    waitFor([&] {
+        return clickedAgain && bbCodeInEditor() == qint64(expectedAgain.bbCode.size());
+    });
+    QTest::qWait(100);
+    againStalls.stop();
+
     auto ms = [](qint64 ns) { return double(ns) / 1e6; };
-    std::printf("%-8lld %8.0f %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.0f %8.0f %8.0f   (page "
-                "height %.0f px)\n",
+    std::printf("%-8lld %8.0f %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.0f %8.0f %8.0f %8lld %8.0f"
+                "   (page height %.0f px)\n",
                 static_cast<long long>(size), blockedMs, ms(outputsNs), paintMs, ms(loadedNs),
-                ms(laidOutNs), pageCpu, treeCpu, peakMb, rssMb, tabStalls.longestMs(), height);
+                ms(laidOutNs), pageCpu, treeCpu, peakMb, rssMb, tabStalls.longestMs(),
+                static_cast<long long>(fillMs), againStalls.longestMs(), height);
     std::fflush(stdout);
     return 0;
 }
@@ -373,8 +411,8 @@ int main(int argc, char** argv)
     std::printf("%-8s", "bytes");
     for (const char* column : kColumns)
         std::printf(" %8s", column);
-    std::printf("\n%-8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "ms", "ms", "ms", "ms",
-                "ms", "s", "s", "MB", "MB", "ms");
+    std::printf("\n%-8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "ms", "ms", "ms",
+                "ms", "ms", "s", "s", "MB", "MB", "ms", "ms", "ms");
     std::fflush(stdout);
     int status = 0;
     for (qint64 size : sizes) {
