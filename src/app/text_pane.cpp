@@ -42,7 +42,7 @@ TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent)
 QString TextPane::text() const
 {
     if (isFilling())
-        return m_pending;
+        return m_pending.toQString();
     QString raw = document()->toRawText();
     raw.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
     return raw.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
@@ -58,10 +58,10 @@ qint64 TextPane::textLength() const
     return qint64(doc->characterCount()) - 1 + qint64(doc->blockCount()) - 1;
 }
 
-void TextPane::replaceText(const QString& text)
+void TextPane::replaceText(const PaneText& text)
 {
     if (isVisible() && text.size() <= kWholeTextLength) {
-        setPlainText(text); // drops any text still to come
+        setPlainText(text.toQString()); // drops any text still to come
         return;
     }
     if (isFilling())
@@ -112,7 +112,7 @@ void TextPane::fillSlices(qint64 timeMs)
         qsizetype sliceEnd = std::min(m_pending.size(), m_pendingFrom + kSliceLength);
         // A CR LF pair split in two would make two line breaks; a surrogate pair stays whole.
         if (sliceEnd < m_pending.size() &&
-            (m_pending[sliceEnd - 1] == u'\r' || m_pending[sliceEnd - 1].isHighSurrogate()))
+            (m_pending.at(sliceEnd - 1) == u'\r' || QChar::isHighSurrogate(m_pending.at(sliceEnd - 1))))
             ++sliceEnd;
         end.insertText(m_pending.mid(m_pendingFrom, sliceEnd - m_pendingFrom));
         m_pendingFrom = sliceEnd;
@@ -131,7 +131,7 @@ void TextPane::finishFilling()
         document()->setUndoRedoEnabled(true);
         setReadOnly(m_wasReadOnly);
     }
-    m_pending.clear();
+    m_pending = PaneText();
     m_pendingFrom = -1;
     m_fillingStarted = false;
 }

@@ -17,14 +17,6 @@ ConversionOutputs ConvertForWindow(const ConversionRequest& request, std::size_t
         out.lineCount = std::int64_t(lines.size());
     }
     out.longestLineLength = result.longestLineLength;
-    out.bbCode = QString::fromStdU16String(result.bbCode);
-    std::u16string().swap(result.bbCode);
-    out.bbCodeHash = QString::fromStdU16String(result.bbCodeHash);
-    std::u16string().swap(result.bbCodeHash);
-    out.htmlTag = QString::fromStdU16String(result.htmlTag);
-    std::u16string().swap(result.htmlTag);
-    out.previewBody = QString::fromLatin1(result.previewBody.data(),
-                                          qsizetype(result.previewBody.size()));
 
     // The page is the body and a little more; past the limit the browser could not show it.
     out.pageTooLarge = result.previewBody.size() > pageLimit;
@@ -40,6 +32,10 @@ ConversionOutputs ConvertForWindow(const ConversionRequest& request, std::size_t
             out.page.clear();
         }
     }
+    out.bbCode = PaneText(std::move(result.bbCode));
+    out.bbCodeHash = PaneText(std::move(result.bbCodeHash));
+    out.htmlTag = PaneText(std::move(result.htmlTag));
+    out.previewBody = PaneText::fromLatin1(std::move(result.previewBody));
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/pane_text.h"
 #include "markup/preview_page.h"
 #include "swatch/catalogue.h"
 #include "swatch/raster.h"
@@ -26,10 +27,10 @@ struct ConversionRequest
 // One conversion's texts in the form the panes and the preview take them.
 struct ConversionOutputs
 {
-    QString bbCode;
-    QString bbCodeHash;
-    QString htmlTag;
-    QString previewBody;
+    PaneText bbCode;
+    PaneText bbCodeHash;
+    PaneText htmlTag;
+    PaneText previewBody;
     QByteArray page;           // the preview page; empty when it was too large to build
     bool pageTooLarge = false; // more than pageLimit bytes, or no memory for it
     std::int64_t lineCount = 0;
