@@ -19,6 +19,7 @@
 //   fill-ms      the switch until the BB Code editor holds the whole text
 //   again-ms     longest stall while converting a text one line longer with the BB Code tab
 //                shown, until its editor holds the whole new text
+//   again-lo     that second click until its preview page is laid out (the preview not shown)
 
 #include "app/main_window.h"
 #include "app/startup.h"
@@ -57,7 +58,7 @@ const QByteArray kStore = "[General]\nColor1=255\nColor2=65280\nColor3=16711680\
                           "Color4=65535\nColor5=16777215\nColor6=8388736\nSelectStyle=6\n";
 const char* const kColumns[] = {"blocked", "outputs", "paint",  "loaded", "laid-out",
                                 "page-cpu", "tree-cpu", "peak-mb", "rss-mb", "tab-ms",
-                                "fill-ms", "again-ms"};
+                                "fill-ms", "again-ms", "again-lo"};
 
 // Mixed Latin and CJK lines of 20 to 120 characters with a few blank lines, the same every run.
 QString inputText(qint64 utf8Bytes)
@@ -358,9 +359,18 @@ int runOnce(qint64 size)
     StallWatch againStalls;
     againStalls.start();
     bool clickedAgain = false;
+    bool loadedAgain = false;
+    QElapsedTimer againClock;
+    const QUrl urlBeforeAgain = window.previewView->lastPageUrl();
+    QObject::connect(page, &QWebEnginePage::loadFinished, &window, [&](bool ok) {
+        const QUrl url = window.previewView->lastPageUrl();
+        if (clickedAgain && ok && url != urlBeforeAgain && page->url() == url)
+            loadedAgain = true;
+    });
     QTimer::singleShot(5, &window, [&] {
         againStalls.tick();
         clickedAgain = true;
+        againClock.start();
         window.convertButton->click();
     });
     waitFor([&] {
@@ -368,13 +378,17 @@ int runOnce(qint64 size)
     });
     QTest::qWait(100);
     againStalls.stop();
+    waitFor([&] { return loadedAgain; });
+    evaluate(page, QStringLiteral("document.documentElement.scrollHeight"));
+    const qint64 againLaidOutMs = againClock.elapsed();
 
     auto ms = [](qint64 ns) { return double(ns) / 1e6; };
     std::printf("%-8lld %8.0f %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.0f %8.0f %8.0f %8lld %8.0f"
-                "   (page height %.0f px)\n",
+                " %8lld   (page height %.0f px)\n",
                 static_cast<long long>(size), blockedMs, ms(outputsNs), paintMs, ms(loadedNs),
                 ms(laidOutNs), pageCpu, treeCpu, peakMb, rssMb, tabStalls.longestMs(),
-                static_cast<long long>(fillMs), againStalls.longestMs(), height);
+                static_cast<long long>(fillMs), againStalls.longestMs(),
+                static_cast<long long>(againLaidOutMs), height);
     std::fflush(stdout);
     return 0;
 }
@@ -411,8 +425,8 @@ int main(int argc, char** argv)
     std::printf("%-8s", "bytes");
     for (const char* column : kColumns)
         std::printf(" %8s", column);
-    std::printf("\n%-8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "ms", "ms", "ms",
-                "ms", "ms", "s", "s", "MB", "MB", "ms", "ms", "ms");
+    std::printf("\n%-8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "ms", "ms",
+                "ms", "ms", "ms", "s", "s", "MB", "MB", "ms", "ms", "ms", "ms");
     std::fflush(stdout);
     int status = 0;
     for (qint64 size : sizes) {

@@ -33,7 +33,9 @@ constexpr int kPageMargins = 2 * 8 + 15;
 } // namespace
 
 // Serves the current page from memory. Each page gets an address of its own, so the browser never
-// shows an older page from a cache; a request for any other address fails.
+// shows an older page from a cache; a request for any other address fails. All addresses share one
+// host, so one page process serves page after page: an address without a host would be a new
+// origin each time, and the browser would start a new page process for every page.
 class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler
 {
 public:
@@ -42,8 +44,9 @@ public:
     QUrl setPage(const QByteArray& page)
     {
         m_page = page;
-        m_url = QUrl(
-            QStringLiteral("%1:page-%2").arg(QString::fromLatin1(kPreviewScheme)).arg(++m_serial));
+        m_url = QUrl(QStringLiteral("%1://preview/page-%2")
+                         .arg(QString::fromLatin1(kPreviewScheme))
+                         .arg(++m_serial));
         return m_url;
     }
     const QByteArray& page() const { return m_page; }
@@ -90,7 +93,7 @@ void PreviewView::registerPreviewScheme()
         return;
     registered = true;
     QWebEngineUrlScheme scheme(kPreviewScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
