@@ -292,8 +292,14 @@ int runOnce(qint64 size)
     });
     QElapsedTimer deadline;
     deadline.start();
-    while (!loaded && deadline.elapsed() < kTimeoutMs)
+    while (!loaded && window.previewView->message().isEmpty() && deadline.elapsed() < kTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (!loaded && !window.previewView->message().isEmpty()) {
+        std::printf("%-8lld %8.0f %8.0f   no preview: %s\n", static_cast<long long>(size),
+                    stalls.longestMs(), double(outputsNs) / 1e6,
+                    qPrintable(window.previewView->message().simplified()));
+        return 0;
+    }
     if (!loaded) {
         std::fprintf(stderr, "the preview did not load within %d s\n", kTimeoutMs / 1000);
         return 1;

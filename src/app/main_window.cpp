@@ -68,8 +68,9 @@ constexpr qsizetype kConvertInBackgroundFrom = 16 * 1024;
 // controls that would start another; a quicker one finishes before anything flickers.
 constexpr int kBusyNoteDelayMs = 200;
 const char* const kBusyNote = "正在转换…";
-// Preview pages past this size are more than the browser can lay out and hold.
-constexpr std::size_t kPreviewPageLimit = std::size_t(256) << 20;
+// Preview pages past this size are more than the browser lays out in reasonable time and memory:
+// a 160 MB page (10 MB of text) took half a minute of the page process and 3 GB.
+constexpr std::size_t kPreviewPageLimit = std::size_t(64) << 20;
 const char* const kPreviewTooLarge = "预览无法显示：文字太多，预览页面过大。\n"
                                      "转换结果不受影响，可在 BB Code、BB Code(#) 和 HTML Tag "
                                      "分页中查看和复制。";
