@@ -40,8 +40,8 @@
 #include <QWebEngineScript>
 
 #include <algorithm>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <random>
 #include <vector>
@@ -56,15 +56,15 @@ constexpr int kPerCharacterStyle = 6; // the six-colour style: the most colour c
 constexpr int kTimeoutMs = 600'000;
 const QByteArray kStore = "[General]\nColor1=255\nColor2=65280\nColor3=16711680\n"
                           "Color4=65535\nColor5=16777215\nColor6=8388736\nSelectStyle=6\n";
-const char* const kColumns[] = {"blocked", "outputs", "paint",  "loaded", "laid-out",
+const char* const kColumns[] = {"blocked",  "outputs",  "paint",   "loaded", "laid-out",
                                 "page-cpu", "tree-cpu", "peak-mb", "rss-mb", "tab-ms",
-                                "fill-ms", "again-ms", "again-lo"};
+                                "fill-ms",  "again-ms", "again-lo"};
 
 // Mixed Latin and CJK lines of 20 to 120 characters with a few blank lines, the same every run.
 QString inputText(qint64 utf8Bytes)
 {
-    static const char16_t* const words[] = {u"gradient", u"colour", u"forum", u"text", u"the",
-                                            u"of",       u"Rainquill", u"[b]", u"<br>", u"a&b"};
+    static const char16_t* const words[] = {u"gradient", u"colour",    u"forum", u"text", u"the",
+                                            u"of",       u"Rainquill", u"[b]",   u"<br>", u"a&b"};
     std::mt19937 random(20240611);
     std::u16string text;
     qint64 bytes = 0;
@@ -147,8 +147,7 @@ double cpuSeconds(qint64 pid)
     // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
     if (fields.size() < 13)
         return 0;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) /
-           double(sysconf(_SC_CLK_TCK));
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
 double treeCpuSeconds()
@@ -248,9 +247,8 @@ int runOnce(qint64 size)
     const QString text = inputText(size);
     window.inputPane->setPlainText(text);
     QTest::qWait(200);
-    const ConversionResult expected =
-        convert(splitLines(window.inputPane->text().toStdU16String()), kPerCharacterStyle,
-                window.swatch());
+    const ConversionResult expected = convert(splitLines(window.inputPane->text().toStdU16String()),
+                                              kPerCharacterStyle, window.swatch());
     const QString bbCodeCount = QString::number(expected.bbCode.size());
     const QString htmlCount = QString::number(expected.htmlTag.size());
 
@@ -324,9 +322,8 @@ int runOnce(qint64 size)
                                       "                  : [];"
                                       "})()"))
             .toList();
-    const double paintMs = paint.size() == 2
-                               ? paint[0].toDouble() + paint[1].toDouble() - clickEpochMs
-                               : -1;
+    const double paintMs =
+        paint.size() == 2 ? paint[0].toDouble() + paint[1].toDouble() - clickEpochMs : -1;
 
     QTest::qWait(2000);
     const double rssMb = treeMemoryMb("VmRSS");
@@ -350,7 +347,8 @@ int runOnce(qint64 size)
         fillClock.start();
         window.outputTabs->setCurrentIndex(1);
     });
-    waitFor([&] { return fillClock.isValid() && bbCodeInEditor() == qint64(expected.bbCode.size()); });
+    waitFor(
+        [&] { return fillClock.isValid() && bbCodeInEditor() == qint64(expected.bbCode.size()); });
     const qint64 fillMs = fillClock.elapsed();
     QTest::qWait(100);
     tabStalls.stop();
@@ -358,9 +356,8 @@ int runOnce(qint64 size)
     // Once more with the pane in view, from a text one line longer.
     const QString longer = text + QStringLiteral("one more line\n");
     window.inputPane->setPlainText(longer);
-    const ConversionResult expectedAgain =
-        convert(splitLines(window.inputPane->text().toStdU16String()), kPerCharacterStyle,
-                window.swatch());
+    const ConversionResult expectedAgain = convert(
+        splitLines(window.inputPane->text().toStdU16String()), kPerCharacterStyle, window.swatch());
     QTest::qWait(200);
     StallWatch againStalls;
     againStalls.start();
@@ -379,9 +376,8 @@ int runOnce(qint64 size)
         againClock.start();
         window.convertButton->click();
     });
-    waitFor([&] {
-        return clickedAgain && bbCodeInEditor() == qint64(expectedAgain.bbCode.size());
-    });
+    waitFor(
+        [&] { return clickedAgain && bbCodeInEditor() == qint64(expectedAgain.bbCode.size()); });
     QTest::qWait(100);
     againStalls.stop();
     waitFor([&] { return loadedAgain; });

@@ -3,12 +3,12 @@
 #include "about/about_dialog.h"
 #include "app/button_pictures.h"
 #include "app_info.h"
-#include "window_font.h"
 #include "markup/colour_text.h"
 #include "markup/sampling.h"
 #include "picker/eyedropper.h"
 #include "swatch/catalogue.h"
 #include "swatch/glyph.h"
+#include "window_font.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -4,8 +4,7 @@ namespace rainquill {
 
 PaneText::PaneText(std::u16string text)
     : m_utf16(std::make_shared<const std::u16string>(std::move(text)))
-{
-}
+{}
 
 PaneText PaneText::fromLatin1(std::string text)
 {

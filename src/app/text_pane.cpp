@@ -111,8 +111,8 @@ void TextPane::fillSlices(qint64 timeMs)
     while (m_pendingFrom < m_pending.size()) {
         qsizetype sliceEnd = std::min(m_pending.size(), m_pendingFrom + kSliceLength);
         // A CR LF pair split in two would make two line breaks; a surrogate pair stays whole.
-        if (sliceEnd < m_pending.size() &&
-            (m_pending.at(sliceEnd - 1) == u'\r' || QChar::isHighSurrogate(m_pending.at(sliceEnd - 1))))
+        if (sliceEnd < m_pending.size() && (m_pending.at(sliceEnd - 1) == u'\r' ||
+                                            QChar::isHighSurrogate(m_pending.at(sliceEnd - 1))))
             ++sliceEnd;
         end.insertText(m_pending.mid(m_pendingFrom, sliceEnd - m_pendingFrom));
         m_pendingFrom = sliceEnd;

@@ -54,9 +54,9 @@ struct LinesScan
 class BodyScanner
 {
 public:
-    BodyScanner(const std::string& body, const PreviewBlocks& blocks) : m_body(body), m_blocks(blocks)
-    {
-    }
+    BodyScanner(const std::string& body, const PreviewBlocks& blocks)
+        : m_body(body), m_blocks(blocks)
+    {}
 
     // Scans the lines of one block from `from`; the open run is tracked across calls.
     LinesScan scanBlock(std::size_t from)
@@ -124,8 +124,8 @@ private:
             const auto perRow = static_cast<std::size_t>(m_blocks.columnsPerRow);
             rows = (columns + perRow - 1) / perRow;
         }
-        scan.height += rows * static_cast<std::size_t>(wide ? m_blocks.wideRowHeight
-                                                             : m_blocks.rowHeight);
+        scan.height +=
+            rows * static_cast<std::size_t>(wide ? m_blocks.wideRowHeight : m_blocks.rowHeight);
     }
 
     const std::string& m_body;
@@ -163,8 +163,8 @@ std::string previewPageInBlocks(const std::string& previewBody, Colour backgroun
         "contain-intrinsic-size:auto 1px auto ";
     static const char kSkippableBlockEnd[] = "px\">";
     static const char kBlockEnd[] = "</font></div>\r\n";
-    static const std::size_t kBlockOverhead = sizeof kSkippableBlock + 24 + sizeof kFontOpen +
-                                              2 * kRunTagLength + sizeof kBlockEnd;
+    static const std::size_t kBlockOverhead =
+        sizeof kSkippableBlock + 24 + sizeof kFontOpen + 2 * kRunTagLength + sizeof kBlockEnd;
     PreviewBlocks sane = blocks;
     sane.linesPerBlock = std::max<std::size_t>(sane.linesPerBlock, 1);
     sane.bytesPerBlock = std::max<std::size_t>(sane.bytesPerBlock, 1);

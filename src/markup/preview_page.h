@@ -18,7 +18,7 @@ struct PreviewBlocks
     std::size_t linesPerBlock = 32;
     std::size_t bytesPerBlock = 64 * 1024; // of body; a block ends after the line that reaches it
     int columnsPerRow = 0; // narrow characters that fit in one row of the view; 0: lines never wrap
-    int rowHeight = 14;     // pixels, of a row of narrow characters
+    int rowHeight = 14;    // pixels, of a row of narrow characters
     int wideRowHeight = 17; // pixels, of a row of a line that holds wide (CJK) characters
     // A block holding a stretch without a break opportunity this wide (in narrow characters) is
     // laid out in full: a stretch wider than the view has to spill out of it, as on the plain page.

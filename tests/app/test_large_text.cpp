@@ -66,9 +66,9 @@ private slots:
 
         const QStringList counts{window.statusBar->panelText(3), window.statusBar->panelText(4),
                                  window.statusBar->panelText(6)};
-        QCOMPARE(counts, (QStringList{QString::number(bbCode.size()),
-                                      QString::number(bbCodeHash.size()),
-                                      QString::number(html.size())}));
+        QCOMPARE(counts,
+                 (QStringList{QString::number(bbCode.size()), QString::number(bbCodeHash.size()),
+                              QString::number(html.size())}));
         QCOMPARE(window.bbcodePane->text(), bbCode);
         QCOMPARE(window.previewBodyText->text(), QString::fromStdString(expected.previewBody));
         for (TextPane* pane : {window.bbcodePane, window.bbcodeHashPane, window.htmlPane})
@@ -89,8 +89,8 @@ private slots:
         QCOMPARE(window.bbcodeHashPane->textLength(), qint64(bbCodeHash.size()));
         window.copyButton->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), bbCodeHash);
-        QCOMPARE(window.bbcodeHashPane->textCursor().selectedText().size(), bbCodeHash.size() -
-                     bbCodeHash.count(QStringLiteral("\r\n")));
+        QCOMPARE(window.bbcodeHashPane->textCursor().selectedText().size(),
+                 bbCodeHash.size() - bbCodeHash.count(QStringLiteral("\r\n")));
 
         // Edited by hand once it is all there, as any pane.
         window.bbcodeHashPane->moveCursor(QTextCursor::End);
@@ -125,9 +125,9 @@ private slots:
                 enabled << slot;
         }
         QCOMPARE(enabled, (QList<int>{1, 4}));
-        for (QWidget* control : std::initializer_list<QWidget*>{
-                 window.convertButton, window.clearButton, window.styleList,
-                 window.backgroundButton})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{window.convertButton, window.clearButton,
+                                             window.styleList, window.backgroundButton})
             QVERIFY(control->isEnabled());
     }
 };

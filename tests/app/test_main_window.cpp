@@ -311,8 +311,7 @@ private slots:
         QCOMPARE(window.bbcodePane->text(), QString::fromStdU16String(expected.bbCode));
         QCOMPARE(window.bbcodeHashPane->text(), QString::fromStdU16String(expected.bbCodeHash));
         QCOMPARE(window.htmlPane->text(), QString::fromStdU16String(expected.htmlTag));
-        QCOMPARE(window.previewBodyText->text(),
-                 QString::fromStdString(expected.previewBody));
+        QCOMPARE(window.previewBodyText->text(), QString::fromStdString(expected.previewBody));
         QCOMPARE(panel(window, 3), QString::number(expected.bbCode.size()));
         QCOMPARE(panel(window, 6), QString::number(expected.htmlTag.size()));
         // The conversion switches no tab and enables nothing.
@@ -446,7 +445,8 @@ private slots:
         QVERIFY(window.copyButton->isEnabled());
         QCOMPARE(window.styleList->currentIndex(), 6);
         QCOMPARE(window.swatch(), swatch);
-        QCOMPARE(window.previewView->lastPage(), QByteArray("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
+        QCOMPARE(window.previewView->lastPage(),
+                 QByteArray("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
     }
 
     void settingsComeBackAtTheNextStart()

@@ -75,7 +75,8 @@ void showPage(PreviewView& browser, const QByteArray& page)
 // What the view shows on the screen.
 QImage shot(const QWidget* widget)
 {
-    const QPoint topLeft = widget->mapToGlobal(QPoint(0, 0)) - widget->screen()->geometry().topLeft();
+    const QPoint topLeft =
+        widget->mapToGlobal(QPoint(0, 0)) - widget->screen()->geometry().topLeft();
     return widget->screen()
         ->grabWindow(0, topLeft.x(), topLeft.y(), widget->width(), widget->height())
         .toImage()
@@ -122,7 +123,8 @@ void scrollToEnd(PreviewView& browser)
 Raster swatchOf(int style)
 {
     Raster swatch(kSwatchSide, kSwatchSide);
-    PreviewCurrentStyle(style, swatch, {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0x808000});
+    PreviewCurrentStyle(style, swatch,
+                        {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0x808000});
     return swatch;
 }
 
@@ -161,7 +163,8 @@ private slots:
     {
         MainWindow window;
         // The first conversion has made a page, on white, with an empty body...
-        QCOMPARE(window.previewView->lastPage(), QByteArray("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
+        QCOMPARE(window.previewView->lastPage(),
+                 QByteArray("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
         // ...which the creation of the window then replaces with a blank one.
         LoadLog loads(window.previewView);
         window.show();
@@ -248,7 +251,8 @@ private slots:
         QFETCH(int, linesPerBlock);
         const Raster swatch =
             oneColour ? Raster(kSwatchSide, kSwatchSide, rgb(200, 40, 0)) : swatchOf(style);
-        const std::string body = convert(splitLines(input.toStdU16String()), style, swatch).previewBody;
+        const std::string body =
+            convert(splitLines(input.toStdU16String()), style, swatch).previewBody;
         const Colour background = rgb(255, 250, 230);
         PreviewView browser;
         browser.resize(400, 300);
