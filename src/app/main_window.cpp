@@ -24,6 +24,9 @@
 #include <QThread>
 #include <QToolButton>
 
+#include <exception>
+#include <memory>
+
 namespace rainquill {
 
 namespace {

@@ -18,8 +18,6 @@
 
 #include <array>
 #include <cstdint>
-#include <exception>
-#include <memory>
 #include <string>
 
 class QColorDialog;
