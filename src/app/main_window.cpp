@@ -538,10 +538,16 @@ void MainWindow::showPreview(const ConversionOutputs& outputs)
 void MainWindow::holdRacingControls(bool hold)
 {
     if (hold) {
-        m_focusBeforeHold = QApplication::focusWidget();
         QList<QWidget*> controls{convertButton, clearButton, styleList, backgroundButton};
         for (int slot = 1; slot <= 6; ++slot)
             controls << slotButton(slot);
+        // A disabled button would pass the focus on, say into the input, where a key meant for
+        // the button would type; the window keeps the focus meanwhile.
+        QWidget* focused = QApplication::focusWidget();
+        if (controls.contains(focused)) {
+            m_focusBeforeHold = focused;
+            setFocus(Qt::OtherFocusReason);
+        }
         for (QWidget* control : controls) {
             m_heldControls.append({control, control->isEnabled()});
             control->setEnabled(false);
@@ -553,9 +559,9 @@ void MainWindow::holdRacingControls(bool hold)
             control->setEnabled(wasEnabled);
     }
     m_heldControls.clear();
-    // Disabling the focused button moved the focus on; it goes back.
-    if (m_focusBeforeHold && m_focusBeforeHold->isEnabled() && isActiveWindow())
-        m_focusBeforeHold->setFocus();
+    // The focus goes back unless the user has put it elsewhere meanwhile.
+    if (m_focusBeforeHold && m_focusBeforeHold->isEnabled() && focusWidget() == this)
+        m_focusBeforeHold->setFocus(Qt::OtherFocusReason);
     m_focusBeforeHold.clear();
 }
 
