@@ -6,9 +6,6 @@
 #include "app/rainquill_error.h"
 #include "app_info.h"
 #include "markup/colour_text.h"
-#include "markup/conversion.h"
-#include "markup/lines.h"
-#include "markup/preview_page.h"
 #include "markup/sampling.h"
 #include "picker/eyedropper.h"
 #include "picker/portal_pick.h"
@@ -29,9 +26,12 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QThread>
 #include <QToolButton>
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 
 namespace rainquill {
 
@@ -69,6 +69,20 @@ constexpr int kSlotReadPoint = 5;
 constexpr int kChooserReadPoint = 1;
 
 const char* const kBlankPage = "about:blank";
+
+// Inputs from this length (UTF-16 units) on are converted on another thread, so the window stays
+// responsive; shorter ones take a few milliseconds and are done at once.
+constexpr qsizetype kConvertInBackgroundFrom = 16 * 1024;
+// A conversion that takes longer than this shows a busy note in the status bar and holds the
+// controls that would start another; a quicker one finishes before anything flickers.
+constexpr int kBusyNoteDelayMs = 200;
+const char* const kBusyNote = "正在转换…";
+// Preview pages past this size are more than the browser lays out in reasonable time and memory:
+// a 160 MB page (10 MB of text) took half a minute of the page process and 3 GB.
+constexpr std::size_t kPreviewPageLimit = std::size_t(64) << 20;
+const char* const kPreviewTooLarge = "预览无法显示：文字太多，预览页面过大。\n"
+                                     "转换结果不受影响，可在 BB Code、BB Code(#) 和 HTML Tag "
+                                     "分页中查看和复制。";
 
 QString u8(const char* text)
 {
@@ -159,8 +173,18 @@ protected:
 
 } // namespace
 
+// What a conversion on another thread hands back.
+struct MainWindow::ConversionOutcome
+{
+    ConversionOutputs outputs;
+    std::exception_ptr error;
+};
+
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent)
 {
+    m_busyDelay.setSingleShot(true);
+    m_busyDelay.setInterval(kBusyNoteDelayMs);
+    connect(&m_busyDelay, &QTimer::timeout, this, [this] { showBusy(); });
     createControls();
     wireEvents();
     const StoredSettings stored = LoadSettings();
@@ -182,6 +206,13 @@ void MainWindow::startOwnCustomColours()
 
 MainWindow::~MainWindow()
 {
+    if (m_conversionThread) {
+        m_conversionThread->disconnect(this);
+        m_conversionThread->wait();
+        delete m_conversionThread;
+    }
+    if (m_busyShown)
+        QGuiApplication::restoreOverrideCursor();
     for (int i = 0; i < int(m_foundCustomColours.size()); ++i)
         QColorDialog::setCustomColor(i, m_foundCustomColours[i]);
 }
@@ -276,10 +307,9 @@ void MainWindow::createControls()
     QWidget* bbCodeHashPage = page("bbcodeHashPage", "BB Code(#) 页", bbcodeHashPane, outputPages);
     page("htmlPage", "HTML Tag 页", htmlPane, outputPages);
     // The preview body of the last conversion; never shown.
-    previewBodyText = new QPlainTextEdit(bbCodeHashPage);
+    previewBodyText = new TextPane(bbCodeHashPage);
     previewBodyText->setObjectName(QStringLiteral("previewBodyText"));
     previewBodyText->setAccessibleName(u8("预览内文"));
-    previewBodyText->setLineWrapMode(QPlainTextEdit::NoWrap);
     previewBodyText->hide();
     outputPages->setCurrentIndex(kPreviewPage);
 
@@ -537,25 +567,124 @@ void MainWindow::colourButtonPressed(ColourButton* button, Qt::MouseButton mouse
 
 void MainWindow::convertAndPreview()
 {
-    const std::vector<std::u16string> lines = splitLines(inputPane->text().toStdU16String());
-    const ConversionResult result = convert(lines, styleList->currentIndex(), m_swatch);
-    m_lineCount = std::int64_t(lines.size());
-    m_longestLineLength = result.longestLineLength;
-
-    // Each pane's whole text is set once; the document turns CR LF into its own line breaks.
-    bbcodePane->setPlainText(QString::fromStdU16String(result.bbCode));
-    bbcodeHashPane->setPlainText(QString::fromStdU16String(result.bbCodeHash));
-    htmlPane->setPlainText(QString::fromStdU16String(result.htmlTag));
-    previewBodyText->setPlainText(
-        QString::fromLatin1(result.previewBody.data(), qsizetype(result.previewBody.size())));
-    showPreview(result.previewBody);
+    if (m_conversionThread) {
+        m_convertAgain = true; // the running one works from older settings
+        return;
+    }
+    ConversionRequest request = conversionRequest();
+    if (request.input.size() < kConvertInBackgroundFrom) {
+        showConversion(ConvertForWindow(request, kPreviewPageLimit));
+        return;
+    }
+    auto outcome = std::make_shared<ConversionOutcome>();
+    m_conversionThread = QThread::create([request = std::move(request), outcome] {
+        try {
+            outcome->outputs = ConvertForWindow(request, kPreviewPageLimit);
+        } catch (...) {
+            outcome->error = std::current_exception();
+        }
+    });
+    connect(m_conversionThread, &QThread::finished, this,
+            [this, outcome] { conversionFinished(*outcome); });
+    m_busyDelay.start();
+    m_conversionThread->start();
 }
 
-void MainWindow::showPreview(const std::string& previewBody)
+ConversionRequest MainWindow::conversionRequest() const
 {
-    const Colour background = ReadSlot(backgroundButton->glyph());
-    const std::string text = previewPage(previewBody, background);
-    previewView->loadPage(QByteArray(text.data(), qsizetype(text.size())));
+    ConversionRequest request;
+    request.input = inputPane->text();
+    request.styleIndex = styleList->currentIndex();
+    request.swatch = m_swatch;
+    request.background = ReadSlot(backgroundButton->glyph());
+    request.blocks = previewView->pageBlocks();
+    return request;
+}
+
+void MainWindow::conversionFinished(const ConversionOutcome& outcome)
+{
+    m_conversionThread->deleteLater();
+    m_conversionThread = nullptr;
+    m_busyDelay.stop();
+    if (m_busyShown) {
+        m_busyShown = false;
+        statusBar->setBusyText(QString());
+        QGuiApplication::restoreOverrideCursor();
+        holdRacingControls(false);
+    }
+    if (m_convertAgain) {
+        m_convertAgain = false;
+        convertAndPreview();
+        return;
+    }
+    if (outcome.error)
+        std::rethrow_exception(outcome.error); // shown like any failure of a handler
+    showConversion(outcome.outputs);
+}
+
+void MainWindow::showConversion(const ConversionOutputs& outputs)
+{
+    m_lineCount = outputs.lineCount;
+    m_longestLineLength = outputs.longestLineLength;
+    // A pane out of view takes its text when it is first shown; the counters and Copy have it
+    // at once.
+    bbcodePane->replaceText(outputs.bbCode);
+    bbcodeHashPane->replaceText(outputs.bbCodeHash);
+    htmlPane->replaceText(outputs.htmlTag);
+    previewBodyText->replaceText(outputs.previewBody);
+    showPreview(outputs);
+}
+
+void MainWindow::showPreview(const ConversionOutputs& outputs)
+{
+    if (outputs.pageTooLarge) {
+        openBlankPreview(); // lets the browser drop the page before
+        previewView->showMessage(u8(kPreviewTooLarge));
+        return;
+    }
+    previewView->loadPage(outputs.page);
+}
+
+// The controls that would start another conversion wait while a long one runs (one asked for
+// sooner runs after it); the input stays open.
+void MainWindow::holdRacingControls(bool hold)
+{
+    if (hold) {
+        QList<QWidget*> controls{convertButton, clearButton, styleList, backgroundButton};
+        for (int slot = 1; slot <= 6; ++slot)
+            controls << slotButton(slot);
+        // A disabled button would pass the focus on, say into the input, where a key meant for
+        // the button would type; the window keeps the focus meanwhile.
+        QWidget* focused = QApplication::focusWidget();
+        if (controls.contains(focused)) {
+            m_focusBeforeHold = focused;
+            setFocus(Qt::OtherFocusReason);
+        }
+        for (QWidget* control : controls) {
+            m_heldControls.append({control, control->isEnabled()});
+            control->setEnabled(false);
+        }
+        return;
+    }
+    for (const auto& [control, wasEnabled] : std::as_const(m_heldControls)) {
+        if (control)
+            control->setEnabled(wasEnabled);
+    }
+    m_heldControls.clear();
+    // The focus goes back unless the user has put it elsewhere meanwhile.
+    if (m_focusBeforeHold && m_focusBeforeHold->isEnabled() && focusWidget() == this)
+        m_focusBeforeHold->setFocus(Qt::OtherFocusReason);
+    m_focusBeforeHold.clear();
+}
+
+void MainWindow::showBusy()
+{
+    if (!m_conversionThread || m_busyShown)
+        return;
+    m_busyShown = true;
+    holdRacingControls(true);
+    statusBar->setBusyText(u8(kBusyNote));
+    QGuiApplication::setOverrideCursor(Qt::BusyCursor);
 }
 
 void MainWindow::copyShownPane()

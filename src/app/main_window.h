@@ -5,12 +5,15 @@
 #include "app/settings_store.h"
 #include "app/status_bar.h"
 #include "app/text_pane.h"
+#include "app/window_conversion.h"
 #include "swatch/catalogue.h"
 #include "swatch/raster.h"
 #include "swatch/renderers.h"
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -25,6 +28,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
+class QThread;
 class QToolButton;
 
 namespace rainquill {
@@ -60,7 +64,7 @@ public:
     QStackedWidget* outputPages;
     QTabBar* outputTabs;
     PreviewView* previewView;
-    QPlainTextEdit* previewBodyText; // the preview body of the last conversion; never shown
+    TextPane* previewBodyText; // the preview body of the last conversion; never shown
     TextPane* inputPane;
     TextPane* bbcodePane;
     TextPane* bbcodeHashPane;
@@ -97,8 +101,11 @@ public:
     void paintTwoCurves();
     void paintSelectedStyle();
 
-    // Builds the preview page on the background button's colour and hands it to the view.
-    void showPreview(const std::string& previewBody);
+    // Hands the conversion's preview page to the view, or says why there is none.
+    void showPreview(const ConversionOutputs& outputs);
+
+    // Whether a conversion is running on another thread.
+    bool isConverting() const { return m_conversionThread != nullptr; }
 
     const Raster& swatch() const { return m_swatch; }
     ColourButton* pickTarget() const { return m_pickTarget; }
@@ -120,6 +127,12 @@ private:
     void paintSwatch(Renderer renderer);
     void showSwatch();
     void showCount(TextPane* pane, int panel);
+    ConversionRequest conversionRequest() const;
+    void showConversion(const ConversionOutputs& outputs);
+    struct ConversionOutcome;
+    void conversionFinished(const ConversionOutcome& outcome);
+    void holdRacingControls(bool hold);
+    void showBusy();
 
     std::array<ColourButton*, 6> m_slotButtons{};
     ColourButton* m_pickTarget = nullptr;
@@ -127,6 +140,12 @@ private:
     std::int64_t m_lineCount = 0;
     std::int64_t m_longestLineLength = 0;
     QList<QColor> m_foundCustomColours;
+    QThread* m_conversionThread = nullptr;
+    bool m_convertAgain = false; // asked for while a conversion ran
+    QTimer m_busyDelay;
+    bool m_busyShown = false;
+    QList<QPair<QPointer<QWidget>, bool>> m_heldControls; // with their enabled state before
+    QPointer<QWidget> m_focusBeforeHold;
 };
 
 } // namespace rainquill

@@ -1,6 +1,8 @@
 #include "app/preview_view.h"
 
 #include <QBuffer>
+#include <QChildEvent>
+#include <QLabel>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -10,16 +12,29 @@
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 
+#include <algorithm>
+
 namespace rainquill {
 
 namespace {
 
 const QByteArray kPreviewScheme = QByteArrayLiteral("rainquill-preview");
 
+const char* const kPageProcessEnded = "预览无法显示：显示预览的浏览器进程意外结束了。\n"
+                                      "文字和代码都不受影响，下次转换时预览会重新显示。";
+constexpr int kMessageMargin = 12;
+
+// The page's 9pt text in the browser's default fonts: the average width of a narrow character,
+// the body's margins and the scroll bar.
+constexpr int kNarrowCharacterWidth = 6;
+constexpr int kPageMargins = 2 * 8 + 15;
+
 } // namespace
 
 // Serves the current page from memory. Each page gets an address of its own, so the browser never
-// shows an older page from a cache; a request for any other address fails.
+// shows an older page from a cache; a request for any other address fails. All addresses share one
+// host, so one page process serves page after page: an address without a host would be a new
+// origin each time, and the browser would start a new page process for every page.
 class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler
 {
 public:
@@ -28,8 +43,9 @@ public:
     QUrl setPage(const QByteArray& page)
     {
         m_page = page;
-        m_url = QUrl(
-            QStringLiteral("%1:page-%2").arg(QString::fromLatin1(kPreviewScheme)).arg(++m_serial));
+        m_url = QUrl(QStringLiteral("%1://preview/page-%2")
+                         .arg(QString::fromLatin1(kPreviewScheme))
+                         .arg(++m_serial));
         return m_url;
     }
     const QByteArray& page() const { return m_page; }
@@ -76,7 +92,7 @@ void PreviewView::registerPreviewScheme()
         return;
     registered = true;
     QWebEngineUrlScheme scheme(kPreviewScheme);
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
     scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
     QWebEngineUrlScheme::registerScheme(scheme);
 }
@@ -103,23 +119,90 @@ PreviewView::PreviewView(QWidget* parent)
     // Back and forward would bring an earlier page into view.
     connect(m_page, &QWebEnginePage::loadFinished, m_page, [this] { m_page->history()->clear(); });
     setContextMenuPolicy(Qt::NoContextMenu);
+
+    // Without a page process the view would stay blank grey; the next page starts a new one.
+    m_processEnded = connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+                             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                                 if (status != QWebEnginePage::NormalTerminationStatus)
+                                     showMessage(QString::fromUtf8(kPageProcessEnded));
+                             });
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("previewMessage"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setMargin(kMessageMargin);
+    m_message->setAutoFillBackground(true);
+    m_message->setBackgroundRole(QPalette::Window);
+    m_message->hide();
 }
 
 PreviewView::~PreviewView()
 {
-    // The page must go before its profile.
+    // The page must go before its profile; its process ending then is no news.
+    disconnect(m_processEnded);
     delete m_page;
     delete m_profile;
 }
 
 void PreviewView::navigate(const QString& address)
 {
+    hideMessage();
     m_page->setUrl(QUrl(address));
 }
 
 void PreviewView::loadPage(const QByteArray& page)
 {
+    hideMessage();
     m_page->setUrl(m_handler->setPage(page));
+}
+
+void PreviewView::showMessage(const QString& text)
+{
+    m_message->setText(text);
+    m_message->setGeometry(rect());
+    m_message->raise();
+    m_message->show();
+}
+
+QString PreviewView::message() const
+{
+    return m_message->isHidden() ? QString() : m_message->text();
+}
+
+void PreviewView::hideMessage()
+{
+    m_message->hide();
+    m_message->clear();
+}
+
+void PreviewView::childEvent(QChildEvent* event)
+{
+    QWebEngineView::childEvent(event);
+    // The browser puts a new surface on top whenever it starts a new page process; the message
+    // stays above it.
+    if (event->added() && m_message && event->child() != m_message) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_message->isHidden())
+                    m_message->raise();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void PreviewView::resizeEvent(QResizeEvent* event)
+{
+    QWebEngineView::resizeEvent(event);
+    m_message->setGeometry(rect());
+}
+
+PreviewBlocks PreviewView::pageBlocks() const
+{
+    PreviewBlocks blocks;
+    blocks.columnsPerRow = std::max(1, (width() - kPageMargins) / kNarrowCharacterWidth);
+    return blocks;
 }
 
 QByteArray PreviewView::lastPage() const

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "markup/preview_page.h"
+
 #include <QByteArray>
 #include <QUrl>
 #include <QWebEngineView>
 
+class QLabel;
 class QWebEngineProfile;
 
 namespace rainquill {
@@ -29,11 +32,29 @@ public:
     // Shows the page, an HTML document; returns at once, the page then loads on events.
     void loadPage(const QByteArray& page);
 
+    // How a page in blocks fits the view at its present size: how many characters make a row,
+    // how tall the rows are.
+    PreviewBlocks pageBlocks() const;
+
     // The page last handed to loadPage and the address it is served under.
     QByteArray lastPage() const;
     QUrl lastPageUrl() const;
 
+    // Shows a message in place of the preview until the next page or address is loaded. The
+    // view shows one by itself when the browser's page process ends abnormally.
+    void showMessage(const QString& text);
+    // The message shown, or an empty text when the preview is shown.
+    QString message() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void childEvent(QChildEvent* event) override;
+
 private:
+    void hideMessage();
+
+    QLabel* m_message = nullptr;
+    QMetaObject::Connection m_processEnded;
     QWebEngineProfile* m_profile;
     QWebEnginePage* m_page;
     PreviewSchemeHandler* m_handler;

@@ -117,4 +117,43 @@ QSize StatusBar::sizeHint() const
     return minimumSizeHint();
 }
 
+void StatusBar::setBusyText(const QString& text)
+{
+    if (!m_busy) {
+        m_busy = new QLabel(this);
+        m_busy->setObjectName(QStringLiteral("busyPanel"));
+        m_busy->setTextFormat(Qt::PlainText);
+        m_busy->setAlignment(Qt::AlignCenter);
+        m_busy->setFrameShape(QFrame::Panel);
+        m_busy->setFrameShadow(QFrame::Sunken);
+        m_busy->setContentsMargins(6, 0, 6, 0);
+        m_busy->setAutoFillBackground(true);
+    }
+    m_busy->setText(text);
+    m_busy->setAccessibleName(text);
+    m_busy->setVisible(!text.isEmpty());
+    if (!text.isEmpty()) {
+        placeBusyText();
+        m_busy->raise();
+    }
+}
+
+QString StatusBar::busyText() const
+{
+    return m_busy && !m_busy->isHidden() ? m_busy->text() : QString();
+}
+
+void StatusBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_busy)
+        placeBusyText();
+}
+
+void StatusBar::placeBusyText()
+{
+    const int width = std::min(m_busy->sizeHint().width(), this->width());
+    m_busy->setGeometry(this->width() - width, 2, width, 17);
+}
+
 } // namespace rainquill

@@ -40,8 +40,14 @@ public:
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
+    // Shows the text at the bar's right end, over the panels there, while work runs; an empty
+    // text hides it.
+    void setBusyText(const QString& text);
+    QString busyText() const;
+
 protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Panel
@@ -57,6 +63,9 @@ private:
 
     QVector<Panel> m_panels;
     int m_countersEnd = 0;
+
+    void placeBusyText();
+    QLabel* m_busy = nullptr;
 };
 
 } // namespace rainquill

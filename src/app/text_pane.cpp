@@ -1,11 +1,26 @@
 #include "app/text_pane.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include <algorithm>
+#include <limits>
+
 namespace rainquill {
+
+namespace {
+
+// Texts up to this length go into the editor in one piece (well under 10 ms).
+constexpr qsizetype kWholeTextLength = 128 * 1024;
+// A longer text goes in slices of this length, for at most this long before the window handles
+// its events again.
+constexpr qsizetype kSliceLength = 64 * 1024;
+constexpr qint64 kSliceTimeMs = 20;
+
+} // namespace
 
 TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent)
 {
@@ -14,10 +29,20 @@ TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setMaximumBlockCount(0);
+
+    m_fillTimer.setInterval(0);
+    connect(&m_fillTimer, &QTimer::timeout, this, [this] { fillSlices(kSliceTimeMs); });
+    // Text put in by any other way (setPlainText, clear) replaces a text still to come.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (!m_ownChange && isFilling())
+            finishFilling();
+    });
 }
 
 QString TextPane::text() const
 {
+    if (isFilling())
+        return m_pending.toQString();
     QString raw = document()->toRawText();
     raw.replace(QChar::LineSeparator, QChar::ParagraphSeparator);
     return raw.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
@@ -25,10 +50,90 @@ QString TextPane::text() const
 
 qint64 TextPane::textLength() const
 {
+    if (isFilling())
+        return m_pending.size();
     // characterCount() holds one separator per block, the last block's included; each break
     // between blocks is two units (CR LF).
     const QTextDocument* doc = document();
     return qint64(doc->characterCount()) - 1 + qint64(doc->blockCount()) - 1;
+}
+
+void TextPane::replaceText(const PaneText& text)
+{
+    if (isVisible() && text.size() <= kWholeTextLength) {
+        setPlainText(text.toQString()); // drops any text still to come
+        return;
+    }
+    if (isFilling())
+        finishFilling();
+    m_pending = text;
+    m_pendingFrom = 0;
+    m_fillingStarted = false;
+    if (isVisible())
+        startFilling();
+    emit textChanged();
+}
+
+void TextPane::showEvent(QShowEvent* event)
+{
+    QPlainTextEdit::showEvent(event);
+    if (isFilling() && !m_fillingStarted)
+        startFilling();
+}
+
+void TextPane::startFilling()
+{
+    m_fillingStarted = true;
+    m_wasReadOnly = isReadOnly();
+    m_ownChange = true;
+    // No undo history for text the program puts in; setPlainText does the same.
+    document()->setUndoRedoEnabled(false);
+    QPlainTextEdit::clear();
+    m_ownChange = false;
+    if (m_pending.size() <= kWholeTextLength) {
+        fillSlices(std::numeric_limits<qint64>::max());
+        return;
+    }
+    // Typing into a text that is still growing would be lost or misplaced.
+    setReadOnly(true);
+    fillSlices(kSliceTimeMs);
+    if (isFilling())
+        m_fillTimer.start();
+}
+
+void TextPane::fillSlices(qint64 timeMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    m_ownChange = true;
+    while (m_pendingFrom < m_pending.size()) {
+        qsizetype sliceEnd = std::min(m_pending.size(), m_pendingFrom + kSliceLength);
+        // A CR LF pair split in two would make two line breaks; a surrogate pair stays whole.
+        if (sliceEnd < m_pending.size() && (m_pending.at(sliceEnd - 1) == u'\r' ||
+                                            QChar::isHighSurrogate(m_pending.at(sliceEnd - 1))))
+            ++sliceEnd;
+        end.insertText(m_pending.mid(m_pendingFrom, sliceEnd - m_pendingFrom));
+        m_pendingFrom = sliceEnd;
+        if (clock.elapsed() >= timeMs)
+            break;
+    }
+    m_ownChange = false;
+    if (m_pendingFrom >= m_pending.size())
+        finishFilling();
+}
+
+void TextPane::finishFilling()
+{
+    m_fillTimer.stop();
+    if (m_fillingStarted) {
+        document()->setUndoRedoEnabled(true);
+        setReadOnly(m_wasReadOnly);
+    }
+    m_pending = PaneText();
+    m_pendingFrom = -1;
+    m_fillingStarted = false;
 }
 
 void TextPane::keyPressEvent(QKeyEvent* event)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/pane_text.h"
+
 #include <QPlainTextEdit>
+#include <QTimer>
 
 namespace rainquill {
 
@@ -17,11 +20,32 @@ public:
     // The length of text() in UTF-16 units, worked out without copying the text.
     qint64 textLength() const;
 
+    // Replaces the whole text (lines joined by CR LF) without holding up the window: a pane out
+    // of view takes the text into its editor only when it is first shown, and a long text goes in
+    // a slice at a time between events, the pane read-only meanwhile. text() and textLength()
+    // give the new text at once, and textChanged() is emitted at once.
+    void replaceText(const PaneText& text);
+    // Whether part of the text given to replaceText is not in the editor yet.
+    bool isFilling() const { return m_pendingFrom >= 0; }
+
 protected:
     // Shift+Enter and pasted U+2028 would otherwise make soft breaks inside a line, which look
     // like line breaks but are not; every break the user makes is a real one.
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void startFilling();
+    void fillSlices(qint64 timeMs);
+    void finishFilling();
+
+    PaneText m_pending;
+    qsizetype m_pendingFrom = -1; // where the part not yet in the editor starts; -1: none
+    bool m_fillingStarted = false;
+    bool m_ownChange = false;
+    bool m_wasReadOnly = false;
+    QTimer m_fillTimer;
 };
 
 } // namespace rainquill

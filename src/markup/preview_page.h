@@ -2,6 +2,7 @@
 
 #include "swatch/colour.h"
 
+#include <cstddef>
 #include <string>
 
 namespace rainquill {
@@ -14,5 +15,27 @@ std::string previewPage(const std::string& previewBody, Colour background);
 // The page around the body, for writing it piece by piece: head, body, tail.
 std::string previewPageHead(Colour background);
 std::string previewPageTail();
+
+// How previewPageInBlocks cuts the body and guesses the height of a block it has not laid out.
+struct PreviewBlocks
+{
+    std::size_t linesPerBlock = 32;
+    std::size_t bytesPerBlock = 64 * 1024; // of body; a block ends after the line that reaches it
+    int columnsPerRow = 0; // narrow characters that fit in one row of the view; 0: lines never wrap
+    int rowHeight = 14;    // pixels, of a row of narrow characters
+    int wideRowHeight = 17; // pixels, of a row of a line that holds wide (CJK) characters
+    // A block holding a stretch without a break opportunity this wide (in narrow characters) is
+    // laid out in full: a stretch wider than the view has to spill out of it, as on the plain page.
+    int unbreakableColumns = 24;
+};
+
+// The same page as previewPage, in a form the browser shows much sooner: the body is cut into
+// blocks of whole lines that the browser lays out only when they come into view
+// (content-visibility), each guessing its height from its lines until then. Each block is its own
+// 9pt font on the background; a colour run that crosses a block edge is closed at the end of the
+// block and opened again, in the same colour, at the start of the next. What the page shows is
+// the same as previewPage's. The body must be one that convert() wrote.
+std::string previewPageInBlocks(const std::string& previewBody, Colour background,
+                                const PreviewBlocks& blocks = PreviewBlocks());
 
 } // namespace rainquill

@@ -366,8 +366,7 @@ private slots:
         QCOMPARE(window.bbcodePane->text(), QString::fromStdU16String(expected.bbCode));
         QCOMPARE(window.bbcodeHashPane->text(), QString::fromStdU16String(expected.bbCodeHash));
         QCOMPARE(window.htmlPane->text(), QString::fromStdU16String(expected.htmlTag));
-        QCOMPARE(window.previewBodyText->toPlainText().replace(u'\n', QStringLiteral("\r\n")),
-                 QString::fromStdString(expected.previewBody));
+        QCOMPARE(window.previewBodyText->text(), QString::fromStdString(expected.previewBody));
         QCOMPARE(panel(window, 3), QString::number(expected.bbCode.size()));
         QCOMPARE(panel(window, 6), QString::number(expected.htmlTag.size()));
         // The conversion switches no tab and enables nothing.
@@ -669,7 +668,7 @@ private slots:
         QVERIFY(window.inputPane->text().isEmpty());
         for (TextPane* pane : {window.bbcodePane, window.bbcodeHashPane, window.htmlPane})
             QVERIFY(pane->text().isEmpty());
-        QVERIFY(window.previewBodyText->toPlainText().isEmpty());
+        QVERIFY(window.previewBodyText->text().isEmpty());
         for (int counter : {1, 3, 4, 6})
             QCOMPARE(panel(window, counter), QStringLiteral("0"));
         QCOMPARE(window.outputTabs->currentIndex(), 2);
@@ -677,8 +676,7 @@ private slots:
         QCOMPARE(window.styleList->currentIndex(), 6);
         QCOMPARE(window.swatch(), swatch);
         QCOMPARE(window.previewView->lastPage(),
-                 QByteArray("<body bgcolor=FFFFFF><font Style=\"font-size:9pt\">\r\n"
-                            "</font></body>\r\n"));
+                 QByteArray("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
     }
 
     void settingsComeBackAtTheNextStart()

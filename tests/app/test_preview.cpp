@@ -3,6 +3,8 @@
 #include "markup/conversion.h"
 #include "markup/lines.h"
 #include "markup/preview_page.h"
+#include "swatch/catalogue.h"
+#include "swatch/renderers.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -13,6 +15,8 @@
 #include <QWebEngineScript>
 
 #include <optional>
+
+#include <signal.h>
 
 using namespace rainquill;
 
@@ -61,6 +65,88 @@ QByteArray page(const std::string& body, Colour background)
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
+void showPage(PreviewView& browser, const QByteArray& page)
+{
+    LoadLog loads(&browser);
+    browser.loadPage(page);
+    QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(browser.lastPageUrl()), 20000);
+}
+
+// What the view shows on the screen.
+QImage shot(const QWidget* widget)
+{
+    const QPoint topLeft =
+        widget->mapToGlobal(QPoint(0, 0)) - widget->screen()->geometry().topLeft();
+    return widget->screen()
+        ->grabWindow(0, topLeft.x(), topLeft.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture once the browser has stopped drawing.
+QImage settledShot(const QWidget* widget)
+{
+    QImage last = shot(widget);
+    for (int same = 0, tries = 0; same < 3 && tries < 100; ++tries) {
+        QTest::qWait(100);
+        const QImage next = shot(widget);
+        same = next == last ? same + 1 : 0;
+        last = next;
+    }
+    return last;
+}
+
+int pageNumber(PreviewView& browser, const char* script)
+{
+    return evaluate(&browser, QString::fromLatin1(script)).toInt();
+}
+
+void scrollTo(PreviewView& browser, int y)
+{
+    evaluate(&browser, QStringLiteral("window.scrollTo(0, %1)").arg(y));
+}
+
+// Scrolls to the end until the end stays put: blocks laid out on the way change the height.
+void scrollToEnd(PreviewView& browser)
+{
+    int last = -1;
+    for (int tries = 0; tries < 50; ++tries) {
+        const int y = pageNumber(browser, "window.scrollTo(0, document.documentElement."
+                                          "scrollHeight); window.scrollY");
+        if (y == last)
+            return;
+        last = y;
+        QTest::qWait(100);
+    }
+}
+
+Raster swatchOf(int style)
+{
+    Raster swatch(kSwatchSide, kSwatchSide);
+    PreviewCurrentStyle(style, swatch,
+                        {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0x808000});
+    return swatch;
+}
+
+// Mixed Latin and CJK lines of 20 to 120 characters, the same every time.
+QString mixedLines(int count)
+{
+    QString text;
+    quint32 seed = 7;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int i = 0; i < count; ++i) {
+        const quint32 length = 20 + next() % 101;
+        for (quint32 k = 0; k < length; ++k) {
+            const quint32 pick = next() % 10;
+            text += pick < 3   ? QChar(char16_t(0x4E00 + next() % 0x5000))
+                    : pick < 4 ? QChar(u' ')
+                               : QChar(char16_t(u'a' + next() % 26));
+        }
+        text += u'\n';
+    }
+    return text;
+}
+
 } // namespace
 
 class TestPreview : public QObject
@@ -78,8 +164,7 @@ private slots:
         MainWindow window;
         // The first conversion has made a page, on white, with an empty body...
         QCOMPARE(window.previewView->lastPage(),
-                 QByteArray("<body bgcolor=FFFFFF><font Style=\"font-size:9pt\">\r\n"
-                            "</font></body>\r\n"));
+                 QByteArray("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
         // ...which the creation of the window then replaces with a blank one.
         LoadLog loads(window.previewView);
         window.show();
@@ -103,7 +188,9 @@ private slots:
 
         const ConversionResult result =
             convert(splitLines(input.toStdU16String()), 6, window.swatch());
-        QCOMPARE(window.previewView->lastPage(), page(result.previewBody, background));
+        const std::string expected =
+            previewPageInBlocks(result.previewBody, background, window.previewView->pageBlocks());
+        QCOMPARE(window.previewView->lastPage(), QByteArray::fromStdString(expected));
         QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(window.previewView->lastPageUrl()), 20000);
         // Shown as text, never as markup.
         QCOMPARE(evaluate(window.previewView, QStringLiteral("document.body.innerText")).toString(),
@@ -136,6 +223,116 @@ private slots:
             evaluate(&browser, QStringLiteral("document.body.innerText")).toString();
         QVERIFY(text.endsWith(QStringLiteral("aaaa\nEND\n")));
         QCOMPARE(text.count(u'\n'), qsizetype(body.size() / line.size()) + 1);
+    }
+
+    void blockPageLooksLikeThePlainPage_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<bool>("oneColour");
+        QTest::addColumn<int>("linesPerBlock");
+        // One colour throughout: a single run crosses every block edge.
+        QTest::newRow("run across block edges") << mixedLines(9) << 0 << true << 2;
+        QTest::newRow("blank lines at block edges")
+            << QStringLiteral("ab cd\n\nef\ngh\n\n\nij\nkl\n\n") << 6 << false << 2;
+        QTest::newRow("long page, wrapped lines") << mixedLines(80) << 6 << false << 4;
+        QTest::newRow("per-line style") << mixedLines(12) << 1 << false << 3;
+        // A stretch the view cannot wrap sticks out to the right and can be scrolled to.
+        QTest::newRow("unbreakable stretch")
+            << QStringLiteral("one two\n%1\nthree\nfour\nfive").arg(QString(150, u'w')) << 6
+            << false << 2;
+    }
+
+    void blockPageLooksLikeThePlainPage()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, style);
+        QFETCH(bool, oneColour);
+        QFETCH(int, linesPerBlock);
+        const Raster swatch =
+            oneColour ? Raster(kSwatchSide, kSwatchSide, rgb(200, 40, 0)) : swatchOf(style);
+        const std::string body =
+            convert(splitLines(input.toStdU16String()), style, swatch).previewBody;
+        const Colour background = rgb(255, 250, 230);
+        PreviewView browser;
+        browser.resize(400, 300);
+        browser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&browser));
+        PreviewBlocks blocks = browser.pageBlocks();
+        blocks.linesPerBlock = std::size_t(linesPerBlock);
+
+        showPage(browser, page(body, background));
+        const int height = pageNumber(browser, "document.documentElement.scrollHeight");
+        const int width = pageNumber(browser, "document.documentElement.scrollWidth");
+        const QList<int> stops{0, (height - browser.height()) / 2};
+        QList<QImage> plain;
+        for (int y : stops) {
+            scrollTo(browser, y);
+            plain << settledShot(&browser);
+        }
+        scrollToEnd(browser);
+        const QImage plainEnd = settledShot(&browser);
+
+        const std::string blockPage = previewPageInBlocks(body, background, blocks);
+        showPage(browser, QByteArray::fromStdString(blockPage));
+        // The first screen at once, the last one by scrolling down.
+        QTRY_COMPARE_WITH_TIMEOUT(shot(&browser), plain[0], 10000);
+        scrollToEnd(browser);
+        QTRY_COMPARE_WITH_TIMEOUT(shot(&browser), plainEnd, 10000);
+        // Every block laid out, the page has the plain page's size and looks the same throughout.
+        evaluate(&browser, QStringLiteral("for (const b of document.querySelectorAll('div')) "
+                                          "b.style.contentVisibility = 'visible'"));
+        QCOMPARE(pageNumber(browser, "document.documentElement.scrollHeight"), height);
+        QCOMPARE(pageNumber(browser, "document.documentElement.scrollWidth"), width);
+        for (qsizetype i = 0; i < stops.size(); ++i) {
+            scrollTo(browser, stops[i]);
+            QTRY_COMPARE_WITH_TIMEOUT(shot(&browser), plain[i], 10000);
+        }
+    }
+
+    void previewSaysWhenItCannotShowAndComesBack()
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PreviewView* preview = window.previewView;
+        LoadLog loads(preview);
+        window.inputPane->setPlainText(QStringLiteral("first"));
+        window.convertButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(preview->lastPageUrl()), 20000);
+        QVERIFY(preview->message().isEmpty());
+
+        // The page process ends.
+        QVERIFY(preview->page()->renderProcessPid() > 0);
+        QCOMPARE(::kill(pid_t(preview->page()->renderProcessPid()), SIGKILL), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(preview->message().startsWith(QStringLiteral("预览无法显示")),
+                                 20000);
+        auto* message = preview->findChild<QWidget*>(QStringLiteral("previewMessage"));
+        QVERIFY(message && message->isVisible());
+        QCOMPARE(message->geometry(), preview->rect());
+        QTest::qWait(500); // the browser's own surfaces settle beneath it
+        const QColor face = message->palette().color(QPalette::Window);
+        QTRY_COMPARE(screenPixel(preview, QPoint(5, 5)), face);
+
+        // The window goes on working, and the next conversion brings the preview back.
+        window.inputPane->setPlainText(QStringLiteral("second"));
+        window.convertButton->click();
+        QVERIFY(window.bbcodePane->text().contains(QStringLiteral("second")));
+        QVERIFY(preview->message().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(preview->lastPageUrl()), 20000);
+        QCOMPARE(evaluate(preview, QStringLiteral("document.body.innerText")).toString().trimmed(),
+                 QStringLiteral("second"));
+
+        // A page too large to build says so too, and the next one shows again.
+        ConversionOutputs tooLarge;
+        tooLarge.pageTooLarge = true;
+        window.showPreview(tooLarge);
+        QVERIFY(preview->message().contains(QStringLiteral("过大")));
+        QTest::qWait(500);
+        QTRY_COMPARE(screenPixel(preview, QPoint(5, 5)), face);
+        window.convertButton->click();
+        QVERIFY(preview->message().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(preview->lastPageUrl()), 20000);
     }
 
     void eachLoadReplacesTheWholePage()

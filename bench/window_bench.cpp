@@ -1,0 +1,450 @@
+// Drives the real main window as a user would: paste a text, press Convert & Preview, wait for the
+// preview. Run it on a display (tests/run-under-xvfb.sh gives it a private one):
+//
+//   tests/run-under-xvfb.sh build/bench/rainquill-window-bench [--runs N] [SIZE...]
+//
+// SIZE is the pasted text's size in UTF-8 bytes (10K, 100K, 1M; these three by default). Each
+// run is a fresh program, so peak memory belongs to that run alone. Per run it prints:
+//   blocked      longest stretch the window's thread handled no events, from the click on
+//   outputs      the click until the counters show the final lengths (Copy has its text)
+//   paint        the click until the preview's first contentful paint
+//   loaded       the click until the preview page has finished loading
+//   laid-out     the click until the page answers for its height (whole page laid out)
+//   page-cpu     CPU seconds of the preview's page process, from the click to laid-out
+//   tree-cpu     CPU seconds of the whole process tree (window and browser), same span
+//   peak-mb      sum of the peak resident memory of every process in the tree
+//   rss-mb       the tree's resident memory two seconds after laid-out
+//   tab-ms       longest stall while then switching to the BB Code tab, until its editor holds
+//                the whole text
+//   fill-ms      the switch until the BB Code editor holds the whole text
+//   again-ms     longest stall while converting a text one line longer with the BB Code tab
+//                shown, until its editor holds the whole new text
+//   again-lo     that second click until its preview page is laid out (the preview not shown)
+
+#include "app/main_window.h"
+#include "app/startup.h"
+#include "markup/conversion.h"
+#include "markup/lines.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace rainquill;
+
+namespace {
+
+constexpr int kPerCharacterStyle = 6; // the six-colour style: the most colour changes
+constexpr int kTimeoutMs = 600'000;
+const QByteArray kStore = "[General]\nColor1=255\nColor2=65280\nColor3=16711680\n"
+                          "Color4=65535\nColor5=16777215\nColor6=8388736\nSelectStyle=6\n";
+const char* const kColumns[] = {"blocked",  "outputs",  "paint",   "loaded", "laid-out",
+                                "page-cpu", "tree-cpu", "peak-mb", "rss-mb", "tab-ms",
+                                "fill-ms",  "again-ms", "again-lo"};
+
+// Mixed Latin and CJK lines of 20 to 120 characters with a few blank lines, the same every run.
+QString inputText(qint64 utf8Bytes)
+{
+    static const char16_t* const words[] = {u"gradient", u"colour",    u"forum", u"text", u"the",
+                                            u"of",       u"Rainquill", u"[b]",   u"<br>", u"a&b"};
+    std::mt19937 random(20240611);
+    std::u16string text;
+    qint64 bytes = 0;
+    while (bytes < utf8Bytes) {
+        if (random() % 25 != 0) {
+            const std::size_t target = 20 + random() % 101;
+            const bool cjk = random() % 3 == 0;
+            std::size_t length = 0;
+            while (length < target) {
+                if (cjk || random() % 4 == 0) {
+                    for (int i = 0; i < 4; ++i)
+                        text += static_cast<char16_t>(0x4E00 + random() % 0x5000);
+                    length += 4;
+                    bytes += 12;
+                } else {
+                    const std::u16string word = words[random() % std::size(words)];
+                    text += word;
+                    length += word.size();
+                    bytes += qint64(word.size());
+                }
+                text += u' ';
+                ++length;
+                ++bytes;
+            }
+        }
+        text += u'\n';
+        ++bytes;
+    }
+    return QString::fromStdU16String(text);
+}
+
+qint64 parseSize(const QString& text)
+{
+    QString t = text.trimmed().toUpper();
+    qint64 factor = 1;
+    if (t.endsWith(u'K'))
+        factor = 1000;
+    else if (t.endsWith(u'M'))
+        factor = 1000 * 1000;
+    if (factor != 1)
+        t.chop(1);
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    return ok && value > 0 ? qint64(value * double(factor)) : -1;
+}
+
+// The process and its descendants, from /proc.
+QList<qint64> processTree(qint64 root)
+{
+    std::multimap<qint64, qint64> children;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1)
+            children.emplace(fields[1].toLongLong(), pid);
+    }
+    QList<qint64> tree{root};
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        auto range = children.equal_range(tree[i]);
+        for (auto it = range.first; it != range.second; ++it)
+            tree << it->second;
+    }
+    return tree;
+}
+
+double cpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 after the name.
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double treeCpuSeconds()
+{
+    double sum = 0;
+    for (qint64 pid : processTree(getpid()))
+        sum += cpuSeconds(pid);
+    return sum;
+}
+
+// Sum over the tree of one /proc/PID/status field, in MB.
+double treeMemoryMb(const QByteArray& field)
+{
+    double kb = 0;
+    for (qint64 pid : processTree(getpid())) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+        if (!status.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith(field + ':'))
+                kb += line.mid(field.size() + 1).trimmed().split(' ').first().toDouble();
+        }
+    }
+    return kb / 1024.0;
+}
+
+QVariant evaluate(QWebEnginePage* page, const QString& script)
+{
+    QVariant result;
+    QEventLoop loop;
+    QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+    page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+        result = value;
+        loop.quit();
+    });
+    loop.exec();
+    return result;
+}
+
+// Notes the longest time between two turns of the event loop.
+class StallWatch : public QObject
+{
+public:
+    StallWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    // Call from inside work that may stall, so the stall is measured from its start.
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+    }
+    double longestMs() const { return double(m_longest) / 1e6; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+int runOnce(qint64 size)
+{
+    QTemporaryDir config;
+    QDir().mkpath(config.path() + QStringLiteral("/Marrowfen"));
+    {
+        QFile store(config.path() + QStringLiteral("/Marrowfen/BrindleboxPro11.conf"));
+        if (!store.open(QIODevice::WriteOnly) || store.write(kStore) != kStore.size())
+            return 1;
+    }
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    int argc = 1;
+    char name[] = "rainquill-window-bench";
+    char* argv[] = {name, nullptr};
+    PrepareProcess();
+    RainquillApplication app(argc, argv);
+
+    MainWindow window;
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    QWebEnginePage* page = window.previewView->page();
+    QTest::qWait(1000); // the blank page and the browser's processes settle
+
+    const QString text = inputText(size);
+    window.inputPane->setPlainText(text);
+    QTest::qWait(200);
+    const ConversionResult expected = convert(splitLines(window.inputPane->text().toStdU16String()),
+                                              kPerCharacterStyle, window.swatch());
+    const QString bbCodeCount = QString::number(expected.bbCode.size());
+    const QString htmlCount = QString::number(expected.htmlTag.size());
+
+    StallWatch stalls;
+    QElapsedTimer clock;
+    qint64 outputsNs = -1, loadedNs = -1, laidOutNs = -1;
+    double clickEpochMs = 0;
+    bool loaded = false;
+    bool clicked = false;
+    const QUrl urlBefore = window.previewView->lastPageUrl();
+    QObject::connect(page, &QWebEnginePage::loadFinished, &window, [&](bool ok) {
+        const QUrl url = window.previewView->lastPageUrl();
+        if (clicked && ok && url != urlBefore && page->url() == url && loadedNs < 0) {
+            loadedNs = clock.nsecsElapsed();
+            loaded = true;
+        }
+    });
+    QTimer outputsPoll;
+    outputsPoll.setInterval(1);
+    QObject::connect(&outputsPoll, &QTimer::timeout, &window, [&] {
+        if (window.statusBar->panelText(3) == bbCodeCount &&
+            window.statusBar->panelText(6) == htmlCount && outputsNs < 0)
+            outputsNs = clock.nsecsElapsed();
+    });
+
+    const double pageCpuBefore = cpuSeconds(page->renderProcessPid());
+    const qint64 pidBefore = page->renderProcessPid();
+    const double treeCpuBefore = treeCpuSeconds();
+    stalls.start();
+    outputsPoll.start();
+    QTimer::singleShot(5, &window, [&] {
+        clickEpochMs = double(QDateTime::currentMSecsSinceEpoch());
+        clock.start();
+        stalls.tick();
+        clicked = true;
+        window.convertButton->click();
+        if (window.statusBar->panelText(3) == bbCodeCount && outputsNs < 0)
+            outputsNs = clock.nsecsElapsed();
+    });
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!loaded && window.previewView->message().isEmpty() && deadline.elapsed() < kTimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (!loaded && !window.previewView->message().isEmpty()) {
+        std::printf("%-8lld %8.0f %8.0f   no preview: %s\n", static_cast<long long>(size),
+                    stalls.longestMs(), double(outputsNs) / 1e6,
+                    qPrintable(window.previewView->message().simplified()));
+        return 0;
+    }
+    if (!loaded) {
+        std::fprintf(stderr, "the preview did not load within %d s\n", kTimeoutMs / 1000);
+        return 1;
+    }
+    const double height =
+        evaluate(page, QStringLiteral("document.documentElement.scrollHeight")).toDouble();
+    laidOutNs = clock.nsecsElapsed();
+    while (outputsNs < 0 && deadline.elapsed() < kTimeoutMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    stalls.stop();
+    outputsPoll.stop();
+    const double blockedMs = stalls.longestMs();
+    const qint64 pid = page->renderProcessPid();
+    const double pageCpu = cpuSeconds(pid) - (pid == pidBefore ? pageCpuBefore : 0);
+    const double treeCpu = treeCpuSeconds() - treeCpuBefore;
+
+    const QVariantList paint =
+        evaluate(page, QStringLiteral("(function() {"
+                                      "  var p = performance.getEntriesByName("
+                                      "      'first-contentful-paint');"
+                                      "  return p.length ? [performance.timeOrigin, p[0].startTime]"
+                                      "                  : [];"
+                                      "})()"))
+            .toList();
+    const double paintMs =
+        paint.size() == 2 ? paint[0].toDouble() + paint[1].toDouble() - clickEpochMs : -1;
+
+    QTest::qWait(2000);
+    const double rssMb = treeMemoryMb("VmRSS");
+    const double peakMb = treeMemoryMb("VmHWM");
+
+    // The BB Code pane as the editor holds it, not as the counters know it.
+    auto bbCodeInEditor = [&window] {
+        const QTextDocument* doc = window.bbcodePane->document();
+        return qint64(doc->characterCount()) - 1 + qint64(doc->blockCount()) - 1;
+    };
+    auto waitFor = [&deadline](const std::function<bool()>& done) {
+        deadline.restart();
+        while (!done() && deadline.elapsed() < kTimeoutMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    StallWatch tabStalls;
+    tabStalls.start();
+    QElapsedTimer fillClock;
+    QTimer::singleShot(5, &window, [&] {
+        tabStalls.tick();
+        fillClock.start();
+        window.outputTabs->setCurrentIndex(1);
+    });
+    waitFor(
+        [&] { return fillClock.isValid() && bbCodeInEditor() == qint64(expected.bbCode.size()); });
+    const qint64 fillMs = fillClock.elapsed();
+    QTest::qWait(100);
+    tabStalls.stop();
+
+    // Once more with the pane in view, from a text one line longer.
+    const QString longer = text + QStringLiteral("one more line\n");
+    window.inputPane->setPlainText(longer);
+    const ConversionResult expectedAgain = convert(
+        splitLines(window.inputPane->text().toStdU16String()), kPerCharacterStyle, window.swatch());
+    QTest::qWait(200);
+    StallWatch againStalls;
+    againStalls.start();
+    bool clickedAgain = false;
+    bool loadedAgain = false;
+    QElapsedTimer againClock;
+    const QUrl urlBeforeAgain = window.previewView->lastPageUrl();
+    QObject::connect(page, &QWebEnginePage::loadFinished, &window, [&](bool ok) {
+        const QUrl url = window.previewView->lastPageUrl();
+        if (clickedAgain && ok && url != urlBeforeAgain && page->url() == url)
+            loadedAgain = true;
+    });
+    QTimer::singleShot(5, &window, [&] {
+        againStalls.tick();
+        clickedAgain = true;
+        againClock.start();
+        window.convertButton->click();
+    });
+    waitFor(
+        [&] { return clickedAgain && bbCodeInEditor() == qint64(expectedAgain.bbCode.size()); });
+    QTest::qWait(100);
+    againStalls.stop();
+    waitFor([&] { return loadedAgain; });
+    evaluate(page, QStringLiteral("document.documentElement.scrollHeight"));
+    const qint64 againLaidOutMs = againClock.elapsed();
+
+    auto ms = [](qint64 ns) { return double(ns) / 1e6; };
+    std::printf("%-8lld %8.0f %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.0f %8.0f %8.0f %8lld %8.0f"
+                " %8lld   (page height %.0f px)\n",
+                static_cast<long long>(size), blockedMs, ms(outputsNs), paintMs, ms(loadedNs),
+                ms(laidOutNs), pageCpu, treeCpu, peakMb, rssMb, tabStalls.longestMs(),
+                static_cast<long long>(fillMs), againStalls.longestMs(),
+                static_cast<long long>(againLaidOutMs), height);
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (args.size() == 2 && args[0] == QLatin1String("--one")) {
+        const qint64 size = parseSize(args[1]);
+        return size > 0 ? runOnce(size) : 2;
+    }
+
+    QCoreApplication app(argc, argv);
+    int runs = 1;
+    QList<qint64> sizes;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) {
+            runs = std::max(1, args[++i].toInt());
+        } else if (parseSize(args[i]) > 0) {
+            sizes << parseSize(args[i]);
+        } else {
+            std::fprintf(stderr, "usage: %s [--runs N] [SIZE...]   (SIZE like 10K, 100K, 1M)\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    if (sizes.isEmpty())
+        sizes = {10'000, 100'000, 1'000'000};
+
+    std::printf("%-8s", "bytes");
+    for (const char* column : kColumns)
+        std::printf(" %8s", column);
+    std::printf("\n%-8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "ms", "ms",
+                "ms", "ms", "ms", "s", "s", "MB", "MB", "ms", "ms", "ms", "ms");
+    std::fflush(stdout);
+    int status = 0;
+    for (qint64 size : sizes) {
+        for (int run = 0; run < runs; ++run) {
+            QProcess one;
+            one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            one.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--one"), QString::number(size)});
+            if (!one.waitForFinished(kTimeoutMs + 60'000) || one.exitCode() != 0) {
+                std::fprintf(stderr, "the run for %lld bytes failed\n",
+                             static_cast<long long>(size));
+                status = 1;
+            }
+            std::fputs(one.readAllStandardOutput().constData(), stdout);
+            std::fflush(stdout);
+        }
+    }
+    return status;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+namespace rainquill {
+
+// A pane's text as a conversion hands it over: kept in the form it was made in (UTF-16, or
+// Latin-1 for the preview body) and shared, so handing it on copies nothing; it becomes a QString
+// only where one is needed.
+class PaneText
+{
+public:
+    PaneText() = default;
+    explicit PaneText(std::u16string text);
+    static PaneText fromLatin1(std::string text);
+    static PaneText fromQString(const QString& text);
+
+    qsizetype size() const;
+    bool isEmpty() const { return size() == 0; }
+    char16_t at(qsizetype index) const;
+    QString mid(qsizetype from, qsizetype length) const;
+    QString toQString() const;
+
+private:
+    std::shared_ptr<const std::u16string> m_utf16;
+    std::shared_ptr<const std::string> m_latin1;
+    QString m_qstring;
+};
+
+} // namespace rainquill

@@ -1,0 +1,108 @@
+#include "markup/preview_page.h"
+
+#include <QtTest>
+
+#include <string>
+
+using namespace rainquill;
+
+namespace {
+
+const std::string kBlockStart = "<div style=\"content-visibility:auto;overflow-clip-margin:8px;"
+                                "contain-intrinsic-size:auto 1px auto ";
+
+std::string repeat(const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+} // namespace
+
+class TestPreviewBlocks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runsAreClosedAndOpenedAgainAtBlockEdges()
+    {
+        // A run joined across lines 1 and 2, a blank line, a run of its own.
+        const std::string body = "<font color=#FF0000>&#97;<br>\r\n"
+                                 "&#98;</font><br>\r\n"
+                                 "<br>\r\n"
+                                 "<font color=#00FF00>&#99;</font><br>\r\n";
+        PreviewBlocks blocks;
+        blocks.linesPerBlock = 1;
+        const std::string block = kBlockStart + "14px\"><font Style=\"font-size:9pt\">";
+        const std::string end = "</font></div>\r\n";
+        QCOMPARE(QString::fromStdString(previewPageInBlocks(body, rgb(0x12, 0x34, 0x56), blocks)),
+                 QString::fromStdString(
+                     "<body bgcolor=123456>\r\n" +                              //
+                     block + "<font color=#FF0000>&#97;<br>\r\n</font>" + end + //
+                     block + "<font color=#FF0000>&#98;</font><br>\r\n" + end + //
+                     block + "<br>\r\n" + end +                                 //
+                     block + "<font color=#00FF00>&#99;</font><br>\r\n" + end + "</body>\r\n"));
+        QCOMPARE(previewPageInBlocks(std::string(), kWhite),
+                 std::string("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
+    }
+
+    void blockOpenings_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("columnsPerRow");
+        QTest::addColumn<QString>("opening");
+        QTest::newRow("narrow") << "<font color=#000000>&#97;&#98;</font><br>\r\n"
+                                << 0 << QString::fromStdString(kBlockStart + "14px\">");
+        QTest::newRow("blank") << "<br>\r\n"
+                               << 40 << QString::fromStdString(kBlockStart + "14px\">");
+        // Ten ideographs take twenty columns: three rows of eight, each as tall as CJK rows are.
+        QTest::newRow("wide, wrapped")
+            << QString::fromStdString(repeat("&#20013;", 10) + "<br>\r\n") << 8
+            << QString::fromStdString(kBlockStart + "51px\">");
+        QTest::newRow("narrow, wrapped")
+            << QString::fromStdString(repeat("&#97;&#32;", 10) + "<br>\r\n") << 8
+            << QString::fromStdString(kBlockStart + "42px\">");
+        // Nothing to wrap at: the block is laid out in full, so the stretch can stick out.
+        QTest::newRow("unbreakable stretch")
+            << QString::fromStdString(repeat("&#119;", 30) + "<br>\r\n") << 8 << "<div>";
+        QTest::newRow("no-break spaces do not break it")
+            << QString::fromStdString(repeat("&#119;&#160;", 15) + "<br>\r\n") << 0 << "<div>";
+        QTest::newRow("spaces break it")
+            << QString::fromStdString(repeat(repeat("&#119;", 10) + "&#32;", 3) + "<br>\r\n") << 0
+            << QString::fromStdString(kBlockStart + "14px\">");
+        QTest::newRow("ideographs break it")
+            << QString::fromStdString(repeat(repeat("&#119;", 10) + "&#20013;", 3) + "<br>\r\n")
+            << 0 << QString::fromStdString(kBlockStart + "17px\">");
+    }
+
+    void blockOpenings()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, columnsPerRow);
+        QFETCH(QString, opening);
+        PreviewBlocks blocks;
+        blocks.columnsPerRow = columnsPerRow;
+        const std::string page = previewPageInBlocks(line.toStdString(), kWhite, blocks);
+        const std::string head = "<body bgcolor=FFFFFF>\r\n";
+        QCOMPARE(QString::fromStdString(page.substr(head.size(), std::size_t(opening.size()))),
+                 opening);
+    }
+
+    // Bodies not written by the converter still come out whole, tag pieces and all.
+    void oddBodiesKeepEveryByte()
+    {
+        for (const std::string& body :
+             {std::string("&#97;"), std::string("&#"), std::string("<font color=#12"),
+              std::string("<"), std::string("&#99999999999999999999;<br>"),
+              std::string("a\r\nb\nc\r"), std::string("</font></font><br>\r\n")}) {
+            const std::string page = previewPageInBlocks(body, kWhite);
+            QVERIFY2(page.find(body) != std::string::npos, body.c_str());
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPreviewBlocks)
+
+#include "test_preview_blocks.moc"
