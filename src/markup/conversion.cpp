@@ -11,6 +11,15 @@
 #include <optional>
 #include <stdexcept>
 
+// The pass is instantiated for every set of outputs; left to itself the compiler stops inlining
+// the small helpers of its inner loop into the later instances, so each instance asks for all of
+// them to be inlined.
+#if defined(__GNUC__)
+#define RAINQUILL_INLINE_CALLEES [[gnu::flatten]]
+#else
+#define RAINQUILL_INLINE_CALLEES
+#endif
+
 namespace rainquill {
 
 namespace {
@@ -331,31 +340,31 @@ public:
     void open(Cursor& out) const
     {
         if constexpr ((Texts & kBbCodeText) != 0)
-            out.bb = tag(out.bb, kBbSwitch + kBbCloseLength, kBbSwitchLength - kBbCloseLength,
-                         kBbDigitsAt - kBbCloseLength);
+            out.bb = tag<kBbSwitchLength - kBbCloseLength, kBbDigitsAt - kBbCloseLength>(
+                out.bb, kBbSwitch + kBbCloseLength);
         if constexpr ((Texts & kBbCodeHashText) != 0)
             out.bbHash =
-                tag(out.bbHash, kBbHashSwitch + kBbCloseLength,
-                    kBbHashSwitchLength - kBbCloseLength, kBbHashDigitsAt - kBbCloseLength);
+                tag<kBbHashSwitchLength - kBbCloseLength, kBbHashDigitsAt - kBbCloseLength>(
+                    out.bbHash, kBbHashSwitch + kBbCloseLength);
         if constexpr ((Texts & kHtmlTagText) != 0)
-            out.html = tag(out.html, kHtmlSwitch + kHtmlCloseLength,
-                           kHtmlSwitchLength - kHtmlCloseLength, kHtmlDigitsAt - kHtmlCloseLength);
+            out.html = tag<kHtmlSwitchLength - kHtmlCloseLength, kHtmlDigitsAt - kHtmlCloseLength>(
+                out.html, kHtmlSwitch + kHtmlCloseLength);
         if constexpr ((Texts & kPreviewBodyText) != 0)
             out.preview =
-                tag(out.preview, kPreviewSwitch + kHtmlCloseLength,
-                    kPreviewSwitchLength - kHtmlCloseLength, kHtmlDigitsAt - kHtmlCloseLength);
+                tag<kPreviewSwitchLength - kHtmlCloseLength, kHtmlDigitsAt - kHtmlCloseLength>(
+                    out.preview, kPreviewSwitch + kHtmlCloseLength);
     }
 
     void closeAndOpen(Cursor& out) const
     {
         if constexpr ((Texts & kBbCodeText) != 0)
-            out.bb = tag(out.bb, kBbSwitch, kBbSwitchLength, kBbDigitsAt);
+            out.bb = tag<kBbSwitchLength, kBbDigitsAt>(out.bb, kBbSwitch);
         if constexpr ((Texts & kBbCodeHashText) != 0)
-            out.bbHash = tag(out.bbHash, kBbHashSwitch, kBbHashSwitchLength, kBbHashDigitsAt);
+            out.bbHash = tag<kBbHashSwitchLength, kBbHashDigitsAt>(out.bbHash, kBbHashSwitch);
         if constexpr ((Texts & kHtmlTagText) != 0)
-            out.html = tag(out.html, kHtmlSwitch, kHtmlSwitchLength, kHtmlDigitsAt);
+            out.html = tag<kHtmlSwitchLength, kHtmlDigitsAt>(out.html, kHtmlSwitch);
         if constexpr ((Texts & kPreviewBodyText) != 0)
-            out.preview = tag(out.preview, kPreviewSwitch, kPreviewSwitchLength, kHtmlDigitsAt);
+            out.preview = tag<kPreviewSwitchLength, kHtmlDigitsAt>(out.preview, kPreviewSwitch);
     }
 
 private:
@@ -365,22 +374,23 @@ private:
         return pairs;
     }
 
-    char16_t* tag(char16_t* out, const char16_t* text, std::size_t length,
-                  std::size_t digitsAt) const
+    // The lengths are constants, so that each copy is a few plain moves.
+    template <std::size_t Length, std::size_t DigitsAt>
+    char16_t* tag(char16_t* out, const char16_t* text) const
     {
-        std::memcpy(out, text, length * sizeof(char16_t));
-        std::memcpy(out + digitsAt, &m_wide[0], sizeof m_wide[0]);
-        std::memcpy(out + digitsAt + 2, &m_wide[1], sizeof m_wide[1]);
-        std::memcpy(out + digitsAt + 4, &m_wide[2], sizeof m_wide[2]);
-        return out + length;
+        std::memcpy(out, text, Length * sizeof(char16_t));
+        std::memcpy(out + DigitsAt, &m_wide[0], sizeof m_wide[0]);
+        std::memcpy(out + DigitsAt + 2, &m_wide[1], sizeof m_wide[1]);
+        std::memcpy(out + DigitsAt + 4, &m_wide[2], sizeof m_wide[2]);
+        return out + Length;
     }
-    char* tag(char* out, const char* text, std::size_t length, std::size_t digitsAt) const
+    template <std::size_t Length, std::size_t DigitsAt> char* tag(char* out, const char* text) const
     {
-        std::memcpy(out, text, length);
-        std::memcpy(out + digitsAt, &m_narrow[0], sizeof m_narrow[0]);
-        std::memcpy(out + digitsAt + 2, &m_narrow[1], sizeof m_narrow[1]);
-        std::memcpy(out + digitsAt + 4, &m_narrow[2], sizeof m_narrow[2]);
-        return out + length;
+        std::memcpy(out, text, Length);
+        std::memcpy(out + DigitsAt, &m_narrow[0], sizeof m_narrow[0]);
+        std::memcpy(out + DigitsAt + 2, &m_narrow[1], sizeof m_narrow[1]);
+        std::memcpy(out + DigitsAt + 4, &m_narrow[2], sizeof m_narrow[2]);
+        return out + Length;
     }
 
     const HexPairs& m_pairs;
@@ -460,8 +470,8 @@ inline std::size_t putCharacter(Cursor& out, std::u16string_view line, std::size
 // The pass itself, writing the outputs in Texts (bits of MarkupText) and no others. Returns the
 // longest line's length.
 template <unsigned Texts, typename Line>
-std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Raster& swatch,
-                        Outputs& outputs)
+RAINQUILL_INLINE_CALLEES std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex,
+                                                 const Raster& swatch, Outputs& outputs)
 {
     std::int64_t longest = 0;
     for (const auto& line : lines)
