@@ -129,6 +129,33 @@ inline char* putReference(char* out, std::uint32_t code)
     return end + 1;
 }
 
+// The same for a code unit of the basic plane, without branching on the number of digits: its
+// five digits and the ';' are formed in one word, the leading zeros shifted out and the word
+// stored whole. Writes up to two bytes past the reference's end, which the room made for a
+// stretch always has.
+inline char* putBmpReference(char* out, std::uint32_t code)
+{
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const std::uint32_t rest = code % 10000;
+    std::uint16_t pairs[2];
+    std::memcpy(&pairs[0], kDigitPairs + 2 * (rest / 100), 2);
+    std::memcpy(&pairs[1], kDigitPairs + 2 * (rest % 100), 2);
+    const std::uint64_t word =
+        static_cast<std::uint64_t>('0' + code / 10000) | static_cast<std::uint64_t>(pairs[0]) << 8 |
+        static_cast<std::uint64_t>(pairs[1]) << 24 | static_cast<std::uint64_t>(';') << 40;
+    // The leading '0's are the low bytes that are zero after this; the last digit always stays.
+    const std::uint64_t nonZero = (word ^ 0x3030303030u) | (std::uint64_t(1) << 32);
+    const int zeroBits = __builtin_ctzll(nonZero) & ~7;
+    const std::uint64_t shifted = word >> zeroBits;
+    out[0] = '&';
+    out[1] = '#';
+    std::memcpy(out + 2, &shifted, sizeof shifted);
+    return out + 8 - zeroBits / 8;
+#else
+    return putReference(out, code);
+#endif
+}
+
 const char kHexDigits[] = "0123456789ABCDEF";
 
 template <typename Char> class TextTarget;
@@ -463,8 +490,41 @@ inline std::size_t putCharacter(Cursor& out, std::u16string_view line, std::size
     if constexpr ((Texts & kHtmlTagText) != 0)
         *out.html++ = unit;
     if constexpr ((Texts & kPreviewBodyText) != 0)
-        out.preview = putReference(out.preview, unit);
+        out.preview = putBmpReference(out.preview, unit);
     return 1;
+}
+
+// Writes the code points of line from k until end or just past it (a pair may cross it), each a
+// cluster of its own, starting a run where one's column samples another colour than the run's;
+// returns where it stopped. Works on local copies of the state: the preview's bytes may alias
+// anything else, and the compiler would reload it after each of them.
+template <unsigned Texts>
+std::size_t writeSingles(Cursor& cursor, RunTags<Texts>& tags, ColumnCursor& columnCursor,
+                         Colour& runColour, const Colour* row, std::u16string_view line,
+                         std::size_t k, std::size_t end)
+{
+    Cursor out = cursor;
+    ColumnCursor column = columnCursor;
+    Colour run = runColour;
+    while (k < end) {
+        if (k > 0) {
+            const Colour c = row[column.pixelColumn()];
+            if (c != run) {
+                run = c;
+                tags.setColour(c);
+                tags.closeAndOpen(out);
+            }
+        }
+        const std::size_t units = putCharacter<Texts>(out, line, k);
+        k += units;
+        column.advance();
+        if (units == 2)
+            column.advance();
+    }
+    cursor = out;
+    columnCursor = column;
+    runColour = run;
+    return k;
 }
 
 // The pass itself, writing the outputs in Texts (bits of MarkupText) and no others. Returns the
@@ -499,6 +559,11 @@ RAINQUILL_INLINE_CALLEES std::int64_t writeTexts(const std::vector<Line>& lines,
     GraphemeClusters clusters;
     const Colour* const pixels = swatch.pixels().data();
     const auto width = static_cast<std::size_t>(swatch.width());
+    // Each line's walk along its columns starts from a copy of this one: a cursor that no call
+    // outside this function sees can stay in registers while characters are written.
+    std::optional<ColumnCursor> lineStart;
+    if (sampler)
+        lineStart.emplace(*sampler);
 
     // The previous line left its run open: its closing tag and line end wait for the next line,
     // which either joins the run or closes it.
@@ -548,7 +613,7 @@ RAINQUILL_INLINE_CALLEES std::int64_t writeTexts(const std::vector<Line>& lines,
                                 putReference(out.preview, codePointOf(line[k], line[k + 1]));
                             ++k;
                         } else {
-                            out.preview = putReference(out.preview, line[k]);
+                            out.preview = putBmpReference(out.preview, line[k]);
                         }
                     }
                 }
@@ -561,7 +626,7 @@ RAINQUILL_INLINE_CALLEES std::int64_t writeTexts(const std::vector<Line>& lines,
             // Each cluster is written whole in the colour of its first code unit's column; the
             // columns of its other code units are not sampled.
             clusters.setLine(line);
-            ColumnCursor column(*sampler);
+            ColumnCursor column = *lineStart;
             Colour run = first;
             const auto sample = [&] {
                 const Colour c = row[column.pixelColumn()];
@@ -587,11 +652,7 @@ RAINQUILL_INLINE_CALLEES std::int64_t writeTexts(const std::vector<Line>& lines,
                 if (k < singlesEnd) {
                     const std::size_t end = std::min(singlesEnd, k + kStretchUnits);
                     makeRoom(end - k + 1); // a pair may cross the end
-                    while (k < end) {
-                        if (k > 0)
-                            sample();
-                        putCodePoint(k);
-                    }
+                    k = writeSingles(out, tags, column, run, row, line, k, end);
                 } else {
                     const std::size_t end = clusters.iteratorClusterEnd(k);
                     makeRoom(end - k);
