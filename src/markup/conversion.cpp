@@ -347,11 +347,13 @@ public:
     void setColour(Colour c)
     {
         if ((c >> 24) == 0) {
-            const int channels[3] = {redOf(c), greenOf(c), blueOf(c)};
-            for (int i = 0; i < 3; ++i) {
-                m_wide[i] = m_pairs.wide[channels[i]];
-                m_narrow[i] = m_pairs.narrow[channels[i]];
-            }
+            // Written out rather than looped: this runs at every run change.
+            m_wide[0] = m_pairs.wide[redOf(c)];
+            m_wide[1] = m_pairs.wide[greenOf(c)];
+            m_wide[2] = m_pairs.wide[blueOf(c)];
+            m_narrow[0] = m_pairs.narrow[redOf(c)];
+            m_narrow[1] = m_pairs.narrow[greenOf(c)];
+            m_narrow[2] = m_pairs.narrow[blueOf(c)];
         } else {
             // Not a 24-bit colour: whatever the colour text makes of its eight digits.
             const std::string text = ColourText(c);
