@@ -11,6 +11,15 @@
 #include <optional>
 #include <stdexcept>
 
+// The pass is instantiated for every set of outputs; left to itself the compiler stops inlining
+// the small helpers of its inner loop into the later instances, so each instance asks for all of
+// them to be inlined.
+#if defined(__GNUC__)
+#define RAINQUILL_INLINE_CALLEES [[gnu::flatten]]
+#else
+#define RAINQUILL_INLINE_CALLEES
+#endif
+
 namespace rainquill {
 
 namespace {
@@ -118,6 +127,33 @@ inline char* putReference(char* out, std::uint32_t code)
     }
     *end = ';';
     return end + 1;
+}
+
+// The same for a code unit of the basic plane, without branching on the number of digits: its
+// five digits and the ';' are formed in one word, the leading zeros shifted out and the word
+// stored whole. Writes up to two bytes past the reference's end, which the room made for a
+// stretch always has.
+inline char* putBmpReference(char* out, std::uint32_t code)
+{
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const std::uint32_t rest = code % 10000;
+    std::uint16_t pairs[2];
+    std::memcpy(&pairs[0], kDigitPairs + 2 * (rest / 100), 2);
+    std::memcpy(&pairs[1], kDigitPairs + 2 * (rest % 100), 2);
+    const std::uint64_t word =
+        static_cast<std::uint64_t>('0' + code / 10000) | static_cast<std::uint64_t>(pairs[0]) << 8 |
+        static_cast<std::uint64_t>(pairs[1]) << 24 | static_cast<std::uint64_t>(';') << 40;
+    // The leading '0's are the low bytes that are zero after this; the last digit always stays.
+    const std::uint64_t nonZero = (word ^ 0x3030303030u) | (std::uint64_t(1) << 32);
+    const int zeroBits = __builtin_ctzll(nonZero) & ~7;
+    const std::uint64_t shifted = word >> zeroBits;
+    out[0] = '&';
+    out[1] = '#';
+    std::memcpy(out + 2, &shifted, sizeof shifted);
+    return out + 8 - zeroBits / 8;
+#else
+    return putReference(out, code);
+#endif
 }
 
 const char kHexDigits[] = "0123456789ABCDEF";
@@ -311,11 +347,13 @@ public:
     void setColour(Colour c)
     {
         if ((c >> 24) == 0) {
-            const int channels[3] = {redOf(c), greenOf(c), blueOf(c)};
-            for (int i = 0; i < 3; ++i) {
-                m_wide[i] = m_pairs.wide[channels[i]];
-                m_narrow[i] = m_pairs.narrow[channels[i]];
-            }
+            // Written out rather than looped: this runs at every run change.
+            m_wide[0] = m_pairs.wide[redOf(c)];
+            m_wide[1] = m_pairs.wide[greenOf(c)];
+            m_wide[2] = m_pairs.wide[blueOf(c)];
+            m_narrow[0] = m_pairs.narrow[redOf(c)];
+            m_narrow[1] = m_pairs.narrow[greenOf(c)];
+            m_narrow[2] = m_pairs.narrow[blueOf(c)];
         } else {
             // Not a 24-bit colour: whatever the colour text makes of its eight digits.
             const std::string text = ColourText(c);
@@ -331,31 +369,31 @@ public:
     void open(Cursor& out) const
     {
         if constexpr ((Texts & kBbCodeText) != 0)
-            out.bb = tag(out.bb, kBbSwitch + kBbCloseLength, kBbSwitchLength - kBbCloseLength,
-                         kBbDigitsAt - kBbCloseLength);
+            out.bb = tag<kBbSwitchLength - kBbCloseLength, kBbDigitsAt - kBbCloseLength>(
+                out.bb, kBbSwitch + kBbCloseLength);
         if constexpr ((Texts & kBbCodeHashText) != 0)
             out.bbHash =
-                tag(out.bbHash, kBbHashSwitch + kBbCloseLength,
-                    kBbHashSwitchLength - kBbCloseLength, kBbHashDigitsAt - kBbCloseLength);
+                tag<kBbHashSwitchLength - kBbCloseLength, kBbHashDigitsAt - kBbCloseLength>(
+                    out.bbHash, kBbHashSwitch + kBbCloseLength);
         if constexpr ((Texts & kHtmlTagText) != 0)
-            out.html = tag(out.html, kHtmlSwitch + kHtmlCloseLength,
-                           kHtmlSwitchLength - kHtmlCloseLength, kHtmlDigitsAt - kHtmlCloseLength);
+            out.html = tag<kHtmlSwitchLength - kHtmlCloseLength, kHtmlDigitsAt - kHtmlCloseLength>(
+                out.html, kHtmlSwitch + kHtmlCloseLength);
         if constexpr ((Texts & kPreviewBodyText) != 0)
             out.preview =
-                tag(out.preview, kPreviewSwitch + kHtmlCloseLength,
-                    kPreviewSwitchLength - kHtmlCloseLength, kHtmlDigitsAt - kHtmlCloseLength);
+                tag<kPreviewSwitchLength - kHtmlCloseLength, kHtmlDigitsAt - kHtmlCloseLength>(
+                    out.preview, kPreviewSwitch + kHtmlCloseLength);
     }
 
     void closeAndOpen(Cursor& out) const
     {
         if constexpr ((Texts & kBbCodeText) != 0)
-            out.bb = tag(out.bb, kBbSwitch, kBbSwitchLength, kBbDigitsAt);
+            out.bb = tag<kBbSwitchLength, kBbDigitsAt>(out.bb, kBbSwitch);
         if constexpr ((Texts & kBbCodeHashText) != 0)
-            out.bbHash = tag(out.bbHash, kBbHashSwitch, kBbHashSwitchLength, kBbHashDigitsAt);
+            out.bbHash = tag<kBbHashSwitchLength, kBbHashDigitsAt>(out.bbHash, kBbHashSwitch);
         if constexpr ((Texts & kHtmlTagText) != 0)
-            out.html = tag(out.html, kHtmlSwitch, kHtmlSwitchLength, kHtmlDigitsAt);
+            out.html = tag<kHtmlSwitchLength, kHtmlDigitsAt>(out.html, kHtmlSwitch);
         if constexpr ((Texts & kPreviewBodyText) != 0)
-            out.preview = tag(out.preview, kPreviewSwitch, kPreviewSwitchLength, kHtmlDigitsAt);
+            out.preview = tag<kPreviewSwitchLength, kHtmlDigitsAt>(out.preview, kPreviewSwitch);
     }
 
 private:
@@ -365,22 +403,23 @@ private:
         return pairs;
     }
 
-    char16_t* tag(char16_t* out, const char16_t* text, std::size_t length,
-                  std::size_t digitsAt) const
+    // The lengths are constants, so that each copy is a few plain moves.
+    template <std::size_t Length, std::size_t DigitsAt>
+    char16_t* tag(char16_t* out, const char16_t* text) const
     {
-        std::memcpy(out, text, length * sizeof(char16_t));
-        std::memcpy(out + digitsAt, &m_wide[0], sizeof m_wide[0]);
-        std::memcpy(out + digitsAt + 2, &m_wide[1], sizeof m_wide[1]);
-        std::memcpy(out + digitsAt + 4, &m_wide[2], sizeof m_wide[2]);
-        return out + length;
+        std::memcpy(out, text, Length * sizeof(char16_t));
+        std::memcpy(out + DigitsAt, &m_wide[0], sizeof m_wide[0]);
+        std::memcpy(out + DigitsAt + 2, &m_wide[1], sizeof m_wide[1]);
+        std::memcpy(out + DigitsAt + 4, &m_wide[2], sizeof m_wide[2]);
+        return out + Length;
     }
-    char* tag(char* out, const char* text, std::size_t length, std::size_t digitsAt) const
+    template <std::size_t Length, std::size_t DigitsAt> char* tag(char* out, const char* text) const
     {
-        std::memcpy(out, text, length);
-        std::memcpy(out + digitsAt, &m_narrow[0], sizeof m_narrow[0]);
-        std::memcpy(out + digitsAt + 2, &m_narrow[1], sizeof m_narrow[1]);
-        std::memcpy(out + digitsAt + 4, &m_narrow[2], sizeof m_narrow[2]);
-        return out + length;
+        std::memcpy(out, text, Length);
+        std::memcpy(out + DigitsAt, &m_narrow[0], sizeof m_narrow[0]);
+        std::memcpy(out + DigitsAt + 2, &m_narrow[1], sizeof m_narrow[1]);
+        std::memcpy(out + DigitsAt + 4, &m_narrow[2], sizeof m_narrow[2]);
+        return out + Length;
     }
 
     const HexPairs& m_pairs;
@@ -453,15 +492,48 @@ inline std::size_t putCharacter(Cursor& out, std::u16string_view line, std::size
     if constexpr ((Texts & kHtmlTagText) != 0)
         *out.html++ = unit;
     if constexpr ((Texts & kPreviewBodyText) != 0)
-        out.preview = putReference(out.preview, unit);
+        out.preview = putBmpReference(out.preview, unit);
     return 1;
+}
+
+// Writes the code points of line from k until end or just past it (a pair may cross it), each a
+// cluster of its own, starting a run where one's column samples another colour than the run's;
+// returns where it stopped. Works on local copies of the state: the preview's bytes may alias
+// anything else, and the compiler would reload it after each of them.
+template <unsigned Texts>
+std::size_t writeSingles(Cursor& cursor, RunTags<Texts>& tags, ColumnCursor& columnCursor,
+                         Colour& runColour, const Colour* row, std::u16string_view line,
+                         std::size_t k, std::size_t end)
+{
+    Cursor out = cursor;
+    ColumnCursor column = columnCursor;
+    Colour run = runColour;
+    while (k < end) {
+        if (k > 0) {
+            const Colour c = row[column.pixelColumn()];
+            if (c != run) {
+                run = c;
+                tags.setColour(c);
+                tags.closeAndOpen(out);
+            }
+        }
+        const std::size_t units = putCharacter<Texts>(out, line, k);
+        k += units;
+        column.advance();
+        if (units == 2)
+            column.advance();
+    }
+    cursor = out;
+    columnCursor = column;
+    runColour = run;
+    return k;
 }
 
 // The pass itself, writing the outputs in Texts (bits of MarkupText) and no others. Returns the
 // longest line's length.
 template <unsigned Texts, typename Line>
-std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Raster& swatch,
-                        Outputs& outputs)
+RAINQUILL_INLINE_CALLEES std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex,
+                                                 const Raster& swatch, Outputs& outputs)
 {
     std::int64_t longest = 0;
     for (const auto& line : lines)
@@ -489,6 +561,11 @@ std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Ra
     GraphemeClusters clusters;
     const Colour* const pixels = swatch.pixels().data();
     const auto width = static_cast<std::size_t>(swatch.width());
+    // Each line's walk along its columns starts from a copy of this one: a cursor that no call
+    // outside this function sees can stay in registers while characters are written.
+    std::optional<ColumnCursor> lineStart;
+    if (sampler)
+        lineStart.emplace(*sampler);
 
     // The previous line left its run open: its closing tag and line end wait for the next line,
     // which either joins the run or closes it.
@@ -538,7 +615,7 @@ std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Ra
                                 putReference(out.preview, codePointOf(line[k], line[k + 1]));
                             ++k;
                         } else {
-                            out.preview = putReference(out.preview, line[k]);
+                            out.preview = putBmpReference(out.preview, line[k]);
                         }
                     }
                 }
@@ -551,7 +628,7 @@ std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Ra
             // Each cluster is written whole in the colour of its first code unit's column; the
             // columns of its other code units are not sampled.
             clusters.setLine(line);
-            ColumnCursor column(*sampler);
+            ColumnCursor column = *lineStart;
             Colour run = first;
             const auto sample = [&] {
                 const Colour c = row[column.pixelColumn()];
@@ -577,11 +654,7 @@ std::int64_t writeTexts(const std::vector<Line>& lines, int styleIndex, const Ra
                 if (k < singlesEnd) {
                     const std::size_t end = std::min(singlesEnd, k + kStretchUnits);
                     makeRoom(end - k + 1); // a pair may cross the end
-                    while (k < end) {
-                        if (k > 0)
-                            sample();
-                        putCodePoint(k);
-                    }
+                    k = writeSingles(out, tags, column, run, row, line, k, end);
                 } else {
                     const std::size_t end = clusters.iteratorClusterEnd(k);
                     makeRoom(end - k);
