@@ -128,6 +128,7 @@ PreviewView::PreviewView(QWidget* parent)
                              });
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("previewMessage"));
+    m_message->setAccessibleName(QString::fromUtf8("预览提示"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);
@@ -160,6 +161,7 @@ void PreviewView::loadPage(const QByteArray& page)
 void PreviewView::showMessage(const QString& text)
 {
     m_message->setText(text);
+    m_message->setAccessibleDescription(text);
     m_message->setGeometry(rect());
     m_message->raise();
     m_message->show();
