@@ -82,6 +82,8 @@ class TestCli : public QObject
   private:
     Run runConverter(const QStringList& arguments, const QByteArray& input,
                      const QString& stdoutPath = {});
+    // A row's arguments and input, run through the converter, give exactly the expected output.
+    void expectOutputOfRow();
     QStringList withDir(QStringList arguments) const;
 
     QTemporaryDir m_dir;
@@ -126,6 +128,18 @@ void TestCli::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY2(QFileInfo(QStringLiteral(RAINQUILL_TEXT_EXE)).isExecutable(), RAINQUILL_TEXT_EXE);
+}
+
+void TestCli::expectOutputOfRow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(QByteArray, expected);
+
+    const Run run = runConverter(arguments, input);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, expected);
 }
 
 void TestCli::workedExamples_data()
@@ -190,14 +204,7 @@ void TestCli::workedExamples_data()
 
 void TestCli::workedExamples()
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(QByteArray, input);
-    QFETCH(QByteArray, expected);
-
-    const Run run = runConverter(arguments, input);
-    QVERIFY2(run.err.isEmpty(), run.err.constData());
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, expected);
+    expectOutputOfRow();
 }
 
 void TestCli::options_data()
@@ -383,14 +390,7 @@ void TestCli::runFormats_data()
 
 void TestCli::runFormats()
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(QByteArray, input);
-    QFETCH(QByteArray, expected);
-
-    const Run run = runConverter(arguments, input);
-    QVERIFY2(run.err.isEmpty(), run.err.constData());
-    QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, expected);
+    expectOutputOfRow();
 }
 
 void TestCli::jsonRunsRenderAsHtml_data()
