@@ -139,7 +139,8 @@ void TestCli::expectOutputOfRow()
     const Run run = runConverter(arguments, input);
     QVERIFY2(run.err.isEmpty(), run.err.constData());
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, expected);
+    // Outputs can be megabytes long: name where they part rather than printing both.
+    QVERIFY2(run.out == expected, firstDifference(run.out, expected).constData());
 }
 
 void TestCli::workedExamples_data()
@@ -524,14 +525,7 @@ void TestCli::largeInput_data()
 
 void TestCli::largeInput()
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(QByteArray, input);
-    QFETCH(QByteArray, expected);
-
-    const Run run = runConverter(arguments, input);
-    QVERIFY2(run.err.isEmpty(), run.err.constData());
-    QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.out == expected, firstDifference(run.out, expected).constData());
+    expectOutputOfRow();
 }
 
 void TestCli::swatchFile_data()
