@@ -320,8 +320,10 @@ private slots:
         QVERIFY(window.bbcodePane->text().contains(QStringLiteral("second")));
         QVERIFY(preview->message().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(preview->lastPageUrl()), 20000);
-        QCOMPARE(evaluate(preview, QStringLiteral("document.body.innerText")).toString().trimmed(),
-                 QStringLiteral("second"));
+        // A page process just started may answer the first script before the page is in it.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            evaluate(preview, QStringLiteral("document.body.innerText")).toString().trimmed(),
+            QStringLiteral("second"), 20000);
 
         // A page too large to build says so too, and the next one shows again.
         ConversionOutputs tooLarge;
