@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace rainquill {
 
@@ -577,9 +578,15 @@ void MainWindow::convertAndPreview()
         return;
     }
     auto outcome = std::make_shared<ConversionOutcome>();
-    m_conversionThread = QThread::create([request = std::move(request), outcome] {
+    m_conversionThread = QThread::create([this, request = std::move(request), outcome] {
         try {
-            outcome->outputs = ConvertForWindow(request, kPreviewPageLimit);
+            WindowConversion conversion(request);
+            conversion.writePreview(outcome->outputs, kPreviewPageLimit);
+            // The browser starts on the page while the panes' texts are written.
+            QMetaObject::invokeMethod(
+                this, [this, preview = outcome->outputs] { previewWritten(preview); },
+                Qt::QueuedConnection);
+            conversion.writeMarkup(outcome->outputs);
         } catch (...) {
             outcome->error = std::current_exception();
         }
@@ -601,10 +608,19 @@ ConversionRequest MainWindow::conversionRequest() const
     return request;
 }
 
+void MainWindow::previewWritten(const ConversionOutputs& outputs)
+{
+    if (m_convertAgain)
+        return; // the next conversion brings a newer page
+    showPreview(outputs);
+    m_previewShown = true;
+}
+
 void MainWindow::conversionFinished(const ConversionOutcome& outcome)
 {
     m_conversionThread->deleteLater();
     m_conversionThread = nullptr;
+    const bool previewShown = std::exchange(m_previewShown, false);
     m_busyDelay.stop();
     if (m_busyShown) {
         m_busyShown = false;
@@ -619,10 +635,18 @@ void MainWindow::conversionFinished(const ConversionOutcome& outcome)
     }
     if (outcome.error)
         std::rethrow_exception(outcome.error); // shown like any failure of a handler
-    showConversion(outcome.outputs);
+    showTexts(outcome.outputs);
+    if (!previewShown)
+        showPreview(outcome.outputs);
 }
 
 void MainWindow::showConversion(const ConversionOutputs& outputs)
+{
+    showTexts(outputs);
+    showPreview(outputs);
+}
+
+void MainWindow::showTexts(const ConversionOutputs& outputs)
 {
     m_lineCount = outputs.lineCount;
     m_longestLineLength = outputs.longestLineLength;
@@ -632,7 +656,6 @@ void MainWindow::showConversion(const ConversionOutputs& outputs)
     bbcodeHashPane->replaceText(outputs.bbCodeHash);
     htmlPane->replaceText(outputs.htmlTag);
     previewBodyText->replaceText(outputs.previewBody);
-    showPreview(outputs);
 }
 
 void MainWindow::showPreview(const ConversionOutputs& outputs)

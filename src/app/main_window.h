@@ -128,7 +128,11 @@ private:
     void showSwatch();
     void showCount(TextPane* pane, int panel);
     ConversionRequest conversionRequest() const;
+    // The panes' texts, the counters' numbers and the preview.
     void showConversion(const ConversionOutputs& outputs);
+    void showTexts(const ConversionOutputs& outputs);
+    // The preview step of a conversion on another thread is done; its texts are still coming.
+    void previewWritten(const ConversionOutputs& outputs);
     struct ConversionOutcome;
     void conversionFinished(const ConversionOutcome& outcome);
     void holdRacingControls(bool hold);
@@ -142,6 +146,7 @@ private:
     QList<QColor> m_foundCustomColours;
     QThread* m_conversionThread = nullptr;
     bool m_convertAgain = false; // asked for while a conversion ran
+    bool m_previewShown = false;  // the running conversion's page went to the view already
     QTimer m_busyDelay;
     bool m_busyShown = false;
     QList<QPair<QPointer<QWidget>, bool>> m_heldControls; // with their enabled state before

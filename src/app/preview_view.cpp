@@ -1,7 +1,7 @@
 #include "app/preview_view.h"
 
-#include <QBuffer>
 #include <QChildEvent>
+#include <QIODevice>
 #include <QLabel>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -13,6 +13,7 @@
 #include <QWebEngineUrlSchemeHandler>
 
 #include <algorithm>
+#include <cstring>
 
 namespace rainquill {
 
@@ -31,6 +32,31 @@ constexpr int kPageMargins = 2 * 8 + 15;
 
 } // namespace
 
+// Reads a shared page. The browser reads it on a thread of its own; the page never changes.
+class PageReader : public QIODevice
+{
+public:
+    PageReader(PreviewPage page, QObject* parent) : QIODevice(parent), m_page(std::move(page))
+    {
+        open(QIODevice::ReadOnly);
+    }
+    qint64 size() const override { return m_page ? qint64(m_page->size()) : 0; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, size() - pos());
+        if (n <= 0)
+            return 0;
+        std::memcpy(data, m_page->data() + pos(), std::size_t(n));
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    PreviewPage m_page;
+};
+
 // Serves the current page from memory. Each page gets an address of its own, so the browser never
 // shows an older page from a cache; a request for any other address fails. All addresses share one
 // host, so one page process serves page after page: an address without a host would be a new
@@ -40,15 +66,15 @@ class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
-    QUrl setPage(const QByteArray& page)
+    QUrl setPage(PreviewPage page)
     {
-        m_page = page;
+        m_page = std::move(page);
         m_url = QUrl(QStringLiteral("%1://preview/page-%2")
                          .arg(QString::fromLatin1(kPreviewScheme))
                          .arg(++m_serial));
         return m_url;
     }
-    const QByteArray& page() const { return m_page; }
+    const PreviewPage& page() const { return m_page; }
     const QUrl& url() const { return m_url; }
 
     void requestStarted(QWebEngineUrlRequestJob* job) override
@@ -57,14 +83,12 @@ public:
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        // The buffer shares the bytes and lives as long as the job that reads it.
-        auto* buffer = new QBuffer(job);
-        buffer->setData(m_page);
-        job->reply(QByteArrayLiteral("text/html"), buffer);
+        // The reader shares the page and lives as long as the job that reads it.
+        job->reply(QByteArrayLiteral("text/html"), new PageReader(m_page, job));
     }
 
 private:
-    QByteArray m_page;
+    PreviewPage m_page;
     QUrl m_url;
     quint64 m_serial = 0;
 };
@@ -152,10 +176,15 @@ void PreviewView::navigate(const QString& address)
     m_page->setUrl(QUrl(address));
 }
 
-void PreviewView::loadPage(const QByteArray& page)
+void PreviewView::loadPage(PreviewPage page)
 {
     hideMessage();
-    m_page->setUrl(m_handler->setPage(page));
+    m_page->setUrl(m_handler->setPage(std::move(page)));
+}
+
+void PreviewView::loadPage(const QByteArray& page)
+{
+    loadPage(std::make_shared<const std::string>(page.toStdString()));
 }
 
 void PreviewView::showMessage(const QString& text)
@@ -209,7 +238,8 @@ PreviewBlocks PreviewView::pageBlocks() const
 
 QByteArray PreviewView::lastPage() const
 {
-    return m_handler->page();
+    const PreviewPage& page = m_handler->page();
+    return page ? QByteArray(page->data(), qsizetype(page->size())) : QByteArray();
 }
 
 QUrl PreviewView::lastPageUrl() const

@@ -6,6 +6,9 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+#include <memory>
+#include <string>
+
 class QLabel;
 class QWebEngineProfile;
 
@@ -13,6 +16,9 @@ namespace rainquill {
 
 class PreviewSchemeHandler;
 class PreviewRequestFilter;
+
+// A page for the view, shared rather than copied: pages of a large text run to many megabytes.
+using PreviewPage = std::shared_ptr<const std::string>;
 
 // The preview browser. Pages are handed over from memory, of any size; the browser runs no
 // script, reaches neither the network nor local files, and keeps no history, so each page
@@ -30,13 +36,14 @@ public:
     // Starts loading the address ("about:blank" is the one the window uses).
     void navigate(const QString& address);
     // Shows the page, an HTML document; returns at once, the page then loads on events.
+    void loadPage(PreviewPage page);
     void loadPage(const QByteArray& page);
 
     // How a page in blocks fits the view at its present size: how many characters make a row,
     // how tall the rows are.
     PreviewBlocks pageBlocks() const;
 
-    // The page last handed to loadPage and the address it is served under.
+    // A copy of the page last handed to loadPage, and the address it is served under.
     QByteArray lastPage() const;
     QUrl lastPageUrl() const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/pane_text.h"
+#include "app/preview_view.h"
 #include "markup/preview_page.h"
 #include "swatch/catalogue.h"
 #include "swatch/raster.h"
@@ -11,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace rainquill {
 
@@ -31,14 +34,34 @@ struct ConversionOutputs
     PaneText bbCodeHash;
     PaneText htmlTag;
     PaneText previewBody;
-    QByteArray page;           // the preview page; empty when it was too large to build
+    PreviewPage page;          // the preview page; none when it was too large to build
     bool pageTooLarge = false; // more than pageLimit bytes, or no memory for it
     std::int64_t lineCount = 0;
     std::int64_t longestLineLength = 0;
 };
 
-// Converts the input and builds the preview page in blocks (previewPageInBlocks). Plain work on
-// copies, safe on any thread; throws what the conversion throws.
+// One conversion of the window in two steps: the preview first, so that the browser can start on
+// the page while the panes' texts are written. Plain work on copies, safe on any thread; each step
+// throws what the conversion throws.
+class WindowConversion
+{
+public:
+    explicit WindowConversion(const ConversionRequest& request);
+
+    // The preview body, the page in blocks (previewPageInBlocks) and the line counts.
+    void writePreview(ConversionOutputs& out, std::size_t pageLimit);
+    // The texts of the three markup panes.
+    void writeMarkup(ConversionOutputs& out);
+
+private:
+    int m_styleIndex;
+    Raster m_swatch;
+    Colour m_background;
+    PreviewBlocks m_blocks;
+    std::vector<std::u16string> m_lines;
+};
+
+// Both steps at once.
 ConversionOutputs ConvertForWindow(const ConversionRequest& request, std::size_t pageLimit);
 
 } // namespace rainquill

@@ -202,7 +202,11 @@ public:
     void makeRoom(Output<Char>& out, std::size_t n) override
     {
         const auto used = static_cast<std::size_t>(out.at - m_text.data());
-        m_text.resize(used + std::max(n, kGrowthUnits));
+        std::size_t size = used + std::max(n, kGrowthUnits);
+        // Room reserved beforehand is used up before the string is moved to a larger one.
+        if (used + n <= m_text.capacity())
+            size = std::min(size, m_text.capacity());
+        m_text.resize(size);
         out.at = m_text.data() + used;
         out.limit = m_text.data() + m_text.size();
     }
@@ -703,31 +707,32 @@ std::int64_t writeToSink(const std::vector<Line>& lines, int styleIndex, const R
     return longest;
 }
 
-template <unsigned Texts, typename Line>
-std::int64_t writeToSinkFor(unsigned texts, const std::vector<Line>& lines, int styleIndex,
-                            const Raster& swatch, ConversionSink& sink)
+// Calls write(std::integral_constant<unsigned, texts>()): the pass for a set of texts chosen at
+// run time is the one compiled for that set.
+template <unsigned Texts = kAllMarkupTexts, typename Write>
+std::int64_t forTexts(unsigned texts, const Write& write)
 {
     if constexpr (Texts == 0) {
         return 0;
     } else {
         if (texts == Texts)
-            return writeToSink<Texts>(lines, styleIndex, swatch, sink);
-        return writeToSinkFor<Texts - 1, Line>(texts, lines, styleIndex, swatch, sink);
+            return write(std::integral_constant<unsigned, Texts>());
+        return forTexts<Texts - 1>(texts, write);
     }
 }
 
-} // namespace
-
-ConversionResult convert(const std::vector<std::u16string>& lines, int styleIndex,
-                         const Raster& swatch)
+template <typename Line>
+std::int64_t writeToSinkFor(unsigned texts, const std::vector<Line>& lines, int styleIndex,
+                            const Raster& swatch, ConversionSink& sink)
 {
-    ConversionResult result;
-    convertInto(lines, styleIndex, swatch, result);
-    return result;
+    return forTexts(texts, [&](auto chosen) {
+        return writeToSink<decltype(chosen)::value>(lines, styleIndex, swatch, sink);
+    });
 }
 
-void convertInto(const std::vector<std::u16string>& lines, int styleIndex, const Raster& swatch,
-                 ConversionResult& result)
+template <unsigned Texts>
+std::int64_t writeToStrings(const std::vector<std::u16string>& lines, int styleIndex,
+                            const Raster& swatch, ConversionResult& result)
 {
     StringTarget<char16_t> bb(result.bbCode);
     StringTarget<char16_t> bbHash(result.bbCodeHash);
@@ -738,11 +743,84 @@ void convertInto(const std::vector<std::u16string>& lines, int styleIndex, const
     bbHash.start(out.bbHash);
     html.start(out.html);
     preview.start(out.preview);
-    result.longestLineLength = writeTexts<kAllMarkupTexts>(lines, styleIndex, swatch, out);
-    bb.finish(out.bb);
-    bbHash.finish(out.bbHash);
-    html.finish(out.html);
-    preview.finish(out.preview);
+    const std::int64_t longest = writeTexts<Texts>(lines, styleIndex, swatch, out);
+    if constexpr ((Texts & kBbCodeText) != 0)
+        bb.finish(out.bb);
+    if constexpr ((Texts & kBbCodeHashText) != 0)
+        bbHash.finish(out.bbHash);
+    if constexpr ((Texts & kHtmlTagText) != 0)
+        html.finish(out.html);
+    if constexpr ((Texts & kPreviewBodyText) != 0)
+        preview.finish(out.preview);
+    return longest;
+}
+
+// Adds up the length of each text, keeping none of it.
+class TextLengths final : public ConversionSink
+{
+public:
+    void writeMarkup(MarkupText text, std::u16string_view piece) override
+    {
+        (text == kBbCodeText ? bbCode : text == kBbCodeHashText ? bbCodeHash : htmlTag) +=
+            piece.size();
+    }
+    void writePreviewBody(std::string_view piece) override { previewBody += piece.size(); }
+
+    std::size_t bbCode = 0;
+    std::size_t bbCodeHash = 0;
+    std::size_t htmlTag = 0;
+    std::size_t previewBody = 0;
+};
+
+// The pass asks for room for a whole stretch before writing it, more than the stretch may write.
+constexpr std::size_t roomForLastStretch(std::size_t perUnit)
+{
+    return (kStretchUnits + 2) * perUnit + kPerStretch;
+}
+
+} // namespace
+
+ConversionResult convert(const std::vector<std::u16string>& lines, int styleIndex,
+                         const Raster& swatch)
+{
+    ConversionResult result;
+    convertTexts(lines, styleIndex, swatch, kAllMarkupTexts, result);
+    return result;
+}
+
+void convertTexts(const std::vector<std::u16string>& lines, int styleIndex, const Raster& swatch,
+                  unsigned texts, ConversionResult& result)
+{
+    if ((texts & ~static_cast<unsigned>(kAllMarkupTexts)) != 0)
+        throw std::invalid_argument("convertTexts: unknown texts");
+    // Measuring first costs a pass that keeps nothing; growing the texts as they are written
+    // would move each of them again and again, and touch fresh memory each time.
+    TextLengths lengths;
+    writeToSinkFor(texts, lines, styleIndex, swatch, lengths);
+    if ((texts & kBbCodeText) != 0)
+        result.bbCode.reserve(lengths.bbCode + roomForLastStretch(kBbPerUnit));
+    if ((texts & kBbCodeHashText) != 0)
+        result.bbCodeHash.reserve(lengths.bbCodeHash + roomForLastStretch(kBbHashPerUnit));
+    if ((texts & kHtmlTagText) != 0)
+        result.htmlTag.reserve(lengths.htmlTag + roomForLastStretch(kHtmlPerUnit));
+    if ((texts & kPreviewBodyText) != 0)
+        result.previewBody.reserve(lengths.previewBody + roomForLastStretch(kPreviewPerUnit));
+    result.longestLineLength = forTexts(texts, [&](auto chosen) {
+        return writeToStrings<decltype(chosen)::value>(lines, styleIndex, swatch, result);
+    });
+    if (texts == 0) {
+        result.longestLineLength = 0;
+        for (const auto& line : lines)
+            result.longestLineLength =
+                std::max(result.longestLineLength, static_cast<std::int64_t>(line.size()));
+    }
+}
+
+void convertInto(const std::vector<std::u16string>& lines, int styleIndex, const Raster& swatch,
+                 ConversionResult& result)
+{
+    result.longestLineLength =
+        writeToStrings<kAllMarkupTexts>(lines, styleIndex, swatch, result);
 }
 
 namespace {
@@ -759,7 +837,7 @@ std::int64_t writeChosenTexts(const std::vector<Line>& lines, int styleIndex, co
             longest = std::max(longest, static_cast<std::int64_t>(line.size()));
         return longest;
     }
-    return writeToSinkFor<kAllMarkupTexts, Line>(texts, lines, styleIndex, swatch, sink);
+    return writeToSinkFor(texts, lines, styleIndex, swatch, sink);
 }
 
 } // namespace

@@ -45,6 +45,12 @@ enum MarkupText : unsigned {
     kAllMarkupTexts = (1u << 4) - 1,
 };
 
+// As convert(), writing only the texts in `texts` (bits of MarkupText) into `result` and leaving
+// its other texts as they are. Each text is measured first and then written once, into room of
+// its size. Sets result.longestLineLength.
+void convertTexts(const std::vector<std::u16string>& lines, int styleIndex, const Raster& swatch,
+                  unsigned texts, ConversionResult& result);
+
 // Takes the texts of a conversion piece by piece, in order, while they are written. Concatenated,
 // the pieces of a text are the text convert() returns. A piece is at most a few hundred kilobytes
 // (more only for a single grapheme cluster of that size) and never ends between the CR and the LF

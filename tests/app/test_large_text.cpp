@@ -2,6 +2,7 @@
 #include "app_test_support.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"
+#include "markup/preview_page.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -118,6 +119,10 @@ private slots:
         const ConversionResult expected =
             convert(splitLines(window.inputPane->text().toStdU16String()), 1, window.swatch());
         QCOMPARE(window.htmlPane->text(), QString::fromStdU16String(expected.htmlTag));
+        // The page in view is the later conversion's too, not the one it replaced.
+        QCOMPARE(window.previewView->lastPage(),
+                 QByteArray::fromStdString(previewPageInBlocks(expected.previewBody, kWhite,
+                                                               window.previewView->pageBlocks())));
         QVERIFY(window.statusBar->busyText().isEmpty());
         QList<int> enabled;
         for (int slot = 1; slot <= 6; ++slot) {

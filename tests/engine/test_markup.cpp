@@ -1070,6 +1070,20 @@ void TestMarkup::writtenPiecesAgreeWithConvert()
     QCOMPARE(q(reused.htmlTag), q(expected.htmlTag));
     QCOMPARE(q(reused.previewBody), q(expected.previewBody));
     QCOMPARE(reused.longestLineLength, expected.longestLineLength);
+
+    // A few texts at a time, into a result whose other texts stay as they were.
+    ConversionResult chosen;
+    chosen.htmlTag = u"kept";
+    convertTexts(input, style, swatch, kBbCodeText | kPreviewBodyText, chosen);
+    QCOMPARE(q(chosen.bbCode), q(expected.bbCode));
+    QCOMPARE(q(chosen.previewBody), q(expected.previewBody));
+    QCOMPARE(q(chosen.htmlTag), QStringLiteral("kept"));
+    QVERIFY(chosen.bbCodeHash.empty());
+    QCOMPARE(chosen.longestLineLength, expected.longestLineLength);
+    convertTexts(input, style, swatch, kBbCodeHashText | kHtmlTagText, chosen);
+    QCOMPARE(q(chosen.bbCodeHash), q(expected.bbCodeHash));
+    QCOMPARE(q(chosen.htmlTag), q(expected.htmlTag));
+    QCOMPARE(q(chosen.bbCode), q(expected.bbCode));
 }
 
 void TestMarkup::previewPage_data()
