@@ -172,11 +172,14 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
     }
 
-    // Medians of several repetitions, unless the command line says otherwise (a later flag
+    // Medians of several repetitions, run in random order so that a conversion and its floor
+    // meet the machine in the same moods, unless the command line says otherwise (a later flag
     // wins): the machine may be busy with other work.
-    std::string defaultMinTime = "--benchmark_min_time=0.5";
-    std::string defaultRepetitions = "--benchmark_repetitions=5";
-    std::vector<char*> args{argv[0], defaultMinTime.data(), defaultRepetitions.data()};
+    std::string defaultMinTime = "--benchmark_min_time=0.2";
+    std::string defaultRepetitions = "--benchmark_repetitions=9";
+    std::string defaultInterleaving = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args{argv[0], defaultMinTime.data(), defaultRepetitions.data(),
+                            defaultInterleaving.data()};
     args.insert(args.end(), argv + 1, argv + argc);
     int argCount = static_cast<int>(args.size());
     benchmark::Initialize(&argCount, args.data());

@@ -70,9 +70,20 @@ std::size_t GraphemeClusters::singleCodePointClustersEnd(std::size_t start) cons
     // when the stretch ends before the line does: what follows may belong to it.
     std::size_t last = start;
     std::size_t k = start;
+    const auto standsAlone = [bits](char16_t unit) {
+        return (bits[unit >> 6] >> (unit & 63)) & 1;
+    };
     while (k < n) {
+        // Four at a time while all four stand alone: one branch instead of four.
+        while (n - k >= 4 && (standsAlone(units[k]) & standsAlone(units[k + 1]) &
+                              standsAlone(units[k + 2]) & standsAlone(units[k + 3])) != 0) {
+            last = k + 3;
+            k += 4;
+        }
+        if (k >= n)
+            break;
         const char16_t unit = units[k];
-        if ((bits[unit >> 6] >> (unit & 63)) & 1) {
+        if (standsAlone(unit)) {
             last = k++;
             continue;
         }
