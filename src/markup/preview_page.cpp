@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string_view>
 
 namespace rainquill {
 
@@ -38,7 +40,7 @@ bool breaksHere(unsigned long code)
            (code >= 0xAC00 && code <= 0xD7A3) || (code >= 0xF900 && code <= 0xFAFF);
 }
 
-bool startsWith(const std::string& text, std::size_t at, const char* prefix, std::size_t length)
+bool startsWith(std::string_view text, std::size_t at, const char* prefix, std::size_t length)
 {
     return text.size() - at >= length && std::memcmp(text.data() + at, prefix, length) == 0;
 }
@@ -51,63 +53,83 @@ struct LinesScan
     bool unbreakable = false;
 };
 
+// Scans the body a block at a time and keeps the colour run open at the end of the last block.
 class BodyScanner
 {
 public:
-    BodyScanner(const std::string& body, const PreviewBlocks& blocks)
-        : m_body(body), m_blocks(blocks)
-    {}
+    explicit BodyScanner(const PreviewBlocks& blocks) : m_blocks(blocks) {}
 
-    // Scans the lines of one block from `from`; the open run is tracked across calls.
-    LinesScan scanBlock(std::size_t from)
+    // Where the block that starts at `from` ends: after linesPerBlock lines, after the line that
+    // reaches bytesPerBlock bytes, or at the end of the body. npos when the body may go on and
+    // the lines it holds so far do not make a whole block yet.
+    std::size_t blockEnd(std::string_view body, std::size_t from, bool bodyEnds) const
+    {
+        std::size_t at = from;
+        std::size_t lines = 0;
+        while (at < body.size() && lines < m_blocks.linesPerBlock &&
+               at - from < m_blocks.bytesPerBlock) {
+            const std::size_t lineEnd = body.find('\n', at);
+            if (lineEnd == std::string_view::npos) {
+                if (!bodyEnds)
+                    return std::string_view::npos;
+                at = body.size();
+            } else {
+                at = lineEnd + 1;
+            }
+            ++lines;
+        }
+        if (!bodyEnds && at == body.size() && lines < m_blocks.linesPerBlock &&
+            at - from < m_blocks.bytesPerBlock)
+            return std::string_view::npos;
+        return at;
+    }
+
+    // Scans the lines of body [from, end).
+    LinesScan scanBlock(std::string_view body, std::size_t from, std::size_t end)
     {
         LinesScan scan;
         std::size_t at = from;
-        std::size_t lines = 0;
-        while (at < m_body.size() && lines < m_blocks.linesPerBlock &&
-               at - from < m_blocks.bytesPerBlock) {
-            std::size_t lineEnd = m_body.find('\n', at);
-            lineEnd = lineEnd == std::string::npos ? m_body.size() : lineEnd + 1;
-            scanLine(at, lineEnd, scan);
+        while (at < end) {
+            std::size_t lineEnd = body.find('\n', at);
+            lineEnd = lineEnd == std::string_view::npos || lineEnd >= end ? end : lineEnd + 1;
+            scanLine(body, at, lineEnd, scan);
             at = lineEnd;
-            ++lines;
         }
-        scan.end = at;
+        scan.end = end;
         return scan;
     }
 
-    bool runOpen() const { return m_runTag != std::string::npos; }
-    // The opening tag of the run open at the end of the last line scanned.
-    std::string runTag() const { return m_body.substr(m_runTag, kRunTagLength); }
+    // The opening tag of the run open at the end of the last block scanned; empty when none is.
+    const std::string& openRunTag() const { return m_openRunTag; }
 
 private:
-    void scanLine(std::size_t at, std::size_t end, LinesScan& scan)
+    void scanLine(std::string_view body, std::size_t at, std::size_t end, LinesScan& scan)
     {
         std::size_t columns = 0;
         bool wide = false;
         int stretch = 0;
         while (at < end) {
-            const char c = m_body[at];
+            const char c = body[at];
             unsigned long code = static_cast<unsigned char>(c);
             if (c == '<') {
-                if (startsWith(m_body, at, kRunOpen, kRunOpenLength))
-                    m_runTag = at;
-                else if (startsWith(m_body, at, kRunClose, sizeof kRunClose - 1))
-                    m_runTag = std::string::npos;
-                const std::size_t close = m_body.find('>', at);
-                at = close == std::string::npos ? end : close + 1;
+                if (startsWith(body, at, kRunOpen, kRunOpenLength))
+                    m_openRunTag.assign(body.data() + at, std::min(kRunTagLength, end - at));
+                else if (startsWith(body, at, kRunClose, sizeof kRunClose - 1))
+                    m_openRunTag.clear();
+                const std::size_t close = body.find('>', at);
+                at = close == std::string_view::npos ? end : close + 1;
                 continue;
             }
             if (c == '\r' || c == '\n') {
                 ++at;
                 continue;
             }
-            if (c == '&' && at + 1 < end && m_body[at + 1] == '#') {
+            if (c == '&' && at + 1 < end && body[at + 1] == '#') {
                 code = 0;
                 at += 2;
-                while (at < end && m_body[at] >= '0' && m_body[at] <= '9' && code < 0x110000)
-                    code = code * 10 + static_cast<unsigned long>(m_body[at++] - '0');
-                if (at < end && m_body[at] == ';')
+                while (at < end && body[at] >= '0' && body[at] <= '9' && code < 0x110000)
+                    code = code * 10 + static_cast<unsigned long>(body[at++] - '0');
+                if (at < end && body[at] == ';')
                     ++at;
             } else {
                 ++at;
@@ -128,10 +150,16 @@ private:
             rows * static_cast<std::size_t>(wide ? m_blocks.wideRowHeight : m_blocks.rowHeight);
     }
 
-    const std::string& m_body;
     const PreviewBlocks& m_blocks;
-    std::size_t m_runTag = std::string::npos;
+    std::string m_openRunTag;
 };
+
+PreviewBlocks saneBlocks(PreviewBlocks blocks)
+{
+    blocks.linesPerBlock = std::max<std::size_t>(blocks.linesPerBlock, 1);
+    blocks.bytesPerBlock = std::max<std::size_t>(blocks.bytesPerBlock, 1);
+    return blocks;
+}
 
 } // namespace
 
@@ -157,8 +185,34 @@ std::string previewPageTail()
     return "</font></body>\r\n";
 }
 
-std::string previewPageInBlocks(const std::string& previewBody, Colour background,
-                                const PreviewBlocks& blocks)
+// The page of previewPageInBlocks is written by a PreviewPageWriter; the scanner is its own.
+struct PreviewPageWriter::Scanner : BodyScanner
+{
+    using BodyScanner::BodyScanner;
+};
+
+PreviewPageWriter::PreviewPageWriter(Colour background, const PreviewBlocks& blocks)
+    : m_background(background), m_blocks(saneBlocks(blocks)),
+      m_scanner(std::make_unique<Scanner>(m_blocks))
+{}
+
+PreviewPageWriter::~PreviewPageWriter() = default;
+
+void PreviewPageWriter::addBody(std::string_view piece, std::string& page)
+{
+    m_pending.append(piece);
+    // Only a piece with a line end can complete a block.
+    if (piece.find('\n') != std::string_view::npos)
+        writeBlocks(page, false);
+}
+
+void PreviewPageWriter::finish(std::string& page)
+{
+    writeBlocks(page, true);
+    page += "</body>\r\n";
+}
+
+void PreviewPageWriter::writeBlocks(std::string& page, bool bodyEnds)
 {
     static const char kLaidOutBlock[] = "<div>";
     // The height guessed is replaced by the one laid out once the block has been in view. A
@@ -169,24 +223,21 @@ std::string previewPageInBlocks(const std::string& previewBody, Colour backgroun
         "contain-intrinsic-size:auto 1px auto ";
     static const char kSkippableBlockEnd[] = "px\">";
     static const char kBlockEnd[] = "</font></div>\r\n";
-    static const std::size_t kBlockOverhead =
-        sizeof kSkippableBlock + 24 + sizeof kFontOpen + 2 * kRunTagLength + sizeof kBlockEnd;
-    PreviewBlocks sane = blocks;
-    sane.linesPerBlock = std::max<std::size_t>(sane.linesPerBlock, 1);
-    sane.bytesPerBlock = std::max<std::size_t>(sane.bytesPerBlock, 1);
 
-    std::string page;
-    page.reserve(previewBody.size() + 64 +
-                 (previewBody.size() / sane.bytesPerBlock + 1) * kBlockOverhead);
-    page += kBodyOpen;
-    page += ColourText(background);
-    page += ">\r\n";
-
-    BodyScanner scanner(previewBody, sane);
+    if (!m_started) {
+        m_started = true;
+        page += kBodyOpen;
+        page += ColourText(m_background);
+        page += ">\r\n";
+    }
+    const std::string_view body = m_pending;
     std::size_t at = 0;
-    while (at < previewBody.size()) {
-        const std::string openAtStart = scanner.runOpen() ? scanner.runTag() : std::string();
-        const LinesScan scan = scanner.scanBlock(at);
+    while (at < body.size()) {
+        const std::size_t end = m_scanner->blockEnd(body, at, bodyEnds);
+        if (end == std::string_view::npos)
+            break;
+        const std::string openAtStart = m_scanner->openRunTag();
+        const LinesScan scan = m_scanner->scanBlock(body, at, end);
         if (scan.unbreakable) {
             page += kLaidOutBlock;
         } else {
@@ -196,13 +247,25 @@ std::string previewPageInBlocks(const std::string& previewBody, Colour backgroun
         }
         page += kFontOpen;
         page += openAtStart;
-        page.append(previewBody, at, scan.end - at);
-        if (scanner.runOpen())
+        page.append(body, at, end - at);
+        if (!m_scanner->openRunTag().empty())
             page += kRunClose;
         page += kBlockEnd;
-        at = scan.end;
+        at = end;
     }
-    page += "</body>\r\n";
+    m_pending.erase(0, at);
+}
+
+std::string previewPageInBlocks(const std::string& previewBody, Colour background,
+                                const PreviewBlocks& blocks)
+{
+    const std::size_t blockBytes = std::max<std::size_t>(blocks.bytesPerBlock, 1);
+    constexpr std::size_t kBlockOverhead = 300; // the tags around a block, roughly
+    std::string page;
+    page.reserve(previewBody.size() + 64 + (previewBody.size() / blockBytes + 1) * kBlockOverhead);
+    PreviewPageWriter writer(background, blocks);
+    writer.addBody(previewBody, page);
+    writer.finish(page);
     return page;
 }
 

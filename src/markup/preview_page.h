@@ -3,7 +3,9 @@
 #include "swatch/colour.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 
 namespace rainquill {
 
@@ -37,5 +39,32 @@ struct PreviewBlocks
 // the same as previewPage's. The body must be one that convert() wrote.
 std::string previewPageInBlocks(const std::string& previewBody, Colour background,
                                 const PreviewBlocks& blocks = PreviewBlocks());
+
+// Writes the page of previewPageInBlocks while its body is still being written: the body goes in
+// piece by piece (in any pieces), and the page comes out a block at a time, as soon as the body
+// holds the block's last line. Together, the pages it appends are previewPageInBlocks's page.
+class PreviewPageWriter
+{
+public:
+    PreviewPageWriter(Colour background, const PreviewBlocks& blocks = PreviewBlocks());
+    ~PreviewPageWriter();
+    PreviewPageWriter(const PreviewPageWriter&) = delete;
+    PreviewPageWriter& operator=(const PreviewPageWriter&) = delete;
+
+    // Takes the next piece of the body and appends to `page` what of the page it completes.
+    void addBody(std::string_view piece, std::string& page);
+    // The body is whole: appends the rest of the page.
+    void finish(std::string& page);
+
+private:
+    struct Scanner;
+    void writeBlocks(std::string& page, bool bodyEnds);
+
+    Colour m_background;
+    PreviewBlocks m_blocks;
+    std::unique_ptr<Scanner> m_scanner;
+    std::string m_pending; // body not yet in a block
+    bool m_started = false;
+};
 
 } // namespace rainquill

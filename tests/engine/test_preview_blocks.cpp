@@ -90,6 +90,46 @@ private slots:
                  opening);
     }
 
+    // Fed in pieces of any size, the writer writes the same page, and each block as soon as the
+    // body holds its last line.
+    void pageWrittenPieceByPiece()
+    {
+        std::string body;
+        for (int line = 0; line < 200; ++line) {
+            if (line % 9 == 0) {
+                body += "<br>\r\n";
+                continue;
+            }
+            body += "<font color=#" + std::string(line % 2 ? "FF0000" : "00FF00") + ">";
+            body += repeat(line % 50 == 1 ? "&#20013;" : "&#97;&#32;", line % 50 == 1 ? 9000 : line);
+            body += line % 3 ? "<br>\r\n" : "</font><br>\r\n"; // some runs go on into the next line
+        }
+        body += "</font><br>\r\n";
+        PreviewBlocks blocks;
+        blocks.linesPerBlock = 7;
+        blocks.bytesPerBlock = 4000;
+        blocks.columnsPerRow = 30;
+        const std::string whole = previewPageInBlocks(body, kWhite, blocks);
+        for (const std::size_t pieceSize : {std::size_t(1), std::size_t(13), std::size_t(4096),
+                                            body.size()}) {
+            PreviewPageWriter writer(kWhite, blocks);
+            std::string page;
+            for (std::size_t at = 0; at < body.size(); at += pieceSize)
+                writer.addBody(std::string_view(body).substr(at, pieceSize), page);
+            QVERIFY(page.size() > whole.size() / 2);
+            writer.finish(page);
+            QCOMPARE(page.size(), whole.size());
+            QVERIFY(page == whole);
+        }
+
+        PreviewPageWriter writer(kWhite, blocks);
+        std::string page;
+        writer.addBody("<font color=#FF0000>&#97;<br>\r\n&#98;", page);
+        QCOMPARE(page, std::string("<body bgcolor=FFFFFF>\r\n")); // the block may go on
+        writer.finish(page);
+        QCOMPARE(page, previewPageInBlocks("<font color=#FF0000>&#97;<br>\r\n&#98;", kWhite, blocks));
+    }
+
     // Bodies not written by the converter still come out whole, tag pieces and all.
     void oddBodiesKeepEveryByte()
     {
