@@ -578,14 +578,17 @@ void MainWindow::convertAndPreview()
         return;
     }
     auto outcome = std::make_shared<ConversionOutcome>();
-    m_conversionThread = QThread::create([this, request = std::move(request), outcome] {
+    auto page = std::make_shared<PreviewPageStream>(); // made here, to live on this thread
+    m_conversionThread = QThread::create([this, request = std::move(request), outcome, page] {
         try {
             WindowConversion conversion(request);
-            conversion.writePreview(outcome->outputs, kPreviewPageLimit);
-            // The browser starts on the page while the panes' texts are written.
-            QMetaObject::invokeMethod(
-                this, [this, preview = outcome->outputs] { previewWritten(preview); },
-                Qt::QueuedConnection);
+            // The browser starts on the page while the rest of it and the panes' texts are
+            // written.
+            conversion.writePreview(
+                outcome->outputs, kPreviewPageLimit, page, [this](const ConversionOutputs& preview) {
+                    QMetaObject::invokeMethod(
+                        this, [this, preview] { previewStarted(preview); }, Qt::QueuedConnection);
+                });
             conversion.writeMarkup(outcome->outputs);
         } catch (...) {
             outcome->error = std::current_exception();
@@ -608,7 +611,7 @@ ConversionRequest MainWindow::conversionRequest() const
     return request;
 }
 
-void MainWindow::previewWritten(const ConversionOutputs& outputs)
+void MainWindow::previewStarted(const ConversionOutputs& outputs)
 {
     if (m_convertAgain)
         return; // the next conversion brings a newer page

@@ -131,8 +131,9 @@ private:
     // The panes' texts, the counters' numbers and the preview.
     void showConversion(const ConversionOutputs& outputs);
     void showTexts(const ConversionOutputs& outputs);
-    // The preview step of a conversion on another thread is done; its texts are still coming.
-    void previewWritten(const ConversionOutputs& outputs);
+    // A conversion on another thread has started its page; the rest of it and the panes' texts
+    // are still coming.
+    void previewStarted(const ConversionOutputs& outputs);
     struct ConversionOutcome;
     void conversionFinished(const ConversionOutcome& outcome);
     void holdRacingControls(bool hold);

@@ -13,7 +13,6 @@
 #include <QWebEngineUrlSchemeHandler>
 
 #include <algorithm>
-#include <cstring>
 
 namespace rainquill {
 
@@ -32,29 +31,35 @@ constexpr int kPageMargins = 2 * 8 + 15;
 
 } // namespace
 
-// Reads a shared page. The browser reads it on a thread of its own; the page never changes.
+// Reads a page for the browser, which reads on a thread of its own, as far as the page is
+// written; it tells the browser when there is more. (The browser reads a sequential device to its
+// first pause only, so this one is not: it keeps its own position.)
 class PageReader : public QIODevice
 {
 public:
     PageReader(PreviewPage page, QObject* parent) : QIODevice(parent), m_page(std::move(page))
     {
-        open(QIODevice::ReadOnly);
+        connect(m_page.get(), &PreviewPageStream::grew, this, &QIODevice::readyRead);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
     }
-    qint64 size() const override { return m_page ? qint64(m_page->size()) : 0; }
+    qint64 bytesAvailable() const override { return qint64(m_page->size() - m_offset); }
+    // The browser takes a size as the page's length; a page still being written has none yet.
+    qint64 size() const override { return m_page->isFinished() ? qint64(m_page->size()) : 0; }
+    bool atEnd() const override { return m_page->isFinished() && m_offset >= m_page->size(); }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override
     {
-        const qint64 n = std::min(maxSize, size() - pos());
-        if (n <= 0)
-            return 0;
-        std::memcpy(data, m_page->data() + pos(), std::size_t(n));
-        return n;
+        const std::size_t n =
+            m_page->read(m_offset, data, std::size_t(std::max<qint64>(maxSize, 0)));
+        m_offset += n;
+        return qint64(n);
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
     PreviewPage m_page;
+    std::size_t m_offset = 0;
 };
 
 // Serves the current page from memory. Each page gets an address of its own, so the browser never
@@ -184,7 +189,7 @@ void PreviewView::loadPage(PreviewPage page)
 
 void PreviewView::loadPage(const QByteArray& page)
 {
-    loadPage(std::make_shared<const std::string>(page.toStdString()));
+    loadPage(PreviewPageStream::whole(std::string_view(page.constData(), std::size_t(page.size()))));
 }
 
 void PreviewView::showMessage(const QString& text)
@@ -239,7 +244,10 @@ PreviewBlocks PreviewView::pageBlocks() const
 QByteArray PreviewView::lastPage() const
 {
     const PreviewPage& page = m_handler->page();
-    return page ? QByteArray(page->data(), qsizetype(page->size())) : QByteArray();
+    if (!page)
+        return QByteArray();
+    const std::string text = page->text();
+    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 QUrl PreviewView::lastPageUrl() const

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "app/preview_page_stream.h"
 #include "markup/preview_page.h"
 
 #include <QByteArray>
 #include <QUrl>
 #include <QWebEngineView>
-
-#include <memory>
-#include <string>
 
 class QLabel;
 class QWebEngineProfile;
@@ -16,9 +14,6 @@ namespace rainquill {
 
 class PreviewSchemeHandler;
 class PreviewRequestFilter;
-
-// A page for the view, shared rather than copied: pages of a large text run to many megabytes.
-using PreviewPage = std::shared_ptr<const std::string>;
 
 // The preview browser. Pages are handed over from memory, of any size; the browser runs no
 // script, reaches neither the network nor local files, and keeps no history, so each page
@@ -35,7 +30,8 @@ public:
 
     // Starts loading the address ("about:blank" is the one the window uses).
     void navigate(const QString& address);
-    // Shows the page, an HTML document; returns at once, the page then loads on events.
+    // Shows the page, an HTML document; returns at once, the page then loads on events. A page
+    // still being written shows as far as it is written, and the rest as it comes.
     void loadPage(PreviewPage page);
     void loadPage(const QByteArray& page);
 

@@ -3,6 +3,7 @@
 #include "markup/conversion.h"
 #include "markup/lines.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -14,28 +15,99 @@ WindowConversion::WindowConversion(const ConversionRequest& request)
       m_lines(splitLines(request.input.toStdU16String()))
 {}
 
-void WindowConversion::writePreview(ConversionOutputs& out, std::size_t pageLimit)
+namespace {
+
+// Adds up the length of the preview body, keeping none of it.
+class BodyLength final : public ConversionSink
 {
-    ConversionResult result;
-    convertTexts(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, result);
+public:
+    void writeMarkup(MarkupText, std::u16string_view) override {}
+    void writePreviewBody(std::string_view piece) override { bytes += piece.size(); }
+
+    std::size_t bytes = 0;
+};
+
+// Keeps the preview body and writes its page into the stream as the body comes, a few blocks at
+// a time.
+class BodyAndPage final : public ConversionSink
+{
+public:
+    BodyAndPage(std::string& body, PreviewPageStream& page, Colour background,
+                const PreviewBlocks& blocks)
+        : m_body(body), m_page(page), m_writer(background, blocks)
+    {}
+
+    void writeMarkup(MarkupText, std::u16string_view) override {}
+    void writePreviewBody(std::string_view piece) override
+    {
+        m_body.append(piece);
+        m_writer.addBody(piece, m_pending);
+        if (m_pending.size() >= kHandOnBytes) {
+            m_page.append(m_pending);
+            m_pending.clear();
+        }
+    }
+    void finish()
+    {
+        m_writer.finish(m_pending);
+        m_page.append(m_pending);
+        m_page.finish();
+    }
+
+private:
+    static constexpr std::size_t kHandOnBytes = 64 * 1024;
+
+    std::string& m_body;
+    PreviewPageStream& m_page;
+    PreviewPageWriter m_writer;
+    std::string m_pending;
+};
+
+} // namespace
+
+void WindowConversion::writePreview(ConversionOutputs& out, std::size_t pageLimit,
+                                    PreviewPage page,
+                                    const std::function<void(const ConversionOutputs&)>& pageStarted)
+{
     out.lineCount = std::int64_t(m_lines.size());
-    out.longestLineLength = result.longestLineLength;
+    BodyLength length;
+    out.longestLineLength =
+        writeConversion(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, length);
 
     // The page is the body and a little more; past the limit the browser could not show it.
-    out.page.reset();
-    out.pageTooLarge = result.previewBody.size() > pageLimit;
+    std::string body;
+    out.pageTooLarge = length.bytes > pageLimit;
     if (!out.pageTooLarge) {
         try {
-            auto page = std::make_shared<std::string>(
-                previewPageInBlocks(result.previewBody, m_background, m_blocks));
-            out.pageTooLarge = page->size() > pageLimit;
-            if (!out.pageTooLarge)
-                out.page = std::move(page);
+            body.reserve(length.bytes);
+            // A block ends after so many lines or so many bytes, whichever comes first.
+            constexpr std::size_t kBlockTags = 300; // the tags around a block, at most
+            const std::size_t blocks =
+                m_lines.size() / std::max<std::size_t>(m_blocks.linesPerBlock, 1) +
+                length.bytes / std::max<std::size_t>(m_blocks.bytesPerBlock, 1) + 1;
+            page->reserve(length.bytes + 64 + blocks * kBlockTags);
         } catch (const std::bad_alloc&) {
             out.pageTooLarge = true;
         }
     }
-    out.previewBody = PaneText::fromLatin1(std::move(result.previewBody));
+    out.page = out.pageTooLarge ? nullptr : page;
+    pageStarted(out);
+
+    if (out.pageTooLarge) {
+        ConversionResult result;
+        convertTexts(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, result);
+        body = std::move(result.previewBody);
+    } else {
+        BodyAndPage sink(body, *page, m_background, m_blocks);
+        try {
+            writeConversion(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, sink);
+            sink.finish();
+        } catch (...) {
+            page->finish(); // the browser stops waiting for more
+            throw;
+        }
+    }
+    out.previewBody = PaneText::fromLatin1(std::move(body));
 }
 
 void WindowConversion::writeMarkup(ConversionOutputs& out)
@@ -52,7 +124,8 @@ ConversionOutputs ConvertForWindow(const ConversionRequest& request, std::size_t
 {
     ConversionOutputs out;
     WindowConversion conversion(request);
-    conversion.writePreview(out, pageLimit);
+    conversion.writePreview(out, pageLimit, std::make_shared<PreviewPageStream>(),
+                            [](const ConversionOutputs&) {});
     conversion.writeMarkup(out);
     return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/pane_text.h"
-#include "app/preview_view.h"
+#include "app/preview_page_stream.h"
 #include "markup/preview_page.h"
 #include "swatch/catalogue.h"
 #include "swatch/raster.h"
@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,11 @@ class WindowConversion
 public:
     explicit WindowConversion(const ConversionRequest& request);
 
-    // The preview body, the page in blocks (previewPageInBlocks) and the line counts.
-    void writePreview(ConversionOutputs& out, std::size_t pageLimit);
+    // The preview body, the page in blocks (previewPageInBlocks) and the line counts. The page is
+    // written into `page`, a fresh one, which goes into `out` before it is written: as soon as
+    // `out` holds the page (or says it is too large), pageStarted(out) is called, on this thread.
+    void writePreview(ConversionOutputs& out, std::size_t pageLimit, PreviewPage page,
+                      const std::function<void(const ConversionOutputs&)>& pageStarted);
     // The texts of the three markup panes.
     void writeMarkup(ConversionOutputs& out);
 
@@ -61,7 +65,8 @@ private:
     std::vector<std::u16string> m_lines;
 };
 
-// Both steps at once.
+// Both steps at once, the page written whole. Makes a PreviewPageStream: run it on the thread that
+// shows the page.
 ConversionOutputs ConvertForWindow(const ConversionRequest& request, std::size_t pageLimit);
 
 } // namespace rainquill

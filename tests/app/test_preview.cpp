@@ -337,6 +337,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(preview->lastPageUrl()), 20000);
     }
 
+    // A page still being written shows as far as it is written, and whole once it is finished.
+    void pageShowsWhileItIsWritten()
+    {
+        PreviewView browser;
+        browser.resize(300, 200);
+        browser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&browser));
+        LoadLog loads(&browser);
+        auto page = std::make_shared<PreviewPageStream>();
+        browser.loadPage(page);
+        QTest::qWait(200);
+        QString first;
+        for (int i = 0; i < 3000; ++i)
+            first += QStringLiteral("&#65;");
+        page->append("<body bgcolor=FFFFFF>\r\n<div>" + first.toStdString() + "</div>");
+        const auto shownText = [&] {
+            return evaluate(&browser, QStringLiteral("document.body ? document.body.innerText : ''"))
+                .toString()
+                .trimmed();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(shownText().size(), 3000, 20000);
+        QVERIFY(!loads.sawSuccess(browser.lastPageUrl())); // the rest is still to come
+
+        page->append("<div>&#66;</div></body>\r\n");
+        page->finish();
+        QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(browser.lastPageUrl()), 20000);
+        QCOMPARE(shownText(), QString(3000, u'A') + QStringLiteral("\nB"));
+    }
+
     void eachLoadReplacesTheWholePage()
     {
         PreviewView browser;
