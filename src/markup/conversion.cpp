@@ -6,6 +6,7 @@
 #include "swatch/catalogue.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -100,6 +101,21 @@ const char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// The four decimal digits of every number below 10000, as the bytes of a word.
+const std::uint32_t* fourDigits()
+{
+    static const std::array<std::uint32_t, 10000> digits = [] {
+        std::array<std::uint32_t, 10000> table{};
+        for (std::uint32_t n = 0; n < 10000; ++n) {
+            const char text[4] = {char('0' + n / 1000), char('0' + n / 100 % 10),
+                                  char('0' + n / 10 % 10), char('0' + n % 10)};
+            std::memcpy(&table[n], text, sizeof table[n]);
+        }
+        return table;
+    }();
+    return digits.data();
+}
+
 // "&#" code ";" with the code in decimal, no leading zeros.
 inline char* putReference(char* out, std::uint32_t code)
 {
@@ -136,13 +152,9 @@ inline char* putReference(char* out, std::uint32_t code)
 inline char* putBmpReference(char* out, std::uint32_t code)
 {
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    const std::uint32_t rest = code % 10000;
-    std::uint16_t pairs[2];
-    std::memcpy(&pairs[0], kDigitPairs + 2 * (rest / 100), 2);
-    std::memcpy(&pairs[1], kDigitPairs + 2 * (rest % 100), 2);
-    const std::uint64_t word =
-        static_cast<std::uint64_t>('0' + code / 10000) | static_cast<std::uint64_t>(pairs[0]) << 8 |
-        static_cast<std::uint64_t>(pairs[1]) << 24 | static_cast<std::uint64_t>(';') << 40;
+    const std::uint64_t word = static_cast<std::uint64_t>('0' + code / 10000) |
+                               static_cast<std::uint64_t>(fourDigits()[code % 10000]) << 8 |
+                               static_cast<std::uint64_t>(';') << 40;
     // The leading '0's are the low bytes that are zero after this; the last digit always stays.
     const std::uint64_t nonZero = (word ^ 0x3030303030u) | (std::uint64_t(1) << 32);
     const int zeroBits = __builtin_ctzll(nonZero) & ~7;
