@@ -1,6 +1,7 @@
 // Conversion speed against the plainest possible producer of the same output: memcpy into
-// buffers that already exist, for each style. The last lines printed are
-// "style N convert/floor ratio: R".
+// buffers that already exist, for each style. convert/ and floor/ time each alone;
+// convert-then-floor/ runs them in turns and gives the ratio of their times, which the last lines
+// print: "style N convert/floor ratio: R".
 
 #include "markup/conversion.h"
 #include "markup/lines.h"
@@ -11,6 +12,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -84,6 +86,11 @@ std::string floorName(int style)
     return "floor/style:" + std::to_string(style);
 }
 
+std::string pairedName(int style)
+{
+    return "convert-then-floor/style:" + std::to_string(style);
+}
+
 // The conversion into one result kept across iterations: its strings are allocated and touched
 // by a first conversion before timing, as the floor's buffers are.
 void convertBenchmark(benchmark::State& state, int style)
@@ -125,6 +132,49 @@ void floorBenchmark(benchmark::State& state, int style)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * outputBytes(model)));
 }
 
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// The conversion and its floor in turns, each timed on its own: both meet the machine in the same
+// moments, so their ratio holds up on a busy machine better than the two benchmarks' times do.
+void pairedBenchmark(benchmark::State& state, int style)
+{
+    const auto& lines = input();
+    const Raster swatch = paintedSwatch(style);
+    ConversionResult result;
+    convertInto(lines, style, swatch, result);
+    const std::size_t sizes[4] = {
+        result.bbCode.size() * sizeof(char16_t), result.bbCodeHash.size() * sizeof(char16_t),
+        result.htmlTag.size() * sizeof(char16_t), result.previewBody.size()};
+    const ConversionResult model = result;
+    const void* sources[4] = {model.bbCode.data(), model.bbCodeHash.data(), model.htmlTag.data(),
+                              model.previewBody.data()};
+    std::vector<char> copies[4];
+    for (int i = 0; i < 4; ++i)
+        copies[i].assign(sizes[i], '\0');
+    double convertSeconds = 0;
+    double floorSeconds = 0;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        convertInto(lines, style, swatch, result);
+        benchmark::DoNotOptimize(result.bbCode.data());
+        benchmark::ClobberMemory();
+        const double converted = threadSeconds();
+        for (int i = 0; i < 4; ++i) {
+            std::memcpy(copies[i].data(), sources[i], sizes[i]);
+            benchmark::DoNotOptimize(copies[i].data());
+        }
+        benchmark::ClobberMemory();
+        convertSeconds += converted - start;
+        floorSeconds += threadSeconds() - converted;
+    }
+    state.counters["ratio"] = floorSeconds > 0 ? convertSeconds / floorSeconds : 0;
+}
+
 // Shows the usual console report and keeps each benchmark's mean CPU time per iteration: on a
 // shared machine the wall clock also counts time spent waiting for a core.
 class RecordingReporter : public benchmark::ConsoleReporter
@@ -138,26 +188,26 @@ public:
         // With repetitions, the median of them; otherwise the one run.
         for (const Run& run : runs) {
             const std::string& name = run.run_name.function_name;
+            const auto ratio = run.counters.find("ratio");
+            if (ratio == run.counters.end())
+                continue;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_secondsPerIteration[name] =
-                    run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+                m_ratios[name] = ratio->second.value;
                 m_fromMedian[name] = true;
-            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
-                       !m_fromMedian[name]) {
-                m_secondsPerIteration[name] =
-                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            } else if (run.run_type == Run::RT_Iteration && !m_fromMedian[name]) {
+                m_ratios[name] = ratio->second.value;
             }
         }
     }
 
-    double seconds(const std::string& name) const
+    double ratio(const std::string& name) const
     {
-        const auto it = m_secondsPerIteration.find(name);
-        return it == m_secondsPerIteration.end() ? 0.0 : it->second;
+        const auto it = m_ratios.find(name);
+        return it == m_ratios.end() ? 0.0 : it->second;
     }
 
 private:
-    std::map<std::string, double> m_secondsPerIteration;
+    std::map<std::string, double> m_ratios;
     std::map<std::string, bool> m_fromMedian;
 };
 
@@ -169,6 +219,8 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(convertName(style).c_str(), convertBenchmark, style)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(floorName(style).c_str(), floorBenchmark, style)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(pairedName(style).c_str(), pairedBenchmark, style)
             ->Unit(benchmark::kMillisecond);
     }
 
@@ -191,11 +243,10 @@ int main(int argc, char** argv)
 
     std::fflush(stdout);
     for (int style = 0; style < kStyleCount; ++style) {
-        const double convertSeconds = reporter.seconds(convertName(style));
-        const double floorSeconds = reporter.seconds(floorName(style));
-        if (convertSeconds > 0 && floorSeconds > 0)
-            std::printf("style %d convert/floor ratio: %.2f%s\n", style,
-                        convertSeconds / floorSeconds, style == kPerLineStyle ? " (per line)" : "");
+        const double ratio = reporter.ratio(pairedName(style));
+        if (ratio > 0)
+            std::printf("style %d convert/floor ratio: %.2f%s\n", style, ratio,
+                        style == kPerLineStyle ? " (per line)" : "");
     }
     return 0;
 }

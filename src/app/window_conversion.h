@@ -35,7 +35,7 @@ struct ConversionOutputs
     PaneText bbCodeHash;
     PaneText htmlTag;
     PaneText previewBody;
-    PreviewPage page;          // the preview page; none when it was too large to build
+    PreviewPage page;          // the preview page, maybe still being written; none when too large
     bool pageTooLarge = false; // more than pageLimit bytes, or no memory for it
     std::int64_t lineCount = 0;
     std::int64_t longestLineLength = 0;
