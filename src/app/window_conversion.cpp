@@ -17,14 +17,21 @@ WindowConversion::WindowConversion(const ConversionRequest& request)
 
 namespace {
 
-// Adds up the length of the preview body, keeping none of it.
-class BodyLength final : public ConversionSink
+// Measures the preview body, keeping none of it: its length and the height its page guesses.
+class BodyMeasure final : public ConversionSink
 {
 public:
+    explicit BodyMeasure(const PreviewBlocks& blocks) : height(blocks) {}
+
     void writeMarkup(MarkupText, std::u16string_view) override {}
-    void writePreviewBody(std::string_view piece) override { bytes += piece.size(); }
+    void writePreviewBody(std::string_view piece) override
+    {
+        bytes += piece.size();
+        height.addBody(piece);
+    }
 
     std::size_t bytes = 0;
+    PreviewHeightGuess height;
 };
 
 // Keeps the preview body and writes its page into the stream as the body comes, a few blocks at
@@ -33,8 +40,8 @@ class BodyAndPage final : public ConversionSink
 {
 public:
     BodyAndPage(std::string& body, PreviewPageStream& page, Colour background,
-                const PreviewBlocks& blocks)
-        : m_body(body), m_page(page), m_writer(background, blocks)
+                const PreviewBlocks& blocks, std::size_t bodyHeight)
+        : m_body(body), m_page(page), m_writer(background, blocks, bodyHeight)
     {}
 
     void writeMarkup(MarkupText, std::u16string_view) override {}
@@ -70,22 +77,22 @@ void WindowConversion::writePreview(ConversionOutputs& out, std::size_t pageLimi
                                     const std::function<void(const ConversionOutputs&)>& pageStarted)
 {
     out.lineCount = std::int64_t(m_lines.size());
-    BodyLength length;
+    BodyMeasure measure(m_blocks);
     out.longestLineLength =
-        writeConversion(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, length);
+        writeConversion(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, measure);
 
     // The page is the body and a little more; past the limit the browser could not show it.
     std::string body;
-    out.pageTooLarge = length.bytes > pageLimit;
+    out.pageTooLarge = measure.bytes > pageLimit;
     if (!out.pageTooLarge) {
         try {
-            body.reserve(length.bytes);
+            body.reserve(measure.bytes);
             // A block ends after so many lines or so many bytes, whichever comes first.
             constexpr std::size_t kBlockTags = 300; // the tags around a block, at most
             const std::size_t blocks =
                 m_lines.size() / std::max<std::size_t>(m_blocks.linesPerBlock, 1) +
-                length.bytes / std::max<std::size_t>(m_blocks.bytesPerBlock, 1) + 1;
-            page->reserve(length.bytes + 64 + blocks * kBlockTags);
+                measure.bytes / std::max<std::size_t>(m_blocks.bytesPerBlock, 1) + 1;
+            page->reserve(measure.bytes + 64 + blocks * kBlockTags);
         } catch (const std::bad_alloc&) {
             out.pageTooLarge = true;
         }
@@ -98,7 +105,7 @@ void WindowConversion::writePreview(ConversionOutputs& out, std::size_t pageLimi
         convertTexts(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, result);
         body = std::move(result.previewBody);
     } else {
-        BodyAndPage sink(body, *page, m_background, m_blocks);
+        BodyAndPage sink(body, *page, m_background, m_blocks, measure.height.height());
         try {
             writeConversion(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, sink);
             sink.finish();

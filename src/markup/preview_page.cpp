@@ -102,6 +102,12 @@ public:
     // The opening tag of the run open at the end of the last block scanned; empty when none is.
     const std::string& openRunTag() const { return m_openRunTag; }
 
+    // The height the lines of body [from, end) are guessed to take.
+    std::size_t linesHeight(std::string_view body, std::size_t from, std::size_t end)
+    {
+        return scanBlock(body, from, end).height;
+    }
+
 private:
     void scanLine(std::string_view body, std::size_t at, std::size_t end, LinesScan& scan)
     {
@@ -185,14 +191,52 @@ std::string previewPageTail()
     return "</font></body>\r\n";
 }
 
+struct PreviewHeightGuess::Scanner : BodyScanner
+{
+    using BodyScanner::BodyScanner;
+};
+
+PreviewHeightGuess::PreviewHeightGuess(const PreviewBlocks& blocks)
+    : m_blocks(saneBlocks(blocks)), m_scanner(std::make_unique<Scanner>(m_blocks))
+{}
+
+PreviewHeightGuess::~PreviewHeightGuess() = default;
+
+void PreviewHeightGuess::addBody(std::string_view piece)
+{
+    const std::size_t lastLineEnd = piece.rfind('\n');
+    if (lastLineEnd == std::string_view::npos) {
+        m_pending.append(piece);
+        return;
+    }
+    // Whole lines are measured at once; the rest waits for its line end.
+    if (m_pending.empty()) {
+        m_height += m_scanner->linesHeight(piece, 0, lastLineEnd + 1);
+    } else {
+        m_pending.append(piece.substr(0, lastLineEnd + 1));
+        m_height += m_scanner->linesHeight(m_pending, 0, m_pending.size());
+        m_pending.clear();
+    }
+    m_pending.append(piece.substr(lastLineEnd + 1));
+}
+
+std::size_t PreviewHeightGuess::height() const
+{
+    if (m_pending.empty())
+        return m_height;
+    BodyScanner last(m_blocks);
+    return m_height + last.linesHeight(m_pending, 0, m_pending.size());
+}
+
 // The page of previewPageInBlocks is written by a PreviewPageWriter; the scanner is its own.
 struct PreviewPageWriter::Scanner : BodyScanner
 {
     using BodyScanner::BodyScanner;
 };
 
-PreviewPageWriter::PreviewPageWriter(Colour background, const PreviewBlocks& blocks)
-    : m_background(background), m_blocks(saneBlocks(blocks)),
+PreviewPageWriter::PreviewPageWriter(Colour background, const PreviewBlocks& blocks,
+                                     std::size_t bodyHeight)
+    : m_background(background), m_blocks(saneBlocks(blocks)), m_bodyHeight(bodyHeight),
       m_scanner(std::make_unique<Scanner>(m_blocks))
 {}
 
@@ -209,6 +253,8 @@ void PreviewPageWriter::addBody(std::string_view piece, std::string& page)
 void PreviewPageWriter::finish(std::string& page)
 {
     writeBlocks(page, true);
+    if (m_bodyHeight > 0)
+        page += "<style>body{min-height:0!important}</style>"; // the page is in: its own height
     page += "</body>\r\n";
 }
 
@@ -228,6 +274,13 @@ void PreviewPageWriter::writeBlocks(std::string& page, bool bodyEnds)
         m_started = true;
         page += kBodyOpen;
         page += ColourText(m_background);
+        if (m_bodyHeight > 0) {
+            // The page is as tall as it will be from the start: a page growing with every block
+            // the browser reads would be laid out and drawn again each time.
+            page += " style=\"min-height:";
+            page += std::to_string(m_bodyHeight);
+            page += "px\"";
+        }
         page += ">\r\n";
     }
     const std::string_view body = m_pending;
@@ -263,7 +316,9 @@ std::string previewPageInBlocks(const std::string& previewBody, Colour backgroun
     constexpr std::size_t kBlockOverhead = 300; // the tags around a block, roughly
     std::string page;
     page.reserve(previewBody.size() + 64 + (previewBody.size() / blockBytes + 1) * kBlockOverhead);
-    PreviewPageWriter writer(background, blocks);
+    PreviewHeightGuess height(blocks);
+    height.addBody(previewBody);
+    PreviewPageWriter writer(background, blocks, height.height());
     writer.addBody(previewBody, page);
     writer.finish(page);
     return page;

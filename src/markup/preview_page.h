@@ -40,13 +40,39 @@ struct PreviewBlocks
 std::string previewPageInBlocks(const std::string& previewBody, Colour background,
                                 const PreviewBlocks& blocks = PreviewBlocks());
 
+// The height the blocks of a page guess for a body, in pixels, given piece by piece (in any
+// pieces): the page's height before any block is laid out.
+class PreviewHeightGuess
+{
+public:
+    explicit PreviewHeightGuess(const PreviewBlocks& blocks = PreviewBlocks());
+    ~PreviewHeightGuess();
+    PreviewHeightGuess(const PreviewHeightGuess&) = delete;
+    PreviewHeightGuess& operator=(const PreviewHeightGuess&) = delete;
+
+    void addBody(std::string_view piece);
+    // Of the body so far, a last line without its end included.
+    std::size_t height() const;
+
+private:
+    struct Scanner;
+    PreviewBlocks m_blocks;
+    std::unique_ptr<Scanner> m_scanner;
+    std::string m_pending; // a line not yet ended
+    std::size_t m_height = 0;
+};
+
 // Writes the page of previewPageInBlocks while its body is still being written: the body goes in
 // piece by piece (in any pieces), and the page comes out a block at a time, as soon as the body
-// holds the block's last line. Together, the pages it appends are previewPageInBlocks's page.
+// holds the block's last line. Together, the pages it appends are previewPageInBlocks's page when
+// bodyHeight is the body's PreviewHeightGuess. A page with a bodyHeight keeps that height while it
+// loads (a style at its end lets it go), so that the browser need not lay out and draw the page
+// again for every block it reads.
 class PreviewPageWriter
 {
 public:
-    PreviewPageWriter(Colour background, const PreviewBlocks& blocks = PreviewBlocks());
+    PreviewPageWriter(Colour background, const PreviewBlocks& blocks = PreviewBlocks(),
+                      std::size_t bodyHeight = 0);
     ~PreviewPageWriter();
     PreviewPageWriter(const PreviewPageWriter&) = delete;
     PreviewPageWriter& operator=(const PreviewPageWriter&) = delete;
@@ -62,6 +88,7 @@ private:
 
     Colour m_background;
     PreviewBlocks m_blocks;
+    std::size_t m_bodyHeight;
     std::unique_ptr<Scanner> m_scanner;
     std::string m_pending; // body not yet in a block
     bool m_started = false;

@@ -333,7 +333,7 @@ private slots:
         QCOMPARE(slotColour(window.backgroundButton), Colour(0x800000));
         QCOMPARE(window.swatch(), swatch);
         QCOMPARE(window.bbcodeHashPane->text(), markup);
-        QVERIFY(window.previewView->lastPage().startsWith("<body bgcolor=000080>"));
+        QVERIFY(window.previewView->lastPage().startsWith("<body bgcolor=000080"));
     }
 
     void conversionMatchesTheEngine_data()

@@ -39,11 +39,13 @@ private slots:
         const std::string end = "</font></div>\r\n";
         QCOMPARE(QString::fromStdString(previewPageInBlocks(body, rgb(0x12, 0x34, 0x56), blocks)),
                  QString::fromStdString(
-                     "<body bgcolor=123456>\r\n" +                              //
+                     // As tall as its blocks guess while it loads, its own height after.
+                     "<body bgcolor=123456 style=\"min-height:56px\">\r\n" +      //
                      block + "<font color=#FF0000>&#97;<br>\r\n</font>" + end + //
                      block + "<font color=#FF0000>&#98;</font><br>\r\n" + end + //
                      block + "<br>\r\n" + end +                                 //
-                     block + "<font color=#00FF00>&#99;</font><br>\r\n" + end + "</body>\r\n"));
+                     block + "<font color=#00FF00>&#99;</font><br>\r\n" + end +
+                     "<style>body{min-height:0!important}</style></body>\r\n"));
         QCOMPARE(previewPageInBlocks(std::string(), kWhite),
                  std::string("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
     }
@@ -85,8 +87,8 @@ private slots:
         PreviewBlocks blocks;
         blocks.columnsPerRow = columnsPerRow;
         const std::string page = previewPageInBlocks(line.toStdString(), kWhite, blocks);
-        const std::string head = "<body bgcolor=FFFFFF>\r\n";
-        QCOMPARE(QString::fromStdString(page.substr(head.size(), std::size_t(opening.size()))),
+        const std::size_t blocksStart = page.find("\r\n") + 2; // after the body tag
+        QCOMPARE(QString::fromStdString(page.substr(blocksStart, std::size_t(opening.size()))),
                  opening);
     }
 
@@ -112,7 +114,10 @@ private slots:
         const std::string whole = previewPageInBlocks(body, kWhite, blocks);
         for (const std::size_t pieceSize : {std::size_t(1), std::size_t(13), std::size_t(4096),
                                             body.size()}) {
-            PreviewPageWriter writer(kWhite, blocks);
+            PreviewHeightGuess height(blocks);
+            for (std::size_t at = 0; at < body.size(); at += pieceSize)
+                height.addBody(std::string_view(body).substr(at, pieceSize));
+            PreviewPageWriter writer(kWhite, blocks, height.height());
             std::string page;
             for (std::size_t at = 0; at < body.size(); at += pieceSize)
                 writer.addBody(std::string_view(body).substr(at, pieceSize), page);
@@ -122,12 +127,17 @@ private slots:
             QVERIFY(page == whole);
         }
 
-        PreviewPageWriter writer(kWhite, blocks);
+        // Two lines, the last without its end: a line's worth of height each.
+        const std::string_view twoLines = "<font color=#FF0000>&#97;<br>\r\n&#98;";
+        PreviewHeightGuess height(blocks);
+        height.addBody(twoLines);
+        QCOMPARE(height.height(), std::size_t(28));
+        PreviewPageWriter writer(kWhite, blocks, height.height());
         std::string page;
-        writer.addBody("<font color=#FF0000>&#97;<br>\r\n&#98;", page);
-        QCOMPARE(page, std::string("<body bgcolor=FFFFFF>\r\n")); // the block may go on
-        writer.finish(page);
-        QCOMPARE(page, previewPageInBlocks("<font color=#FF0000>&#97;<br>\r\n&#98;", kWhite, blocks));
+        writer.addBody(twoLines, page);
+        QCOMPARE(page, std::string("<body bgcolor=FFFFFF style=\"min-height:28px\">\r\n"));
+        writer.finish(page); // the block could have gone on until now
+        QCOMPARE(page, previewPageInBlocks(std::string(twoLines), kWhite, blocks));
     }
 
     // Bodies not written by the converter still come out whole, tag pieces and all.

@@ -232,7 +232,7 @@ void TestPickEndToEnd::slotPickRefreshesSwatchOutputsAndSettings()
 void TestPickEndToEnd::backgroundPickChangesTheBackgroundOnly()
 {
     const Outputs before(*m_window);
-    QVERIFY(before.page.startsWith("<body bgcolor=FFFFFF>"));
+    QVERIFY(before.page.startsWith("<body bgcolor=FFFFFF"));
 
     pick(m_window->backgroundButton, overDesktop());
     if (QTest::currentTestFailed())
@@ -251,7 +251,7 @@ void TestPickEndToEnd::backgroundPickChangesTheBackgroundOnly()
 
     m_window->convertButton->click();
     QVERIFY(m_window->previewView->lastPage().startsWith(
-        "<body bgcolor=" + colourText(kRootColour) + '>'));
+        "<body bgcolor=" + colourText(kRootColour)));
 }
 
 void TestPickEndToEnd::severalPicksInARow()
