@@ -694,14 +694,11 @@ RAINQUILL_INLINE_CALLEES std::int64_t writeTexts(const std::vector<Line>& lines,
     return longest;
 }
 
-template <unsigned Texts, typename Line>
-std::int64_t writeToSink(const std::vector<Line>& lines, int styleIndex, const Raster& swatch,
-                         ConversionSink& sink)
+// The pass into four targets; those of the texts in Texts are written and finished.
+template <unsigned Texts, typename Line, typename WideTarget, typename NarrowTarget>
+std::int64_t writeInto(const std::vector<Line>& lines, int styleIndex, const Raster& swatch,
+                       WideTarget& bb, WideTarget& bbHash, WideTarget& html, NarrowTarget& preview)
 {
-    SinkTarget<char16_t> bb(sink, kBbCodeText);
-    SinkTarget<char16_t> bbHash(sink, kBbCodeHashText);
-    SinkTarget<char16_t> html(sink, kHtmlTagText);
-    SinkTarget<char> preview(sink, kPreviewBodyText);
     Outputs out;
     bb.start(out.bb);
     bbHash.start(out.bbHash);
@@ -717,6 +714,17 @@ std::int64_t writeToSink(const std::vector<Line>& lines, int styleIndex, const R
     if constexpr ((Texts & kPreviewBodyText) != 0)
         preview.finish(out.preview);
     return longest;
+}
+
+template <unsigned Texts, typename Line>
+std::int64_t writeToSink(const std::vector<Line>& lines, int styleIndex, const Raster& swatch,
+                         ConversionSink& sink)
+{
+    SinkTarget<char16_t> bb(sink, kBbCodeText);
+    SinkTarget<char16_t> bbHash(sink, kBbCodeHashText);
+    SinkTarget<char16_t> html(sink, kHtmlTagText);
+    SinkTarget<char> preview(sink, kPreviewBodyText);
+    return writeInto<Texts>(lines, styleIndex, swatch, bb, bbHash, html, preview);
 }
 
 // Calls write(std::integral_constant<unsigned, texts>()): the pass for a set of texts chosen at
@@ -750,21 +758,7 @@ std::int64_t writeToStrings(const std::vector<std::u16string>& lines, int styleI
     StringTarget<char16_t> bbHash(result.bbCodeHash);
     StringTarget<char16_t> html(result.htmlTag);
     StringTarget<char> preview(result.previewBody);
-    Outputs out;
-    bb.start(out.bb);
-    bbHash.start(out.bbHash);
-    html.start(out.html);
-    preview.start(out.preview);
-    const std::int64_t longest = writeTexts<Texts>(lines, styleIndex, swatch, out);
-    if constexpr ((Texts & kBbCodeText) != 0)
-        bb.finish(out.bb);
-    if constexpr ((Texts & kBbCodeHashText) != 0)
-        bbHash.finish(out.bbHash);
-    if constexpr ((Texts & kHtmlTagText) != 0)
-        html.finish(out.html);
-    if constexpr ((Texts & kPreviewBodyText) != 0)
-        preview.finish(out.preview);
-    return longest;
+    return writeInto<Texts>(lines, styleIndex, swatch, bb, bbHash, html, preview);
 }
 
 // Adds up the length of each text, keeping none of it.
