@@ -3,7 +3,6 @@
 #include "markup/conversion.h"
 #include "markup/lines.h"
 
-#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -87,12 +86,7 @@ void WindowConversion::writePreview(ConversionOutputs& out, std::size_t pageLimi
     if (!out.pageTooLarge) {
         try {
             body.reserve(measure.bytes);
-            // A block ends after so many lines or so many bytes, whichever comes first.
-            constexpr std::size_t kBlockTags = 300; // the tags around a block, at most
-            const std::size_t blocks =
-                m_lines.size() / std::max<std::size_t>(m_blocks.linesPerBlock, 1) +
-                measure.bytes / std::max<std::size_t>(m_blocks.bytesPerBlock, 1) + 1;
-            page->reserve(measure.bytes + 64 + blocks * kBlockTags);
+            page->reserve(previewPageInBlocksSize(measure.bytes, m_lines.size(), m_blocks));
         } catch (const std::bad_alloc&) {
             out.pageTooLarge = true;
         }

@@ -309,13 +309,26 @@ void PreviewPageWriter::writeBlocks(std::string& page, bool bodyEnds)
     m_pending.erase(0, at);
 }
 
+std::size_t previewPageInBlocksSize(std::size_t bodyBytes, std::size_t bodyLines,
+                                    const PreviewBlocks& blocks)
+{
+    // A block ends after so many lines or so many bytes, whichever comes first; its tags and
+    // the page's own take a few hundred bytes at most.
+    constexpr std::size_t kBlockTags = 300;
+    constexpr std::size_t kPageTags = 200;
+    const PreviewBlocks sane = saneBlocks(blocks);
+    const std::size_t blockCount =
+        bodyLines / sane.linesPerBlock + bodyBytes / sane.bytesPerBlock + 1;
+    return bodyBytes + kPageTags + blockCount * kBlockTags;
+}
+
 std::string previewPageInBlocks(const std::string& previewBody, Colour background,
                                 const PreviewBlocks& blocks)
 {
-    const std::size_t blockBytes = std::max<std::size_t>(blocks.bytesPerBlock, 1);
-    constexpr std::size_t kBlockOverhead = 300; // the tags around a block, roughly
     std::string page;
-    page.reserve(previewBody.size() + 64 + (previewBody.size() / blockBytes + 1) * kBlockOverhead);
+    page.reserve(previewPageInBlocksSize(
+        previewBody.size(),
+        std::size_t(std::count(previewBody.begin(), previewBody.end(), '\n')) + 1, blocks));
     PreviewHeightGuess height(blocks);
     height.addBody(previewBody);
     PreviewPageWriter writer(background, blocks, height.height());

@@ -40,6 +40,10 @@ struct PreviewBlocks
 std::string previewPageInBlocks(const std::string& previewBody, Colour background,
                                 const PreviewBlocks& blocks = PreviewBlocks());
 
+// The most bytes previewPageInBlocks writes for a body of this many bytes and lines.
+std::size_t previewPageInBlocksSize(std::size_t bodyBytes, std::size_t bodyLines,
+                                    const PreviewBlocks& blocks = PreviewBlocks());
+
 // The height the blocks of a page guess for a body, in pixels, given piece by piece (in any
 // pieces): the page's height before any block is laid out.
 class PreviewHeightGuess

@@ -112,6 +112,7 @@ private slots:
         blocks.bytesPerBlock = 4000;
         blocks.columnsPerRow = 30;
         const std::string whole = previewPageInBlocks(body, kWhite, blocks);
+        QVERIFY(whole.size() <= previewPageInBlocksSize(body.size(), 201, blocks));
         for (const std::size_t pieceSize : {std::size_t(1), std::size_t(13), std::size_t(4096),
                                             body.size()}) {
             PreviewHeightGuess height(blocks);
