@@ -9,11 +9,14 @@
 //   outputs      the click until the counters show the final lengths (Copy has its text)
 //   paint        the click until the preview's first contentful paint
 //   loaded       the click until the preview page has finished loading
-//   laid-out     the click until the page answers for its height (whole page laid out)
-//   page-cpu     CPU seconds of the preview's page process, from the click to laid-out
+//   laid-out     the click until the page answers for its height (its height known, the part
+//                in view laid out)
+//   all-in       the click until no block of the page waits in a comment any more: the page
+//                holds all its text
+//   page-cpu     CPU seconds of the preview's page process, from the click to all-in
 //   tree-cpu     CPU seconds of the whole process tree (window and browser), same span
 //   peak-mb      sum of the peak resident memory of every process in the tree
-//   rss-mb       the tree's resident memory two seconds after laid-out
+//   rss-mb       the tree's resident memory two seconds after all-in
 //   tab-ms       longest stall while then switching to the BB Code tab, until its editor holds
 //                the whole text
 //   fill-ms      the switch until the BB Code editor holds the whole text
@@ -56,9 +59,10 @@ constexpr int kPerCharacterStyle = 6; // the six-colour style: the most colour c
 constexpr int kTimeoutMs = 600'000;
 const QByteArray kStore = "[General]\nColor1=255\nColor2=65280\nColor3=16711680\n"
                           "Color4=65535\nColor5=16777215\nColor6=8388736\nSelectStyle=6\n";
-const char* const kColumns[] = {"blocked",  "outputs",  "paint",   "loaded", "laid-out",
-                                "page-cpu", "tree-cpu", "peak-mb", "rss-mb", "tab-ms",
-                                "fill-ms",  "again-ms", "again-lo"};
+const char* const kColumns[] = {"blocked",  "outputs",  "paint",    "loaded",
+                                "laid-out", "all-in",   "page-cpu", "tree-cpu",
+                                "peak-mb",  "rss-mb",   "tab-ms",   "fill-ms",
+                                "again-ms", "again-lo"};
 
 // Mixed Latin and CJK lines of 20 to 120 characters with a few blank lines, the same every run.
 QString inputText(qint64 utf8Bytes)
@@ -305,6 +309,12 @@ int runOnce(qint64 size)
     const double height =
         evaluate(page, QStringLiteral("document.documentElement.scrollHeight")).toDouble();
     laidOutNs = clock.nsecsElapsed();
+    const QString blocksWaiting = QStringLiteral(
+        "Array.from(document.body.children).filter(b => b.firstChild && "
+        "b.firstChild.nodeType === Node.COMMENT_NODE).length");
+    while (evaluate(page, blocksWaiting).toInt() > 0 && deadline.elapsed() < kTimeoutMs)
+        QTest::qWait(10);
+    const qint64 allInNs = clock.nsecsElapsed();
     while (outputsNs < 0 && deadline.elapsed() < kTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     stalls.stop();
@@ -385,10 +395,10 @@ int runOnce(qint64 size)
     const qint64 againLaidOutMs = againClock.elapsed();
 
     auto ms = [](qint64 ns) { return double(ns) / 1e6; };
-    std::printf("%-8lld %8.0f %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.0f %8.0f %8.0f %8lld %8.0f"
-                " %8lld   (page height %.0f px)\n",
+    std::printf("%-8lld %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.0f %8.0f %8.0f %8lld"
+                " %8.0f %8lld   (page height %.0f px)\n",
                 static_cast<long long>(size), blockedMs, ms(outputsNs), paintMs, ms(loadedNs),
-                ms(laidOutNs), pageCpu, treeCpu, peakMb, rssMb, tabStalls.longestMs(),
+                ms(laidOutNs), ms(allInNs), pageCpu, treeCpu, peakMb, rssMb, tabStalls.longestMs(),
                 static_cast<long long>(fillMs), againStalls.longestMs(),
                 static_cast<long long>(againLaidOutMs), height);
     std::fflush(stdout);
@@ -427,8 +437,8 @@ int main(int argc, char** argv)
     std::printf("%-8s", "bytes");
     for (const char* column : kColumns)
         std::printf(" %8s", column);
-    std::printf("\n%-8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "ms", "ms",
-                "ms", "ms", "ms", "s", "s", "MB", "MB", "ms", "ms", "ms", "ms");
+    std::printf("\n%-8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "ms",
+                "ms", "ms", "ms", "ms", "ms", "s", "s", "MB", "MB", "ms", "ms", "ms", "ms");
     std::fflush(stdout);
     int status = 0;
     for (qint64 size : sizes) {

@@ -1,11 +1,14 @@
 #include "app/preview_view.h"
 
 #include <QChildEvent>
+#include <QFile>
 #include <QIODevice>
 #include <QLabel>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestJob>
@@ -145,6 +148,19 @@ PreviewView::PreviewView(QWidget* parent)
     settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
     setPage(m_page);
 
+    // Pages written in blocks keep most of theirs in comments; this puts them in.
+    QFile blocksScript(QStringLiteral(":/preview/preview_blocks.js"));
+    if (blocksScript.open(QIODevice::ReadOnly)) {
+        QWebEngineScript script;
+        script.setName(QStringLiteral("preview blocks"));
+        script.setSourceCode(QString::fromUtf8(blocksScript.readAll()));
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setInjectionPoint(QWebEngineScript::DocumentReady);
+        script.setRunsOnSubFrames(false);
+        m_page->scripts().insert(script);
+        m_putsInBlocks = true;
+    }
+
     // Back and forward would bring an earlier page into view.
     connect(m_page, &QWebEnginePage::loadFinished, m_page, [this] { m_page->history()->clear(); });
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -238,6 +254,9 @@ PreviewBlocks PreviewView::pageBlocks() const
 {
     PreviewBlocks blocks;
     blocks.columnsPerRow = std::max(1, (width() - kPageMargins) / kNarrowCharacterWidth);
+    // Two screens in markup, so that the first shows while the rest is still on its way.
+    if (m_putsInBlocks)
+        blocks.markupHeight = std::size_t(std::max(height(), 200)) * 2;
     return blocks;
 }
 

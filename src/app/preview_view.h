@@ -15,9 +15,10 @@ namespace rainquill {
 class PreviewSchemeHandler;
 class PreviewRequestFilter;
 
-// The preview browser. Pages are handed over from memory, of any size; the browser runs no
-// script, reaches neither the network nor local files, and keeps no history, so each page
-// replaces the one before it completely.
+// The preview browser. Pages are handed over from memory, of any size; a page runs no script
+// (the view's own puts in the blocks that a page in blocks keeps in comments), reaches neither
+// the network nor local files, and keeps no history, so each page replaces the one before it
+// completely.
 class PreviewView : public QWebEngineView
 {
     Q_OBJECT
@@ -36,7 +37,7 @@ public:
     void loadPage(const QByteArray& page);
 
     // How a page in blocks fits the view at its present size: how many characters make a row,
-    // how tall the rows are.
+    // how tall the rows are, how much of it is written as markup (the view puts in the rest).
     PreviewBlocks pageBlocks() const;
 
     // A copy of the page last handed to loadPage, and the address it is served under.
@@ -57,6 +58,7 @@ private:
     void hideMessage();
 
     QLabel* m_message = nullptr;
+    bool m_putsInBlocks = false;
     QMetaObject::Connection m_processEnded;
     QWebEngineProfile* m_profile;
     QWebEnginePage* m_page;

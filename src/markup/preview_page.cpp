@@ -291,6 +291,10 @@ void PreviewPageWriter::writeBlocks(std::string& page, bool bodyEnds)
             break;
         const std::string openAtStart = m_scanner->openRunTag();
         const LinesScan scan = m_scanner->scanBlock(body, at, end);
+        // A comment ends at the first "--": a body as convert() writes it holds none.
+        const bool inComment = !scan.unbreakable && m_blocks.markupHeight > 0 &&
+                               m_heightWritten >= m_blocks.markupHeight &&
+                               body.substr(at, end - at).find("--") == std::string_view::npos;
         if (scan.unbreakable) {
             page += kLaidOutBlock;
         } else {
@@ -298,12 +302,15 @@ void PreviewPageWriter::writeBlocks(std::string& page, bool bodyEnds)
             page += std::to_string(scan.height);
             page += kSkippableBlockEnd;
         }
+        if (inComment)
+            page += "<!--";
         page += kFontOpen;
         page += openAtStart;
         page.append(body, at, end - at);
         if (!m_scanner->openRunTag().empty())
             page += kRunClose;
-        page += kBlockEnd;
+        page += inComment ? "</font>--></div>\r\n" : kBlockEnd;
+        m_heightWritten += scan.height;
         at = end;
     }
     m_pending.erase(0, at);

@@ -29,6 +29,12 @@ struct PreviewBlocks
     // A block holding a stretch without a break opportunity this wide (in narrow characters) is
     // laid out in full: a stretch wider than the view has to spill out of it, as on the plain page.
     int unbreakableColumns = 24;
+    // Pixels of page written as markup from the top. Past them, a block the browser would skip
+    // until it comes into view is written inside a comment, which the browser's parser passes
+    // over at a fraction of the cost; the viewer puts each one in as markup when it nears the
+    // view, and all of them soon after the page has loaded (PreviewView does). 0: every block is
+    // written as markup.
+    std::size_t markupHeight = 0;
 };
 
 // The same page as previewPage, in a form the browser shows much sooner: the body is cut into
@@ -95,6 +101,7 @@ private:
     std::size_t m_bodyHeight;
     std::unique_ptr<Scanner> m_scanner;
     std::string m_pending; // body not yet in a block
+    std::size_t m_heightWritten = 0; // guessed, of the blocks written
     bool m_started = false;
 };
 

@@ -231,16 +231,23 @@ private slots:
         QTest::addColumn<int>("style");
         QTest::addColumn<bool>("oneColour");
         QTest::addColumn<int>("linesPerBlock");
+        // Blocks written as markup before the others wait in comments: 0 all, -1 as the view
+        // writes its pages.
+        QTest::addColumn<int>("markupHeight");
         // One colour throughout: a single run crosses every block edge.
-        QTest::newRow("run across block edges") << mixedLines(9) << 0 << true << 2;
+        QTest::newRow("run across block edges") << mixedLines(9) << 0 << true << 2 << 0;
         QTest::newRow("blank lines at block edges")
-            << QStringLiteral("ab cd\n\nef\ngh\n\n\nij\nkl\n\n") << 6 << false << 2;
-        QTest::newRow("long page, wrapped lines") << mixedLines(80) << 6 << false << 4;
-        QTest::newRow("per-line style") << mixedLines(12) << 1 << false << 3;
+            << QStringLiteral("ab cd\n\nef\ngh\n\n\nij\nkl\n\n") << 6 << false << 2 << 1;
+        QTest::newRow("long page, wrapped lines") << mixedLines(80) << 6 << false << 4 << 0;
+        QTest::newRow("per-line style") << mixedLines(12) << 1 << false << 3 << 0;
         // A stretch the view cannot wrap sticks out to the right and can be scrolled to.
         QTest::newRow("unbreakable stretch")
             << QStringLiteral("one two\n%1\nthree\nfour\nfive").arg(QString(150, u'w')) << 6
-            << false << 2;
+            << false << 2 << 1;
+        // All but the first block wait in comments until the view puts them in.
+        QTest::newRow("blocks put in, run across block edges")
+            << mixedLines(9) << 0 << true << 2 << 1;
+        QTest::newRow("blocks put in, long page") << mixedLines(80) << 6 << false << 4 << -1;
     }
 
     void blockPageLooksLikeThePlainPage()
@@ -249,6 +256,7 @@ private slots:
         QFETCH(int, style);
         QFETCH(bool, oneColour);
         QFETCH(int, linesPerBlock);
+        QFETCH(int, markupHeight);
         const Raster swatch =
             oneColour ? Raster(kSwatchSide, kSwatchSide, rgb(200, 40, 0)) : swatchOf(style);
         const std::string body =
@@ -260,6 +268,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&browser));
         PreviewBlocks blocks = browser.pageBlocks();
         blocks.linesPerBlock = std::size_t(linesPerBlock);
+        if (markupHeight >= 0)
+            blocks.markupHeight = std::size_t(markupHeight);
 
         showPage(browser, page(body, background));
         const int height = pageNumber(browser, "document.documentElement.scrollHeight");
@@ -274,11 +284,18 @@ private slots:
         const QImage plainEnd = settledShot(&browser);
 
         const std::string blockPage = previewPageInBlocks(body, background, blocks);
+        if (markupHeight != 0)
+            QVERIFY(blockPage.find("<!--") != std::string::npos); // some blocks wait in comments
         showPage(browser, QByteArray::fromStdString(blockPage));
         // The first screen at once, the last one by scrolling down.
         QTRY_COMPARE_WITH_TIMEOUT(shot(&browser), plain[0], 10000);
         scrollToEnd(browser);
         QTRY_COMPARE_WITH_TIMEOUT(shot(&browser), plainEnd, 10000);
+        // Soon no block waits in a comment any more.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            pageNumber(browser, "Array.from(document.body.children).filter(b => b.firstChild && "
+                                "b.firstChild.nodeType === Node.COMMENT_NODE).length"),
+            0, 10000);
         // Every block laid out, the page has the plain page's size and looks the same throughout.
         evaluate(&browser, QStringLiteral("for (const b of document.querySelectorAll('div')) "
                                           "b.style.contentVisibility = 'visible'"));

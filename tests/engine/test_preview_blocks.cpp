@@ -111,6 +111,7 @@ private slots:
         blocks.linesPerBlock = 7;
         blocks.bytesPerBlock = 4000;
         blocks.columnsPerRow = 30;
+        blocks.markupHeight = 300;
         const std::string whole = previewPageInBlocks(body, kWhite, blocks);
         QVERIFY(whole.size() <= previewPageInBlocksSize(body.size(), 201, blocks));
         for (const std::size_t pieceSize : {std::size_t(1), std::size_t(13), std::size_t(4096),
@@ -139,6 +140,41 @@ private slots:
         QCOMPARE(page, std::string("<body bgcolor=FFFFFF style=\"min-height:28px\">\r\n"));
         writer.finish(page); // the block could have gone on until now
         QCOMPARE(page, previewPageInBlocks(std::string(twoLines), kWhite, blocks));
+    }
+
+    // Past the markup height, blocks the browser may skip go in comments, and the page is otherwise
+    // the same; the first blocks, blocks laid out in full, and a body a comment cannot hold stay
+    // markup.
+    void blocksPastTheMarkupHeightGoInComments()
+    {
+        const std::string line = "<font color=#FF0000>&#97;&#32;&#98;</font><br>\r\n";
+        const std::string unbreakable = repeat("&#119;", 30) + "<br>\r\n";
+        const std::string notForComment = "<font color=#00FF00>&#97;--&#98;</font><br>\r\n";
+        const std::string body = repeat(line, 8) + unbreakable + line + repeat(line, 4) +
+                                 notForComment + line + repeat(line, 4);
+        PreviewBlocks blocks;
+        blocks.linesPerBlock = 2; // 28 px a block
+        const std::string markup = previewPageInBlocks(body, kWhite, blocks);
+        blocks.markupHeight = 50;
+        const std::string page = previewPageInBlocks(body, kWhite, blocks);
+
+        std::string uncommented = page;
+        for (const std::string mark : {"<!--", "-->"})
+            for (std::size_t at; (at = uncommented.find(mark)) != std::string::npos;)
+                uncommented.erase(at, mark.size());
+        QCOMPARE(QString::fromStdString(uncommented), QString::fromStdString(markup));
+
+        QStringList kinds; // of each block, in order
+        for (std::size_t at = page.find("<div"); at != std::string::npos;
+             at = page.find("<div", at + 1)) {
+            const std::size_t opened = page.find('>', at) + 1;
+            kinds << (page.compare(opened, 4, "<!--") == 0 ? "comment"
+                      : page.compare(at, 5, "<div>") == 0   ? "laid out"
+                                                            : "markup");
+        }
+        QCOMPARE(kinds, QStringList({"markup", "markup", "comment", "comment", "laid out",
+                                     "comment", "comment", "markup", "comment", "comment"}));
+        QVERIFY(page.size() <= previewPageInBlocksSize(body.size(), 25, blocks));
     }
 
     // Bodies not written by the converter still come out whole, tag pieces and all.
