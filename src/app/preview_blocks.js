@@ -35,14 +35,24 @@
         nearView.observe(block);
 
     let next = 0;
+    function putInNext() {
+        const block = waiting[next++];
+        nearView.unobserve(block);
+        putIn(block);
+    }
     function putInSome(deadline) {
-        do {
-            const block = waiting[next++];
-            nearView.unobserve(block);
-            putIn(block);
-        } while (next < waiting.length && deadline.timeRemaining() > 2);
+        do
+            putInNext();
+        while (next < waiting.length && deadline.timeRemaining() > 2);
         if (next < waiting.length)
             requestIdleCallback(putInSome, { timeout: 200 });
     }
     requestIdleCallback(putInSome, { timeout: 200 });
+
+    // A copy takes what the selection holds, which may reach blocks not yet put in: all go in
+    // before the browser reads the selection.
+    document.addEventListener('copy', function () {
+        while (next < waiting.length)
+            putInNext();
+    }, true);
 })();

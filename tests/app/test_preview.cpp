@@ -6,6 +6,7 @@
 #include "swatch/catalogue.h"
 #include "swatch/renderers.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QScreen>
@@ -305,6 +306,44 @@ private slots:
             scrollTo(browser, stops[i]);
             QTRY_COMPARE_WITH_TIMEOUT(shot(&browser), plain[i], 10000);
         }
+    }
+
+    // Selected and copied at once, before the view has put in the blocks that wait in comments,
+    // the page gives the same text as with every block in markup.
+    void copyTakesTheWholeText()
+    {
+        QString input;
+        for (int i = 0; i < 6000; ++i)
+            input += QStringLiteral("line %1 of the text\n").arg(i);
+        const std::string body =
+            convert(splitLines(input.toStdU16String()), 6, swatchOf(6)).previewBody;
+        PreviewView browser;
+        browser.resize(400, 300);
+        browser.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&browser));
+        browser.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&browser));
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const auto copyAll = [&] {
+            clipboard->clear();
+            browser.setFocus();
+            browser.page()->triggerAction(QWebEnginePage::SelectAll);
+            if (!QTest::qWaitFor([&] { return browser.hasSelection(); }, 20000))
+                return QString();
+            browser.page()->triggerAction(QWebEnginePage::Copy);
+            return QTest::qWaitFor([&] { return !clipboard->text().isEmpty(); }, 20000)
+                       ? clipboard->text()
+                       : QString();
+        };
+        PreviewBlocks blocks = browser.pageBlocks();
+        blocks.markupHeight = 0;
+        showPage(browser, QByteArray::fromStdString(previewPageInBlocks(body, kWhite, blocks)));
+        const QString markup = copyAll();
+        QVERIFY(markup.contains(QStringLiteral("line 5999 of the text")));
+
+        blocks.markupHeight = 1;
+        showPage(browser, QByteArray::fromStdString(previewPageInBlocks(body, kWhite, blocks)));
+        QCOMPARE(copyAll(), markup);
     }
 
     void previewSaysWhenItCannotShowAndComesBack()
