@@ -97,6 +97,14 @@ QImage settledShot(const QWidget* widget)
     return last;
 }
 
+// The page's part of a shot, without the vertical scroll bar: its thumb follows the page's
+// height, in which blocks not laid out yet count with their guessed heights.
+QImage textPart(const QImage& shot)
+{
+    constexpr int kScrollBarWidth = 15;
+    return shot.copy(0, 0, shot.width() - kScrollBarWidth, shot.height());
+}
+
 int pageNumber(PreviewView& browser, const char* script)
 {
     return evaluate(&browser, QString::fromLatin1(script)).toInt();
@@ -289,9 +297,9 @@ private slots:
             QVERIFY(blockPage.find("<!--") != std::string::npos); // some blocks wait in comments
         showPage(browser, QByteArray::fromStdString(blockPage));
         // The first screen at once, the last one by scrolling down.
-        QTRY_COMPARE_WITH_TIMEOUT(shot(&browser), plain[0], 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textPart(shot(&browser)), textPart(plain[0]), 10000);
         scrollToEnd(browser);
-        QTRY_COMPARE_WITH_TIMEOUT(shot(&browser), plainEnd, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textPart(shot(&browser)), textPart(plainEnd), 10000);
         // Soon no block waits in a comment any more.
         QTRY_COMPARE_WITH_TIMEOUT(
             pageNumber(browser, "Array.from(document.body.children).filter(b => b.firstChild && "
