@@ -268,7 +268,6 @@ void PreviewPageWriter::writeBlocks(std::string& page, bool bodyEnds)
         "<div style=\"content-visibility:auto;overflow-clip-margin:8px;"
         "contain-intrinsic-size:auto 1px auto ";
     static const char kSkippableBlockEnd[] = "px\">";
-    static const char kBlockEnd[] = "</font></div>\r\n";
 
     if (!m_started) {
         m_started = true;
@@ -309,7 +308,10 @@ void PreviewPageWriter::writeBlocks(std::string& page, bool bodyEnds)
         page.append(body, at, end - at);
         if (!m_scanner->openRunTag().empty())
             page += kRunClose;
-        page += inComment ? "</font>--></div>\r\n" : kBlockEnd;
+        page += kRunClose; // the block's 9pt font
+        if (inComment)
+            page += "-->";
+        page += "</div>\r\n";
         m_heightWritten += scan.height;
         at = end;
     }
