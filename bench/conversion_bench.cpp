@@ -67,7 +67,7 @@ Raster paintedSwatch(int style)
 {
     Raster swatch(kSwatchSide, kSwatchSide);
     const SlotColours slots{0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x808000, 0x000080};
-    PreviewCurrentStyle(style, swatch, slots);
+    paintStyle(style, swatch, slots);
     return swatch;
 }
 

@@ -584,11 +584,12 @@ void MainWindow::convertAndPreview()
             WindowConversion conversion(request);
             // The browser starts on the page while the rest of it and the panes' texts are
             // written.
-            conversion.writePreview(
-                outcome->outputs, kPreviewPageLimit, page, [this](const ConversionOutputs& preview) {
-                    QMetaObject::invokeMethod(
-                        this, [this, preview] { previewStarted(preview); }, Qt::QueuedConnection);
-                });
+            conversion.writePreview(outcome->outputs, kPreviewPageLimit, page,
+                                    [this](const ConversionOutputs& preview) {
+                                        QMetaObject::invokeMethod(
+                                            this, [this, preview] { previewStarted(preview); },
+                                            Qt::QueuedConnection);
+                                    });
             conversion.writeMarkup(outcome->outputs);
         } catch (...) {
             outcome->error = std::current_exception();
@@ -651,8 +652,6 @@ void MainWindow::showConversion(const ConversionOutputs& outputs)
 
 void MainWindow::showTexts(const ConversionOutputs& outputs)
 {
-    m_lineCount = outputs.lineCount;
-    m_longestLineLength = outputs.longestLineLength;
     // A pane out of view takes its text when it is first shown; the counters and Copy have it
     // at once.
     bbcodePane->replaceText(outputs.bbCode);
@@ -770,16 +769,6 @@ void MainWindow::setButtonColour(ColourButton* button, Colour colour)
     button->setColour(colour & 0xFFFFFFu);
 }
 
-Colour MainWindow::colourAt(std::int64_t column, std::int64_t line) const
-{
-    return Sampler(m_swatch, m_lineCount, m_longestLineLength).GetColor(column, line);
-}
-
-std::string MainWindow::htmlColour(const std::string& text)
-{
-    return ToHtmlColor(text);
-}
-
 SlotColours MainWindow::slotColours() const
 {
     SlotColours colours{};
@@ -788,55 +777,14 @@ SlotColours MainWindow::slotColours() const
     return colours;
 }
 
-void MainWindow::paintSwatch(Renderer renderer)
-{
-    renderer(m_swatch, slotColours());
-    showSwatch();
-}
-
 void MainWindow::showSwatch()
 {
     swatchView->setPixmap(QPixmap::fromImage(ToImage(m_swatch)));
 }
 
-void MainWindow::paintLeftToRight()
-{
-    paintSwatch(PreviewStyle1);
-}
-
-void MainWindow::paintTopToBottom()
-{
-    paintSwatch(PreviewStyle15);
-}
-
-void MainWindow::paintDiagonal1To6()
-{
-    paintSwatch(PreviewStyle2);
-}
-
-void MainWindow::paintDiagonal3To4()
-{
-    paintSwatch(PreviewStyle25);
-}
-
-void MainWindow::paintCurve()
-{
-    paintSwatch(PreviewStyle3);
-}
-
-void MainWindow::paintFourCorners()
-{
-    paintSwatch(PreviewStyle4);
-}
-
-void MainWindow::paintTwoCurves()
-{
-    paintSwatch(PreviewStyle5);
-}
-
 void MainWindow::paintSelectedStyle()
 {
-    PreviewCurrentStyle(styleList->currentIndex(), m_swatch, slotColours());
+    paintStyle(styleList->currentIndex(), m_swatch, slotColours());
     showSwatch();
 }
 

@@ -87,18 +87,7 @@ public:
 
     // Paints the colour into the button's glyph; repaints and converts nothing.
     void setButtonColour(ColourButton* button, Colour colour);
-    // The swatch pixel for a character of the last conversion (column from 1, line from 0).
-    Colour colourAt(std::int64_t column, std::int64_t line) const;
-    static std::string htmlColour(const std::string& text);
-
-    // Repaint the swatch for one style, or for the selected one (nothing when none is selected).
-    void paintLeftToRight();
-    void paintTopToBottom();
-    void paintDiagonal1To6();
-    void paintDiagonal3To4();
-    void paintCurve();
-    void paintFourCorners();
-    void paintTwoCurves();
+    // Repaints the swatch for the selected style (nothing when none is selected).
     void paintSelectedStyle();
 
     // Hands the conversion's preview page to the view, or says why there is none.
@@ -124,7 +113,6 @@ private:
     void startOwnCustomColours();
     void applyStoredSettings(const StoredSettings& stored);
     SlotColours slotColours() const;
-    void paintSwatch(Renderer renderer);
     void showSwatch();
     void showCount(TextPane* pane, int panel);
     ConversionRequest conversionRequest() const;
@@ -142,12 +130,10 @@ private:
     std::array<ColourButton*, 6> m_slotButtons{};
     ColourButton* m_pickTarget = nullptr;
     Raster m_swatch{kSwatchSide, kSwatchSide};
-    std::int64_t m_lineCount = 0;
-    std::int64_t m_longestLineLength = 0;
     QList<QColor> m_foundCustomColours;
     QThread* m_conversionThread = nullptr;
     bool m_convertAgain = false; // asked for while a conversion ran
-    bool m_previewShown = false;  // the running conversion's page went to the view already
+    bool m_previewShown = false; // the running conversion's page went to the view already
     QTimer m_busyDelay;
     bool m_busyShown = false;
     QList<QPair<QPointer<QWidget>, bool>> m_heldControls; // with their enabled state before

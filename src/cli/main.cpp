@@ -175,7 +175,7 @@ int convertInput(const Options& options)
         reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 
     Raster swatch(kSwatchSide, kSwatchSide, kBlack);
-    PreviewCurrentStyle(options.style, swatch, options.slotColours);
+    paintStyle(options.style, swatch, options.slotColours);
 
     // The swatch file is put in place only once standard output has taken all of its text.
     std::optional<SwatchFile> swatchFile;

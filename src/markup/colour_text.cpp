@@ -6,7 +6,7 @@ namespace {
 constexpr int kColourTextDigits = 6;
 } // namespace
 
-std::string IntToHex(std::uint32_t value, int digits)
+std::string hexDigits(std::uint32_t value, int digits)
 {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string text;
@@ -19,7 +19,7 @@ std::string IntToHex(std::uint32_t value, int digits)
     return text;
 }
 
-std::string ToHtmlColor(const std::string& text)
+std::string redPairFirst(const std::string& text)
 {
     // A part starting beyond the end is empty; one running past it is cut short.
     const auto part = [&text](std::size_t start) {
@@ -30,7 +30,7 @@ std::string ToHtmlColor(const std::string& text)
 
 std::string ColourText(Colour c)
 {
-    return ToHtmlColor(IntToHex(c, kColourTextDigits));
+    return redPairFirst(hexDigits(c, kColourTextDigits));
 }
 
 } // namespace rainquill

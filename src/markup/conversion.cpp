@@ -767,8 +767,9 @@ class TextLengths final : public ConversionSink
 public:
     void writeMarkup(MarkupText text, std::u16string_view piece) override
     {
-        (text == kBbCodeText ? bbCode : text == kBbCodeHashText ? bbCodeHash : htmlTag) +=
-            piece.size();
+        (text == kBbCodeText       ? bbCode
+         : text == kBbCodeHashText ? bbCodeHash
+                                   : htmlTag) += piece.size();
     }
     void writePreviewBody(std::string_view piece) override { previewBody += piece.size(); }
 
@@ -825,8 +826,7 @@ void convertTexts(const std::vector<std::u16string>& lines, int styleIndex, cons
 void convertInto(const std::vector<std::u16string>& lines, int styleIndex, const Raster& swatch,
                  ConversionResult& result)
 {
-    result.longestLineLength =
-        writeToStrings<kAllMarkupTexts>(lines, styleIndex, swatch, result);
+    result.longestLineLength = writeToStrings<kAllMarkupTexts>(lines, styleIndex, swatch, result);
 }
 
 namespace {
@@ -867,14 +867,14 @@ std::vector<ColourRun> lineRuns(std::u16string_view line, std::int64_t lineIndex
     if (isBlankLine(line))
         return runs;
     if (styleIndex == kPerLineStyle) {
-        runs.push_back({0, line.size(), sampler.GetColor(1, lineIndex)});
+        runs.push_back({0, line.size(), sampler.colourAt(1, lineIndex)});
         return runs;
     }
     GraphemeClusters clusters;
     clusters.setLine(line);
     std::size_t k = 0;
     while (k < line.size()) {
-        const Colour c = sampler.GetColor(static_cast<std::int64_t>(k) + 1, lineIndex);
+        const Colour c = sampler.colourAt(static_cast<std::int64_t>(k) + 1, lineIndex);
         const std::size_t units = clusters.clusterEnd(k) - k;
         if (!runs.empty() && runs.back().colour == c)
             runs.back().length += units;

@@ -83,7 +83,7 @@ struct ColourRun
 
 // The runs of one line as convert() colours it (without the joins across lines, which belong to
 // the markup). A blank line has no runs; no run starts or ends inside a grapheme cluster.
-std::vector<ColourRun> lineRuns(std::u16string_view line, std::int64_t lineIndex,
-                                int styleIndex, const Sampler& sampler);
+std::vector<ColourRun> lineRuns(std::u16string_view line, std::int64_t lineIndex, int styleIndex,
+                                const Sampler& sampler);
 
 } // namespace rainquill

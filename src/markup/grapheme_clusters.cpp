@@ -70,9 +70,7 @@ std::size_t GraphemeClusters::singleCodePointClustersEnd(std::size_t start) cons
     // when the stretch ends before the line does: what follows may belong to it.
     std::size_t last = start;
     std::size_t k = start;
-    const auto standsAlone = [bits](char16_t unit) {
-        return (bits[unit >> 6] >> (unit & 63)) & 1;
-    };
+    const auto standsAlone = [bits](char16_t unit) { return (bits[unit >> 6] >> (unit & 63)) & 1; };
     while (k < n) {
         // Four at a time while all four stand alone: one branch instead of four.
         while (n - k >= 4 && (standsAlone(units[k]) & standsAlone(units[k + 1]) &

@@ -100,7 +100,7 @@ private:
     PreviewBlocks m_blocks;
     std::size_t m_bodyHeight;
     std::unique_ptr<Scanner> m_scanner;
-    std::string m_pending; // body not yet in a block
+    std::string m_pending;           // body not yet in a block
     std::size_t m_heightWritten = 0; // guessed, of the blocks written
     bool m_started = false;
 };

@@ -32,7 +32,7 @@ int Sampler::pixelRow(std::int64_t line) const
     return static_cast<int>(m_swatch.height() * line / m_lineCount);
 }
 
-Colour Sampler::GetColor(std::int64_t column, std::int64_t line) const
+Colour Sampler::colourAt(std::int64_t column, std::int64_t line) const
 {
     return m_swatch.pixel(pixelColumn(column), pixelRow(line));
 }

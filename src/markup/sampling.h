@@ -20,7 +20,7 @@ public:
 
     // Precondition: 1 <= column <= longestLineLength, 0 <= line < lineCount
     // (std::out_of_range otherwise).
-    Colour GetColor(std::int64_t column, std::int64_t line) const;
+    Colour colourAt(std::int64_t column, std::int64_t line) const;
 
     int pixelColumn(std::int64_t column) const;
     int pixelRow(std::int64_t line) const;

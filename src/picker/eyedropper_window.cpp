@@ -181,7 +181,7 @@ void EyedropperWindow::paintEvent(QPaintEvent*)
     painter.setPen(toQColor(codeTextColour(*m_shown)));
     // The digits are placed by their ink, in the middle of the inside of the frame: the font's
     // line box is taller than the window and would put them on the bottom frame line.
-    const QString code = QString::fromStdString(IntToHex(*m_shown, 6));
+    const QString code = QString::fromStdString(hexDigits(*m_shown, 6));
     const QRect ink = painter.fontMetrics().tightBoundingRect(code);
     const int inside = height() - 2;
     painter.drawText(QPoint(kCodeLeft, 1 + (inside - ink.height()) / 2 - ink.top()), code);

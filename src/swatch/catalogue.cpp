@@ -12,15 +12,17 @@ constexpr std::uint8_t slotBit(int slot)
 const std::array<StyleEntry, kStyleCount>& StyleCatalogue()
 {
     static const std::array<StyleEntry, kStyleCount> catalogue = {{
-        {"基本型一", 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(3)), &PreviewStyle1},
-        {"基本型二", 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(4)), &PreviewStyle15},
-        {"基本型三", 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(6)), &PreviewStyle2},
-        {"基本型四", 2, static_cast<std::uint8_t>(slotBit(3) | slotBit(4)), &PreviewStyle25},
+        {"基本型一", 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(3)), &paintLeftToRight},
+        {"基本型二", 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(4)), &paintTopToBottom},
+        {"基本型三", 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(6)),
+         &paintDiagonalFromTopLeft},
+        {"基本型四", 2, static_cast<std::uint8_t>(slotBit(3) | slotBit(4)),
+         &paintDiagonalFromTopRight},
         {"进阶型", 3, static_cast<std::uint8_t>(slotBit(1) | slotBit(2) | slotBit(3)),
-         &PreviewStyle3},
+         &paintThreeColourCurve},
         {"高阶型", 4, static_cast<std::uint8_t>(slotBit(1) | slotBit(3) | slotBit(4) | slotBit(6)),
-         &PreviewStyle4},
-        {"专业型", 6, 0x3F, &PreviewStyle5},
+         &paintFourCorners},
+        {"专业型", 6, 0x3F, &paintTwoCurves},
     }};
     return catalogue;
 }

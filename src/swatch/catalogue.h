@@ -11,12 +11,15 @@ using Renderer = void (*)(Raster&, const SlotColours&);
 
 struct StyleEntry
 {
-    const char* caption;    // as the style list shows it, UTF-8
-    int colourCount;        // number of slots used
-    std::uint8_t slotMask;  // bit n - 1 set when slot n is used (its button enabled)
+    const char* caption;   // as the style list shows it, UTF-8
+    int colourCount;       // number of slots used
+    std::uint8_t slotMask; // bit n - 1 set when slot n is used (its button enabled)
     Renderer renderer;
 
-    bool usesSlot(int slot) const { return slot >= 1 && slot <= 6 && (slotMask >> (slot - 1)) & 1u; }
+    bool usesSlot(int slot) const
+    {
+        return slot >= 1 && slot <= 6 && (slotMask >> (slot - 1)) & 1u;
+    }
 };
 
 constexpr int kStyleCount = 7;

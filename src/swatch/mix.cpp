@@ -89,10 +89,10 @@ int mixChannel(int a, int b, const SplitFactor& t)
 
 } // namespace
 
-double MixFactor(std::int64_t numerator, std::int64_t denominator)
+double mixFactor(std::int64_t numerator, std::int64_t denominator)
 {
     if (numerator < 0 || denominator <= 0)
-        throw std::invalid_argument("MixFactor: needs numerator >= 0 and denominator > 0");
+        throw std::invalid_argument("mixFactor: needs numerator >= 0 and denominator > 0");
     if (numerator == 0)
         return 0.0;
 
@@ -134,10 +134,10 @@ double MixFactor(std::int64_t numerator, std::int64_t denominator)
     return std::ldexp(static_cast<double>(shortened), exponent + dropped);
 }
 
-Colour MixColor(Colour a, Colour b, double t)
+Colour mixColours(Colour a, Colour b, double t)
 {
     if (!(t >= 0.0 && t <= 1.0))
-        throw std::invalid_argument("MixColor: factor outside 0 to 1");
+        throw std::invalid_argument("mixColours: factor outside 0 to 1");
     const SplitFactor split = splitFactor(t);
     return rgb(mixChannel(redOf(a), redOf(b), split), mixChannel(greenOf(a), greenOf(b), split),
                mixChannel(blueOf(a), blueOf(b), split));

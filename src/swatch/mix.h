@@ -10,11 +10,11 @@ namespace rainquill {
 // nearest even) and then rounded to a double: the mixing factor the renderers use.
 // Evaluated exactly in integers, so it does not depend on the host's long double.
 // Precondition: numerator >= 0, denominator > 0 (std::invalid_argument otherwise).
-double MixFactor(std::int64_t numerator, std::int64_t denominator);
+double mixFactor(std::int64_t numerator, std::int64_t denominator);
 
 // Per channel: a + (b - a) * t, product and sum each rounded to a 64-bit significand, then
 // truncated toward zero and taken modulo 256. Evaluated exactly in integers.
 // Precondition: 0 <= t <= 1 (std::invalid_argument otherwise).
-Colour MixColor(Colour a, Colour b, double t);
+Colour mixColours(Colour a, Colour b, double t);
 
 } // namespace rainquill

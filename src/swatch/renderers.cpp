@@ -29,42 +29,42 @@ void requireSwatch(const Raster& swatch)
 // The three-colour curve: c1 -> c3 with c2 as control point, every mix truncating on its own.
 Colour curve(Colour c1, Colour c2, Colour c3, double u)
 {
-    return MixColor(MixColor(c1, c2, u), MixColor(c2, c3, u), u);
+    return mixColours(mixColours(c1, c2, u), mixColours(c2, c3, u), u);
 }
 
 } // namespace
 
-void PreviewStyle1(Raster& swatch, const SlotColours& slots)
+void paintLeftToRight(Raster& swatch, const SlotColours& slots)
 {
     requireSwatch(swatch);
     const Colour from = slot(slots, 1);
     const Colour to = slot(slots, 3);
     // One step more than there are columns: the last line, at factor 1, falls outside.
     for (int x = 0; x <= kSwatchSide; ++x)
-        swatch.line(x, 0, x, kSwatchSide, MixColor(from, to, MixFactor(x, kShortDenominator)));
+        swatch.line(x, 0, x, kSwatchSide, mixColours(from, to, mixFactor(x, kShortDenominator)));
 }
 
-void PreviewStyle15(Raster& swatch, const SlotColours& slots)
+void paintTopToBottom(Raster& swatch, const SlotColours& slots)
 {
     requireSwatch(swatch);
     const Colour from = slot(slots, 1);
     const Colour to = slot(slots, 4);
     for (int y = 0; y <= kSwatchSide; ++y)
-        swatch.line(0, y, kSwatchSide, y, MixColor(from, to, MixFactor(y, kShortDenominator)));
+        swatch.line(0, y, kSwatchSide, y, mixColours(from, to, mixFactor(y, kShortDenominator)));
 }
 
-void PreviewStyle2(Raster& swatch, const SlotColours& slots)
+void paintDiagonalFromTopLeft(Raster& swatch, const SlotColours& slots)
 {
     requireSwatch(swatch);
     const Colour from = slot(slots, 1);
     const Colour to = slot(slots, 6);
     for (int y = 0; y <= kSwatchSide; ++y) {
         for (int x = 0; x <= kSwatchSide; ++x)
-            swatch.setPixel(x, y, MixColor(from, to, MixFactor(x + y, kDiagonalDenominator)));
+            swatch.setPixel(x, y, mixColours(from, to, mixFactor(x + y, kDiagonalDenominator)));
     }
 }
 
-void PreviewStyle25(Raster& swatch, const SlotColours& slots)
+void paintDiagonalFromTopRight(Raster& swatch, const SlotColours& slots)
 {
     requireSwatch(swatch);
     const Colour from = slot(slots, 3);
@@ -73,24 +73,24 @@ void PreviewStyle25(Raster& swatch, const SlotColours& slots)
     for (int y = 0; y <= kSwatchSide; ++y) {
         for (int x = 0; x <= kSwatchSide; ++x)
             swatch.setPixel(kSwatchSide - x, y,
-                            MixColor(from, to, MixFactor(x + y, kDiagonalDenominator)));
+                            mixColours(from, to, mixFactor(x + y, kDiagonalDenominator)));
     }
 }
 
-void PreviewStyle3(Raster& swatch, const SlotColours& slots)
+void paintThreeColourCurve(Raster& swatch, const SlotColours& slots)
 {
     requireSwatch(swatch);
     const Colour c1 = slot(slots, 1);
     const Colour c2 = slot(slots, 2);
     const Colour c3 = slot(slots, 3);
     for (int x = 0; x < kSwatchSide; ++x) {
-        const Colour c = curve(c1, c2, c3, MixFactor(x, kShortDenominator));
+        const Colour c = curve(c1, c2, c3, mixFactor(x, kShortDenominator));
         for (int y = 0; y < kSwatchSide; ++y)
             swatch.setPixel(x, y, c);
     }
 }
 
-void PreviewStyle4(Raster& swatch, const SlotColours& slots)
+void paintFourCorners(Raster& swatch, const SlotColours& slots)
 {
     requireSwatch(swatch);
     const Colour topLeft = slot(slots, 1);
@@ -98,32 +98,32 @@ void PreviewStyle4(Raster& swatch, const SlotColours& slots)
     const Colour bottomLeft = slot(slots, 4);
     const Colour bottomRight = slot(slots, 6);
     for (int y = 0; y < kSwatchSide; ++y) {
-        const double u = MixFactor(y, kShortDenominator);
-        const Colour left = MixColor(topLeft, bottomLeft, u);
-        const Colour right = MixColor(topRight, bottomRight, u);
+        const double u = mixFactor(y, kShortDenominator);
+        const Colour left = mixColours(topLeft, bottomLeft, u);
+        const Colour right = mixColours(topRight, bottomRight, u);
         for (int x = 0; x < kSwatchSide; ++x)
-            swatch.setPixel(x, y, MixColor(left, right, MixFactor(x, kFullDenominator)));
+            swatch.setPixel(x, y, mixColours(left, right, mixFactor(x, kFullDenominator)));
     }
 }
 
-void PreviewStyle5(Raster& swatch, const SlotColours& slots)
+void paintTwoCurves(Raster& swatch, const SlotColours& slots)
 {
     requireSwatch(swatch);
     for (int x = 0; x < kSwatchSide; ++x) {
-        const double u = MixFactor(x, kShortDenominator);
+        const double u = mixFactor(x, kShortDenominator);
         const Colour top = curve(slot(slots, 1), slot(slots, 2), slot(slots, 3), u);
         const Colour bottom = curve(slot(slots, 4), slot(slots, 5), slot(slots, 6), u);
         for (int y = 0; y < kSwatchSide; ++y)
-            swatch.setPixel(x, y, MixColor(top, bottom, MixFactor(y, kFullDenominator)));
+            swatch.setPixel(x, y, mixColours(top, bottom, mixFactor(y, kFullDenominator)));
     }
 }
 
-void PreviewCurrentStyle(int styleIndex, Raster& swatch, const SlotColours& slots)
+void paintStyle(int styleIndex, Raster& swatch, const SlotColours& slots)
 {
     if (styleIndex == kNoStyle)
         return;
     if (styleIndex < 0 || styleIndex >= kStyleCount)
-        throw std::out_of_range("PreviewCurrentStyle: no such style");
+        throw std::out_of_range("paintStyle: no such style");
     StyleCatalogue()[static_cast<std::size_t>(styleIndex)].renderer(swatch, slots);
 }
 

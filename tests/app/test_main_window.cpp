@@ -225,7 +225,7 @@ private slots:
             colours[std::size_t(slot - 1)] = slotColour(window.slotButton(slot));
         Raster expected(kSwatchSide, kSwatchSide, kBlack);
         if (style >= 0)
-            PreviewCurrentStyle(style, expected, colours);
+            paintStyle(style, expected, colours);
         QCOMPARE(window.swatch(), expected);
         const QImage shown = window.swatchView->pixmap().toImage();
         QCOMPARE(shown.pixelColor(87, 0), ToQColor(expected.pixel(87, 0)));
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(window.bbcodePane->text(),
                  QString::fromStdU16String(engineResult(window, QStringLiteral("ab\ncd")).bbCode));
         Raster expected(kSwatchSide, kSwatchSide);
-        PreviewCurrentStyle(style, expected, {255, 65280, 16711680, 65535, 16777215, 8388736});
+        paintStyle(style, expected, {255, 65280, 16711680, 65535, 16777215, 8388736});
         QCOMPARE(window.swatch(), expected);
     }
 
@@ -299,7 +299,7 @@ private slots:
         QCOMPARE(window.slotButton(3)->glyph().pixel(1, 1), FromQColor(chosen));
         QCOMPARE(window.slotButton(3)->glyph().pixel(0, 0), frame);
         Raster expected(kSwatchSide, kSwatchSide);
-        PreviewStyle1(expected, {255, 0, FromQColor(chosen), 0, 0, 0});
+        paintLeftToRight(expected, {255, 0, FromQColor(chosen), 0, 0, 0});
         QCOMPARE(window.swatch(), expected);
         QCOMPARE(window.htmlPane->text(),
                  QString::fromStdU16String(engineResult(window, QStringLiteral("abc")).htmlTag));

@@ -132,7 +132,7 @@ void scrollToEnd(PreviewView& browser)
 Raster swatchOf(int style)
 {
     Raster swatch(kSwatchSide, kSwatchSide);
-    PreviewCurrentStyle(style, swatch,
+    paintStyle(style, swatch,
                         {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0x808000});
     return swatch;
 }

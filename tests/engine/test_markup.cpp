@@ -155,9 +155,9 @@ ConversionResult referenceConvert(const std::vector<std::u16string>& lines, int 
             // character, at the colour its last cluster was written in.
             const bool join =
                 i > 0 && !isBlankLine(previous) &&
-                sampler.GetColor(style == kPerLineStyle ? lastColumn(previous)
+                sampler.colourAt(style == kPerLineStyle ? lastColumn(previous)
                                                         : lastClusterColumn(previous),
-                                 i - 1) == sampler.GetColor(1, i);
+                                 i - 1) == sampler.colourAt(1, i);
             const auto cutClosingTag = [&r] {
                 r.bbCode.resize(r.bbCode.size() - 10);
                 r.bbCode += u"\r\n";
@@ -201,7 +201,7 @@ ConversionResult referenceConvert(const std::vector<std::u16string>& lines, int 
                 if (join)
                     cutClosingTag();
                 else
-                    open(sampler.GetColor(1, i));
+                    open(sampler.colourAt(1, i));
                 append(0, line.size());
                 close();
             } else {
@@ -212,13 +212,13 @@ ConversionResult referenceConvert(const std::vector<std::u16string>& lines, int 
                     if (k == 1 && join) {
                         cutClosingTag();
                     } else if (k > 1 &&
-                               sampler.GetColor(k, i) == sampler.GetColor(previousColumn, i)) {
+                               sampler.colourAt(k, i) == sampler.colourAt(previousColumn, i)) {
                         bb.resize(bb.size() - 8);
                         bbHash.resize(bbHash.size() - 8);
                         html.resize(html.size() - 7);
                         preview.resize(preview.size() - 7);
                     } else {
-                        open(sampler.GetColor(k, i));
+                        open(sampler.colourAt(k, i));
                     }
                     append(begin, length);
                     close();
@@ -341,16 +341,16 @@ void TestMarkup::colourText()
     QFETCH(uint, colour);
     QFETCH(QString, hex);
     QFETCH(QString, colourText);
-    QCOMPARE(QString::fromStdString(IntToHex(colour, 6)), hex);
-    QCOMPARE(QString::fromStdString(ToHtmlColor(hex.toStdString())), colourText);
+    QCOMPARE(QString::fromStdString(hexDigits(colour, 6)), hex);
+    QCOMPARE(QString::fromStdString(redPairFirst(hex.toStdString())), colourText);
     QCOMPARE(QString::fromStdString(ColourText(colour)), colourText);
 
-    QCOMPARE(QString::fromStdString(IntToHex(0x1F, 1)), QStringLiteral("1F"));
-    QCOMPARE(QString::fromStdString(IntToHex(0, 0)), QStringLiteral("0"));
+    QCOMPARE(QString::fromStdString(hexDigits(0x1F, 1)), QStringLiteral("1F"));
+    QCOMPARE(QString::fromStdString(hexDigits(0, 0)), QStringLiteral("0"));
     // Shorter texts: parts beyond the end are empty, a part cut by the end is short.
-    QCOMPARE(QString::fromStdString(ToHtmlColor("12345")), QStringLiteral("53412"));
-    QCOMPARE(QString::fromStdString(ToHtmlColor("123")), QStringLiteral("312"));
-    QCOMPARE(QString::fromStdString(ToHtmlColor("")), QString());
+    QCOMPARE(QString::fromStdString(redPairFirst("12345")), QStringLiteral("53412"));
+    QCOMPARE(QString::fromStdString(redPairFirst("123")), QStringLiteral("312"));
+    QCOMPARE(QString::fromStdString(redPairFirst("")), QString());
 }
 
 void TestMarkup::splitLines_data()
@@ -433,7 +433,7 @@ void TestMarkup::sampledColumns()
     const Raster swatch = positionSwatch();
     const Sampler sampler(swatch, 3, longest);
     for (int c = 1; c <= longest; ++c) {
-        QCOMPARE(sampler.GetColor(c, 2), rgb(columns[c - 1], 58, 0));
+        QCOMPARE(sampler.colourAt(c, 2), rgb(columns[c - 1], 58, 0));
         QCOMPARE(sampler.pixelColumn(c), columns[c - 1]);
     }
 }
@@ -457,7 +457,7 @@ void TestMarkup::sampledRows()
     const Raster swatch = positionSwatch();
     const Sampler sampler(swatch, lineCount, 5);
     for (int line = 0; line < rows.size(); ++line)
-        QCOMPARE(sampler.GetColor(1, line), rgb(0, rows[line], 0));
+        QCOMPARE(sampler.colourAt(1, line), rgb(0, rows[line], 0));
     QCOMPARE(sampler.pixelRow(lineCount - 1), 88 - (88 + lineCount - 1) / lineCount);
 }
 
@@ -472,7 +472,7 @@ void TestMarkup::samplerWithoutOverflow()
     QCOMPARE(sampler.pixelColumn(longest - 1), 87);
     QCOMPARE(sampler.pixelColumn(longest), 87);
     QCOMPARE(sampler.pixelRow(lines - 1), 87);
-    QCOMPARE(sampler.GetColor(longest / 2, lines / 2), rgb(44, 44, 0));
+    QCOMPARE(sampler.colourAt(longest / 2, lines / 2), rgb(44, 44, 0));
 }
 
 void TestMarkup::samplerPreconditions()
@@ -484,10 +484,10 @@ void TestMarkup::samplerPreconditions()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, Sampler(empty, 1, 1));
 
     const Sampler sampler(swatch, 2, 4);
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, sampler.GetColor(0, 0));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, sampler.GetColor(5, 0));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, sampler.GetColor(1, 2));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, sampler.GetColor(1, -1));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, sampler.colourAt(0, 0));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, sampler.colourAt(5, 0));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, sampler.colourAt(1, 2));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, sampler.colourAt(1, -1));
 }
 
 void TestMarkup::columnCursorMatchesSampler()
@@ -775,7 +775,7 @@ void TestMarkup::graphemeClusters()
     std::string preview;
     std::int64_t column = 1;
     for (const QString& cluster : clusters) {
-        const std::string colour = ColourText(sampler.GetColor(column, 0));
+        const std::string colour = ColourText(sampler.colourAt(column, 0));
         bbCode += "[color=" + QString::fromStdString(colour) + "]" + cluster + "[/color]";
         preview += "<font color=#" + colour + ">";
         for (const uint code : cluster.toUcs4())
@@ -979,7 +979,7 @@ void TestMarkup::lineRunsAgreeWithConvert()
                 }
                 // Per line, the next line's join looks at the colour under this line's last
                 // character (a final pair's first half).
-                joinColour = style == kPerLineStyle ? sampler.GetColor(lastColumn(lines[i]),
+                joinColour = style == kPerLineStyle ? sampler.colourAt(lastColumn(lines[i]),
                                                                        static_cast<std::int64_t>(i))
                                                     : runs.back().colour;
                 runOpen = true;

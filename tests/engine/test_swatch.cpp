@@ -181,7 +181,7 @@ void TestSwatch::redRows()
     QFETCH(uint, slot3);
     QFETCH(QList<int>, reds);
     Raster swatch(kSwatchSide, kSwatchSide);
-    PreviewCurrentStyle(0, swatch, SlotColours{slot1, 0, slot3, 0, 0, 0});
+    paintStyle(0, swatch, SlotColours{slot1, 0, slot3, 0, 0, 0});
     for (int x = 0; x < reds.size(); ++x) {
         QCOMPARE(redOf(swatch.pixel(x, 0)), reds[x]);
         QCOMPARE(swatch.pixel(x, 87), swatch.pixel(x, 0));
@@ -193,35 +193,35 @@ void TestSwatch::mixFactorIsDoubleRounded()
 {
     // 115 / 2051 rounds differently straight to a double than through the extended format.
     const double direct = 115.0 / 2051.0;
-    const double viaExtended = MixFactor(115, 2051);
+    const double viaExtended = mixFactor(115, 2051);
     QVERIFY(viaExtended != direct);
     QCOMPARE(viaExtended, std::nextafter(direct, 1.0));
 
-    QCOMPARE(MixFactor(0, 88), 0.0);
-    QCOMPARE(MixFactor(88, 88), 1.0);
-    QCOMPARE(MixFactor(44, 88), 0.5);
-    QCOMPARE(MixFactor(1, 3), 1.0 / 3.0);
-    QCOMPARE(MixFactor(std::numeric_limits<std::int64_t>::max(), 1), 9223372036854775808.0);
+    QCOMPARE(mixFactor(0, 88), 0.0);
+    QCOMPARE(mixFactor(88, 88), 1.0);
+    QCOMPARE(mixFactor(44, 88), 0.5);
+    QCOMPARE(mixFactor(1, 3), 1.0 / 3.0);
+    QCOMPARE(mixFactor(std::numeric_limits<std::int64_t>::max(), 1), 9223372036854775808.0);
 
-    QCOMPARE(MixColor(kBlack, kWhite, 0.5), gray(127)); // truncated, not rounded
-    QCOMPARE(MixColor(rgb(10, 20, 30), rgb(200, 100, 0), 0.0), rgb(10, 20, 30));
-    QCOMPARE(MixColor(rgb(10, 20, 30), rgb(200, 100, 0), 1.0), rgb(200, 100, 0));
+    QCOMPARE(mixColours(kBlack, kWhite, 0.5), gray(127)); // truncated, not rounded
+    QCOMPARE(mixColours(rgb(10, 20, 30), rgb(200, 100, 0), 0.0), rgb(10, 20, 30));
+    QCOMPARE(mixColours(rgb(10, 20, 30), rgb(200, 100, 0), 1.0), rgb(200, 100, 0));
     // One unit below 1 in the extended format already truncates to 0.
-    QCOMPARE(MixColor(gray(1), kBlack, std::ldexp(1.0, -64)), kBlack);
-    QCOMPARE(MixColor(gray(1), kBlack, std::ldexp(1.0, -66)), gray(1));
-    QCOMPARE(MixColor(gray(1), kBlack, std::ldexp(1.0, -1000)), gray(1));
-    QCOMPARE(MixColor(kBlack, kWhite, std::numeric_limits<double>::denorm_min()), kBlack);
+    QCOMPARE(mixColours(gray(1), kBlack, std::ldexp(1.0, -64)), kBlack);
+    QCOMPARE(mixColours(gray(1), kBlack, std::ldexp(1.0, -66)), gray(1));
+    QCOMPARE(mixColours(gray(1), kBlack, std::ldexp(1.0, -1000)), gray(1));
+    QCOMPARE(mixColours(kBlack, kWhite, std::numeric_limits<double>::denorm_min()), kBlack);
 }
 
 void TestSwatch::mixPreconditions()
 {
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, MixFactor(-1, 88));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, MixFactor(1, 0));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, MixColor(kBlack, kWhite, -0.25));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, mixFactor(-1, 88));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, mixFactor(1, 0));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, mixColours(kBlack, kWhite, -0.25));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             MixColor(kBlack, kWhite, std::nextafter(1.0, 2.0)));
+                             mixColours(kBlack, kWhite, std::nextafter(1.0, 2.0)));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
-                             MixColor(kBlack, kWhite, std::numeric_limits<double>::quiet_NaN()));
+                             mixColours(kBlack, kWhite, std::numeric_limits<double>::quiet_NaN()));
 }
 
 // Where the host's long double is the 80-bit format, it must agree with the integer evaluation for
@@ -243,14 +243,14 @@ void TestSwatch::matchesExtendedPrecision()
 
     for (const int den : {87, 88, 176}) {
         for (int num = 0; num <= den; ++num) {
-            const double t = MixFactor(num, den);
+            const double t = mixFactor(num, den);
             QCOMPARE(t, extendedFactor(num, den));
             // Three (a, b) pairs per call, one per channel; all 65536 pairs are covered.
             for (int pair = 0; pair < 65536; pair += 3) {
                 const int p[3] = {pair, (pair + 1) & 0xFFFF, (pair + 2) & 0xFFFF};
                 const Colour from = rgb(p[0] >> 8, p[1] >> 8, p[2] >> 8);
                 const Colour to = rgb(p[0] & 0xFF, p[1] & 0xFF, p[2] & 0xFF);
-                const Colour mixed = MixColor(from, to, t);
+                const Colour mixed = mixColours(from, to, t);
                 const Colour expected = rgb(extendedChannel(p[0] >> 8, p[0] & 0xFF, t),
                                             extendedChannel(p[1] >> 8, p[1] & 0xFF, t),
                                             extendedChannel(p[2] >> 8, p[2] & 0xFF, t));
@@ -268,8 +268,8 @@ void TestSwatch::matchesExtendedPrecision()
 
     for (int den = 1; den <= 600; ++den) {
         for (int num = 0; num <= den; ++num) {
-            if (MixFactor(num, den) != extendedFactor(num, den))
-                QFAIL(qPrintable(QStringLiteral("MixFactor(%1, %2)").arg(num).arg(den)));
+            if (mixFactor(num, den) != extendedFactor(num, den))
+                QFAIL(qPrintable(QStringLiteral("mixFactor(%1, %2)").arg(num).arg(den)));
         }
     }
 
@@ -277,7 +277,7 @@ void TestSwatch::matchesExtendedPrecision()
     for (int i = 0; i < 20000; ++i) {
         const auto den = static_cast<std::int64_t>(random() >> (1 + random() % 62)) + 1;
         const auto num = static_cast<std::int64_t>(random() >> (1 + random() % 62));
-        QCOMPARE(MixFactor(num, den), extendedFactor(num, den));
+        QCOMPARE(mixFactor(num, den), extendedFactor(num, den));
 
         // Factors of every size, most where a sum can round up to the next integer (the product's
         // last bits near 2^-64), some far below the extended format's precision.
@@ -285,7 +285,7 @@ void TestSwatch::matchesExtendedPrecision()
         const double t = std::ldexp(static_cast<double>(random() >> 11), -shift);
         const int a = static_cast<int>(random() % 256);
         const int b = static_cast<int>(random() % 256);
-        QCOMPARE(redOf(MixColor(rgb(a, 0, 0), rgb(b, 0, 0), t)), extendedChannel(a, b, t));
+        QCOMPARE(redOf(mixColours(rgb(a, 0, 0), rgb(b, 0, 0), t)), extendedChannel(a, b, t));
     }
 }
 
@@ -350,7 +350,7 @@ void TestSwatch::tellingPixels()
                                      {44, 44}, {0, 87}, {87, 87}};
 
     Raster swatch(kSwatchSide, kSwatchSide);
-    PreviewCurrentStyle(style, swatch, slotsFrom(slotColours));
+    paintStyle(style, swatch, slotsFrom(slotColours));
     for (int i = 0; i < 7; ++i) {
         const Colour actual = swatch.pixel(points[i][0], points[i][1]);
         if (actual != expected[i])
@@ -374,13 +374,13 @@ void TestSwatch::everyStyleWritesEveryPixel()
     QFETCH(int, style);
     Raster swatch(kSwatchSide, kSwatchSide, kUnwritten);
     const Colour colour = rgb(12, 200, 99);
-    PreviewCurrentStyle(style, swatch, SlotColours{colour, colour, colour, colour, colour, colour});
+    paintStyle(style, swatch, SlotColours{colour, colour, colour, colour, colour, colour});
     // With every slot alike the swatch is that colour, and no pixel is left unwritten.
     QCOMPARE(swatch.pixels(), std::vector<Colour>(kSwatchSide * kSwatchSide, colour));
 
     // The factor reaching 1 falls on a dropped column or row wherever the style says so.
     swatch = Raster(kSwatchSide, kSwatchSide, kUnwritten);
-    PreviewCurrentStyle(style, swatch, SlotColours{kBlack, kBlack, kBlack, kWhite, kWhite, kWhite});
+    paintStyle(style, swatch, SlotColours{kBlack, kBlack, kBlack, kWhite, kWhite, kWhite});
     for (const Colour c : swatch.pixels())
         QVERIFY(c != kUnwritten);
 }
@@ -390,7 +390,7 @@ void TestSwatch::noStyleLeavesSwatch()
     Raster swatch(kSwatchSide, kSwatchSide, rgb(1, 2, 3));
     swatch.setPixel(5, 6, kWhite);
     const Raster before = swatch;
-    PreviewCurrentStyle(kNoStyle, swatch,
+    paintStyle(kNoStyle, swatch,
                         SlotColours{kWhite, kWhite, kWhite, kWhite, kWhite, kWhite});
     QVERIFY(swatch == before);
 }
@@ -400,8 +400,8 @@ void TestSwatch::rendererPreconditions()
     Raster swatch(kSwatchSide, kSwatchSide);
     const SlotColours noColours{};
     QVERIFY_THROWS_EXCEPTION(std::out_of_range,
-                             PreviewCurrentStyle(kStyleCount, swatch, noColours));
-    QVERIFY_THROWS_EXCEPTION(std::out_of_range, PreviewCurrentStyle(-2, swatch, noColours));
+                             paintStyle(kStyleCount, swatch, noColours));
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, paintStyle(-2, swatch, noColours));
     Raster small(16, 16);
     for (const auto& entry : StyleCatalogue())
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument, entry.renderer(small, noColours));
@@ -415,18 +415,18 @@ void TestSwatch::catalogue_data()
     QTest::addColumn<void*>("renderer");
 
     const auto fn = [](Renderer r) { return reinterpret_cast<void*>(r); };
-    QTest::newRow("0") << 0 << QStringLiteral("基本型一") << QList<int>{1, 3} << fn(&PreviewStyle1);
+    QTest::newRow("0") << 0 << QStringLiteral("基本型一") << QList<int>{1, 3} << fn(&paintLeftToRight);
     QTest::newRow("1") << 1 << QStringLiteral("基本型二") << QList<int>{1, 4}
-                       << fn(&PreviewStyle15);
-    QTest::newRow("2") << 2 << QStringLiteral("基本型三") << QList<int>{1, 6} << fn(&PreviewStyle2);
+                       << fn(&paintTopToBottom);
+    QTest::newRow("2") << 2 << QStringLiteral("基本型三") << QList<int>{1, 6} << fn(&paintDiagonalFromTopLeft);
     QTest::newRow("3") << 3 << QStringLiteral("基本型四") << QList<int>{3, 4}
-                       << fn(&PreviewStyle25);
+                       << fn(&paintDiagonalFromTopRight);
     QTest::newRow("4") << 4 << QStringLiteral("进阶型") << QList<int>{1, 2, 3}
-                       << fn(&PreviewStyle3);
+                       << fn(&paintThreeColourCurve);
     QTest::newRow("5") << 5 << QStringLiteral("高阶型") << QList<int>{1, 3, 4, 6}
-                       << fn(&PreviewStyle4);
+                       << fn(&paintFourCorners);
     QTest::newRow("6") << 6 << QStringLiteral("专业型") << QList<int>{1, 2, 3, 4, 5, 6}
-                       << fn(&PreviewStyle5);
+                       << fn(&paintTwoCurves);
 }
 
 void TestSwatch::catalogue()
