@@ -245,13 +245,13 @@ int runOnce(qint64 size)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    QWebEnginePage* page = window.previewView->page();
+    QWebEnginePage* page = window.controls().previewView->page();
     QTest::qWait(1000); // the blank page and the browser's processes settle
 
     const QString text = inputText(size);
-    window.inputPane->setPlainText(text);
+    window.controls().inputPane->setPlainText(text);
     QTest::qWait(200);
-    const ConversionResult expected = convert(splitLines(window.inputPane->text().toStdU16String()),
+    const ConversionResult expected = convert(splitLines(window.controls().inputPane->text().toStdU16String()),
                                               kPerCharacterStyle, window.swatch());
     const QString bbCodeCount = QString::number(expected.bbCode.size());
     const QString htmlCount = QString::number(expected.htmlTag.size());
@@ -262,9 +262,9 @@ int runOnce(qint64 size)
     double clickEpochMs = 0;
     bool loaded = false;
     bool clicked = false;
-    const QUrl urlBefore = window.previewView->lastPageUrl();
+    const QUrl urlBefore = window.controls().previewView->lastPageUrl();
     QObject::connect(page, &QWebEnginePage::loadFinished, &window, [&](bool ok) {
-        const QUrl url = window.previewView->lastPageUrl();
+        const QUrl url = window.controls().previewView->lastPageUrl();
         if (clicked && ok && url != urlBefore && page->url() == url && loadedNs < 0) {
             loadedNs = clock.nsecsElapsed();
             loaded = true;
@@ -273,8 +273,8 @@ int runOnce(qint64 size)
     QTimer outputsPoll;
     outputsPoll.setInterval(1);
     QObject::connect(&outputsPoll, &QTimer::timeout, &window, [&] {
-        if (window.statusBar->panelText(3) == bbCodeCount &&
-            window.statusBar->panelText(6) == htmlCount && outputsNs < 0)
+        if (window.controls().statusBar->panelText(3) == bbCodeCount &&
+            window.controls().statusBar->panelText(6) == htmlCount && outputsNs < 0)
             outputsNs = clock.nsecsElapsed();
     });
 
@@ -288,18 +288,22 @@ int runOnce(qint64 size)
         clock.start();
         stalls.tick();
         clicked = true;
-        window.convertButton->click();
-        if (window.statusBar->panelText(3) == bbCodeCount && outputsNs < 0)
+        window.controls().convertButton->click();
+        if (window.controls().statusBar->panelText(3) == bbCodeCount && outputsNs < 0)
             outputsNs = clock.nsecsElapsed();
     });
     QElapsedTimer deadline;
     deadline.start();
-    while (!loaded && window.previewView->message().isEmpty() && deadline.elapsed() < kTimeoutMs)
+    while (!loaded && window.controls().previewView->message().isEmpty() && deadline.elapsed() < kTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (!loaded && !window.previewView->message().isEmpty()) {
+    if (!loaded && !window.controls().previewView->message().isEmpty()) {
+        const qint64 messageNs = clock.nsecsElapsed();
+        while (outputsNs < 0 && deadline.elapsed() < kTimeoutMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        std::printf("message shown after %.0f ms\n", double(messageNs) / 1e6);
         std::printf("%-8lld %8.0f %8.0f   no preview: %s\n", static_cast<long long>(size),
                     stalls.longestMs(), double(outputsNs) / 1e6,
-                    qPrintable(window.previewView->message().simplified()));
+                    qPrintable(window.controls().previewView->message().simplified()));
         return 0;
     }
     if (!loaded) {
@@ -341,7 +345,7 @@ int runOnce(qint64 size)
 
     // The BB Code pane as the editor holds it, not as the counters know it.
     auto bbCodeInEditor = [&window] {
-        const QTextDocument* doc = window.bbcodePane->document();
+        const QTextDocument* doc = window.controls().bbcodePane->document();
         return qint64(doc->characterCount()) - 1 + qint64(doc->blockCount()) - 1;
     };
     auto waitFor = [&deadline](const std::function<bool()>& done) {
@@ -355,7 +359,7 @@ int runOnce(qint64 size)
     QTimer::singleShot(5, &window, [&] {
         tabStalls.tick();
         fillClock.start();
-        window.outputTabs->setCurrentIndex(1);
+        window.controls().outputTabs->setCurrentIndex(1);
     });
     waitFor(
         [&] { return fillClock.isValid() && bbCodeInEditor() == qint64(expected.bbCode.size()); });
@@ -365,18 +369,18 @@ int runOnce(qint64 size)
 
     // Once more with the pane in view, from a text one line longer.
     const QString longer = text + QStringLiteral("one more line\n");
-    window.inputPane->setPlainText(longer);
+    window.controls().inputPane->setPlainText(longer);
     const ConversionResult expectedAgain = convert(
-        splitLines(window.inputPane->text().toStdU16String()), kPerCharacterStyle, window.swatch());
+        splitLines(window.controls().inputPane->text().toStdU16String()), kPerCharacterStyle, window.swatch());
     QTest::qWait(200);
     StallWatch againStalls;
     againStalls.start();
     bool clickedAgain = false;
     bool loadedAgain = false;
     QElapsedTimer againClock;
-    const QUrl urlBeforeAgain = window.previewView->lastPageUrl();
+    const QUrl urlBeforeAgain = window.controls().previewView->lastPageUrl();
     QObject::connect(page, &QWebEnginePage::loadFinished, &window, [&](bool ok) {
-        const QUrl url = window.previewView->lastPageUrl();
+        const QUrl url = window.controls().previewView->lastPageUrl();
         if (clickedAgain && ok && url != urlBeforeAgain && page->url() == url)
             loadedAgain = true;
     });
@@ -384,7 +388,7 @@ int runOnce(qint64 size)
         againStalls.tick();
         clickedAgain = true;
         againClock.start();
-        window.convertButton->click();
+        window.controls().convertButton->click();
     });
     waitFor(
         [&] { return clickedAgain && bbCodeInEditor() == qint64(expectedAgain.bbCode.size()); });

@@ -205,7 +205,8 @@ void PreviewView::loadPage(PreviewPage page)
 
 void PreviewView::loadPage(const QByteArray& page)
 {
-    loadPage(PreviewPageStream::whole(std::string_view(page.constData(), std::size_t(page.size()))));
+    loadPage(
+        PreviewPageStream::whole(std::string_view(page.constData(), std::size_t(page.size()))));
 }
 
 void PreviewView::showMessage(const QString& text)

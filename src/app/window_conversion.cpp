@@ -8,29 +8,51 @@
 
 namespace rainquill {
 
-WindowConversion::WindowConversion(const ConversionRequest& request)
-    : m_styleIndex(request.styleIndex), m_swatch(request.swatch),
+WindowConversion::WindowConversion(const ConversionRequest& request,
+                                   std::function<bool()> cancelled)
+    : m_cancelled(std::move(cancelled)), m_styleIndex(request.styleIndex), m_swatch(request.swatch),
       m_background(request.background), m_blocks(request.blocks),
       m_lines(splitLines(request.input.toStdU16String()))
 {}
 
+void WindowConversion::checkCancelled() const
+{
+    if (m_cancelled && m_cancelled())
+        throw ConversionCancelled();
+}
+
 namespace {
 
 // Measures the preview body, keeping none of it: its length and the height its page guesses.
+// Gives up as soon as the body passes `limit`.
 class BodyMeasure final : public ConversionSink
 {
 public:
-    explicit BodyMeasure(const PreviewBlocks& blocks) : height(blocks) {}
+    BodyMeasure(const PreviewBlocks& blocks, std::size_t limit,
+                const std::function<void()>& checkCancelled)
+        : height(blocks), m_limit(limit), m_checkCancelled(checkCancelled)
+    {}
+
+    struct TooLarge
+    {
+    };
 
     void writeMarkup(MarkupText, std::u16string_view) override {}
     void writePreviewBody(std::string_view piece) override
     {
+        m_checkCancelled();
         bytes += piece.size();
+        if (bytes > m_limit)
+            throw TooLarge();
         height.addBody(piece);
     }
 
     std::size_t bytes = 0;
     PreviewHeightGuess height;
+
+private:
+    std::size_t m_limit;
+    const std::function<void()>& m_checkCancelled;
 };
 
 // Keeps the preview body and writes its page into the stream as the body comes, a few blocks at
@@ -39,13 +61,16 @@ class BodyAndPage final : public ConversionSink
 {
 public:
     BodyAndPage(std::string& body, PreviewPageStream& page, Colour background,
-                const PreviewBlocks& blocks, std::size_t bodyHeight)
-        : m_body(body), m_page(page), m_writer(background, blocks, bodyHeight)
+                const PreviewBlocks& blocks, std::size_t bodyHeight,
+                const std::function<void()>& checkCancelled)
+        : m_body(body), m_page(page), m_writer(background, blocks, bodyHeight),
+          m_checkCancelled(checkCancelled)
     {}
 
     void writeMarkup(MarkupText, std::u16string_view) override {}
     void writePreviewBody(std::string_view piece) override
     {
+        m_checkCancelled();
         m_body.append(piece);
         m_writer.addBody(piece, m_pending);
         if (m_pending.size() >= kHandOnBytes) {
@@ -67,55 +92,55 @@ private:
     PreviewPageStream& m_page;
     PreviewPageWriter m_writer;
     std::string m_pending;
+    const std::function<void()>& m_checkCancelled;
 };
 
 } // namespace
 
-void WindowConversion::writePreview(ConversionOutputs& out, std::size_t pageLimit,
-                                    PreviewPage page,
-                                    const std::function<void(const ConversionOutputs&)>& pageStarted)
+void WindowConversion::writePreview(
+    ConversionOutputs& out, std::size_t pageLimit, PreviewPageStream& page,
+    const std::function<void(const ConversionOutputs&)>& pageStarted)
 {
-    out.lineCount = std::int64_t(m_lines.size());
-    BodyMeasure measure(m_blocks);
-    out.longestLineLength =
-        writeConversion(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, measure);
-
-    // The page is the body and a little more; past the limit the browser could not show it.
+    const std::function<void()> check = [this] { checkCancelled(); };
+    // The page is the body and a little more; past the limit the browser could not show it, and
+    // neither body nor page is made.
+    BodyMeasure measure(m_blocks, pageLimit, check);
     std::string body;
-    out.pageTooLarge = measure.bytes > pageLimit;
-    if (!out.pageTooLarge) {
-        try {
-            body.reserve(measure.bytes);
-            page->reserve(previewPageInBlocksSize(measure.bytes, m_lines.size(), m_blocks));
-        } catch (const std::bad_alloc&) {
-            out.pageTooLarge = true;
-        }
+    try {
+        writeConversion(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, measure);
+        body.reserve(measure.bytes);
+        page.reserve(previewPageInBlocksSize(measure.bytes, m_lines.size(), m_blocks));
+    } catch (const BodyMeasure::TooLarge&) {
+        out.pageTooLarge = true;
+    } catch (const std::bad_alloc&) {
+        out.pageTooLarge = true;
     }
-    out.page = out.pageTooLarge ? nullptr : page;
+    if (out.pageTooLarge) {
+        page.finish();
+        pageStarted(out);
+        return;
+    }
     pageStarted(out);
 
-    if (out.pageTooLarge) {
-        ConversionResult result;
-        convertTexts(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, result);
-        body = std::move(result.previewBody);
-    } else {
-        BodyAndPage sink(body, *page, m_background, m_blocks, measure.height.height());
-        try {
-            writeConversion(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, sink);
-            sink.finish();
-        } catch (...) {
-            page->finish(); // the browser stops waiting for more
-            throw;
-        }
+    BodyAndPage sink(body, page, m_background, m_blocks, measure.height.height(), check);
+    try {
+        writeConversion(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, sink);
+        sink.finish();
+    } catch (...) {
+        page.finish(); // the browser stops waiting for more
+        throw;
     }
     out.previewBody = PaneText::fromLatin1(std::move(body));
 }
 
 void WindowConversion::writeMarkup(ConversionOutputs& out)
 {
+    // One text at a time, so that a conversion asked to stop stops between them.
     ConversionResult result;
-    convertTexts(m_lines, m_styleIndex, m_swatch, kBbCodeText | kBbCodeHashText | kHtmlTagText,
-                 result);
+    for (const MarkupText text : {kBbCodeText, kBbCodeHashText, kHtmlTagText}) {
+        checkCancelled();
+        convertTexts(m_lines, m_styleIndex, m_swatch, text, result);
+    }
     out.bbCode = PaneText(std::move(result.bbCode));
     out.bbCodeHash = PaneText(std::move(result.bbCodeHash));
     out.htmlTag = PaneText(std::move(result.htmlTag));
@@ -125,8 +150,10 @@ ConversionOutputs ConvertForWindow(const ConversionRequest& request, std::size_t
 {
     ConversionOutputs out;
     WindowConversion conversion(request);
-    conversion.writePreview(out, pageLimit, std::make_shared<PreviewPageStream>(),
-                            [](const ConversionOutputs&) {});
+    auto page = std::make_shared<PreviewPageStream>();
+    conversion.writePreview(out, pageLimit, *page, [](const ConversionOutputs&) {});
+    if (!out.pageTooLarge)
+        out.page = page;
     conversion.writeMarkup(out);
     return out;
 }

@@ -34,30 +34,39 @@ struct ConversionOutputs
     PaneText bbCode;
     PaneText bbCodeHash;
     PaneText htmlTag;
-    PaneText previewBody;
+    PaneText previewBody;      // empty when the page is too large: it is not built then
     PreviewPage page;          // the preview page, maybe still being written; none when too large
     bool pageTooLarge = false; // more than pageLimit bytes, or no memory for it
-    std::int64_t lineCount = 0;
-    std::int64_t longestLineLength = 0;
+};
+
+// Thrown out of a conversion that was asked to stop.
+struct ConversionCancelled
+{
 };
 
 // One conversion of the window in two steps: the preview first, so that the browser can start on
 // the page while the panes' texts are written. Plain work on copies, safe on any thread; each step
-// throws what the conversion throws.
+// throws what the conversion throws, and ConversionCancelled once `cancelled` says so (it is asked
+// every few hundred kilobytes of output).
 class WindowConversion
 {
 public:
-    explicit WindowConversion(const ConversionRequest& request);
+    explicit WindowConversion(const ConversionRequest& request,
+                              std::function<bool()> cancelled = {});
 
-    // The preview body, the page in blocks (previewPageInBlocks) and the line counts. The page is
-    // written into `page`, a fresh one, which goes into `out` before it is written: as soon as
-    // `out` holds the page (or says it is too large), pageStarted(out) is called, on this thread.
-    void writePreview(ConversionOutputs& out, std::size_t pageLimit, PreviewPage page,
+    // The preview body and the page in blocks (previewPageInBlocks). The page is
+    // written into `page`, a fresh one owned by the caller, which must outlive the call; out.page
+    // is left for the caller to set. As soon as the page's size is known (or found too large),
+    // pageStarted(out) is called, on this thread. A page that is too large is not built at all.
+    void writePreview(ConversionOutputs& out, std::size_t pageLimit, PreviewPageStream& page,
                       const std::function<void(const ConversionOutputs&)>& pageStarted);
     // The texts of the three markup panes.
     void writeMarkup(ConversionOutputs& out);
 
 private:
+    void checkCancelled() const;
+
+    std::function<bool()> m_cancelled;
     int m_styleIndex;
     Raster m_swatch;
     Colour m_background;

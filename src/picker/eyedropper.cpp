@@ -6,14 +6,15 @@
 
 namespace rainquill {
 
-void StartPick(QWidget* mainWindow, std::function<void(Colour)> apply)
+bool StartPick(QWidget* mainWindow, std::function<void(Colour)> apply)
 {
     if (EyedropperWindow::current() || PortalPick::current())
-        return;
+        return false;
     if (CurrentPickBackend() == PickBackendKind::Portal)
         PortalPick::start(mainWindow, std::move(apply));
     else
         EyedropperWindow::start(mainWindow, std::move(apply));
+    return true;
 }
 
 bool AbandonPick()

@@ -12,9 +12,10 @@ namespace rainquill {
 // hidden while it runs; a picked colour goes to `apply`, then the main window is shown again.
 // On X11 the eyedropper window follows the pointer and the right-button release picks; in a
 // Wayland session the desktop's own picker does it through the portal. Where no colour can be
-// picked the user is told, and the main window comes back without `apply` being called. Does
-// nothing while a pick is running.
-void StartPick(QWidget* mainWindow, std::function<void(Colour)> apply);
+// picked the user is told, and the main window comes back without `apply` being called. `apply`
+// is never called once the main window is gone. Does nothing and returns false while a pick is
+// running.
+bool StartPick(QWidget* mainWindow, std::function<void(Colour)> apply);
 
 // Ends a running pick because the main window is closing: nothing is applied, the main window is
 // not shown again, the pointer is released and a pending request to the desktop is withdrawn.

@@ -205,8 +205,8 @@ void EyedropperWindow::rightReleased(const QPointF& globalPos)
 void EyedropperWindow::finish(std::optional<Colour> picked)
 {
     m_ended = true;
-    // Applying the colour may handle events (the conversion waits for the preview), and so may
-    // see this window closed and freed; only copies are used from here on.
+    // Applying the colour may show a message box and so handle events, among them this window's
+    // close; only copies are used from here on.
     const QPointer<EyedropperWindow> self(this);
     const QPointer<QWidget> mainWindow = m_mainWindow;
     const Apply apply = m_apply;
@@ -219,7 +219,8 @@ void EyedropperWindow::finish(std::optional<Colour> picked)
         if (s_current == self)
             s_current = nullptr;
     };
-    if (picked && apply) {
+    // A main window gone meanwhile takes no colour.
+    if (picked && apply && mainWindow && !*mainWindowClosed) {
         try {
             apply(*picked);
         } catch (...) {

@@ -56,8 +56,8 @@ void PortalPick::start(QWidget* mainWindow, Apply apply)
 
 void PortalPick::answered(PortalColourPicker::Outcome outcome, Colour colour)
 {
-    // Applying the colour may handle events (the conversion waits for the preview), among them
-    // the main window's close, which abandons this pick; only copies are used after it.
+    // Applying the colour may show a message box and so handle events, among them the main
+    // window's close, which abandons this pick; only copies are used after it.
     m_answering = true;
     const QPointer<QWidget> mainWindow = m_mainWindow;
     const Apply apply = m_apply;
@@ -69,7 +69,7 @@ void PortalPick::answered(PortalColourPicker::Outcome outcome, Colour colour)
         if (mainWindow && !m_abandoned)
             mainWindow->show();
     };
-    if (outcome == PortalColourPicker::Outcome::Picked && apply) {
+    if (outcome == PortalColourPicker::Outcome::Picked && apply && mainWindow && !m_abandoned) {
         try {
             apply(colour);
         } catch (...) {

@@ -1,5 +1,10 @@
 #include "swatch/catalogue.h"
 
+// Marks the captions for the window's translations; the engine keeps them as they are.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(context, text) text
+#endif
+
 namespace rainquill {
 
 namespace {
@@ -12,17 +17,17 @@ constexpr std::uint8_t slotBit(int slot)
 const std::array<StyleEntry, kStyleCount>& StyleCatalogue()
 {
     static const std::array<StyleEntry, kStyleCount> catalogue = {{
-        {"基本型一", 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(3)), &paintLeftToRight},
-        {"基本型二", 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(4)), &paintTopToBottom},
-        {"基本型三", 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(6)),
+        {QT_TRANSLATE_NOOP("StyleCatalogue", "基本型一"), 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(3)), &paintLeftToRight},
+        {QT_TRANSLATE_NOOP("StyleCatalogue", "基本型二"), 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(4)), &paintTopToBottom},
+        {QT_TRANSLATE_NOOP("StyleCatalogue", "基本型三"), 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(6)),
          &paintDiagonalFromTopLeft},
-        {"基本型四", 2, static_cast<std::uint8_t>(slotBit(3) | slotBit(4)),
+        {QT_TRANSLATE_NOOP("StyleCatalogue", "基本型四"), 2, static_cast<std::uint8_t>(slotBit(3) | slotBit(4)),
          &paintDiagonalFromTopRight},
-        {"进阶型", 3, static_cast<std::uint8_t>(slotBit(1) | slotBit(2) | slotBit(3)),
+        {QT_TRANSLATE_NOOP("StyleCatalogue", "进阶型"), 3, static_cast<std::uint8_t>(slotBit(1) | slotBit(2) | slotBit(3)),
          &paintThreeColourCurve},
-        {"高阶型", 4, static_cast<std::uint8_t>(slotBit(1) | slotBit(3) | slotBit(4) | slotBit(6)),
+        {QT_TRANSLATE_NOOP("StyleCatalogue", "高阶型"), 4, static_cast<std::uint8_t>(slotBit(1) | slotBit(3) | slotBit(4) | slotBit(6)),
          &paintFourCorners},
-        {"专业型", 6, 0x3F, &paintTwoCurves},
+        {QT_TRANSLATE_NOOP("StyleCatalogue", "专业型"), 6, 0x3F, &paintTwoCurves},
     }};
     return catalogue;
 }

@@ -54,50 +54,50 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const QString input = largeInput();
-        window.inputPane->setPlainText(input);
+        window.controls().inputPane->setPlainText(input);
         const ConversionResult expected =
-            convert(splitLines(window.inputPane->text().toStdU16String()), 6, window.swatch());
+            convert(splitLines(window.controls().inputPane->text().toStdU16String()), 6, window.swatch());
         const QString bbCode = QString::fromStdU16String(expected.bbCode);
         const QString bbCodeHash = QString::fromStdU16String(expected.bbCodeHash);
         const QString html = QString::fromStdU16String(expected.htmlTag);
 
-        window.convertButton->click();
+        window.controls().convertButton->click();
         QVERIFY(window.isConverting()); // the window is free meanwhile
         QTRY_VERIFY_WITH_TIMEOUT(!window.isConverting(), 60000);
 
-        const QStringList counts{window.statusBar->panelText(3), window.statusBar->panelText(4),
-                                 window.statusBar->panelText(6)};
+        const QStringList counts{window.controls().statusBar->panelText(3), window.controls().statusBar->panelText(4),
+                                 window.controls().statusBar->panelText(6)};
         QCOMPARE(counts,
                  (QStringList{QString::number(bbCode.size()), QString::number(bbCodeHash.size()),
                               QString::number(html.size())}));
-        QCOMPARE(window.bbcodePane->text(), bbCode);
-        QCOMPARE(window.previewBodyText->text(), QString::fromStdString(expected.previewBody));
-        for (TextPane* pane : {window.bbcodePane, window.bbcodeHashPane, window.htmlPane})
+        QCOMPARE(window.controls().bbcodePane->text(), bbCode);
+        QCOMPARE(window.previewBody(), QString::fromStdString(expected.previewBody));
+        for (TextPane* pane : {window.controls().bbcodePane, window.controls().bbcodeHashPane, window.controls().htmlPane})
             QVERIFY(pane->isFilling()); // none of them shown yet
-        QVERIFY(window.convertButton->isEnabled());
+        QVERIFY(window.controls().convertButton->isEnabled());
 
         // Copy as soon as the tab is shown, while the pane is still taking its text.
-        window.outputTabs->setCurrentIndex(2);
-        QVERIFY(window.bbcodeHashPane->isFilling());
-        QVERIFY(window.bbcodeHashPane->isReadOnly());
-        window.copyButton->click();
+        window.controls().outputTabs->setCurrentIndex(2);
+        QVERIFY(window.controls().bbcodeHashPane->isFilling());
+        QVERIFY(window.controls().bbcodeHashPane->isReadOnly());
+        window.controls().copyButton->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), bbCodeHash);
-        QCOMPARE(window.statusBar->panelText(4), QString::number(bbCodeHash.size()));
+        QCOMPARE(window.controls().statusBar->panelText(4), QString::number(bbCodeHash.size()));
 
-        QTRY_VERIFY_WITH_TIMEOUT(!window.bbcodeHashPane->isFilling(), 60000);
-        QVERIFY(!window.bbcodeHashPane->isReadOnly());
-        QCOMPARE(window.bbcodeHashPane->text(), bbCodeHash);
-        QCOMPARE(window.bbcodeHashPane->textLength(), qint64(bbCodeHash.size()));
-        window.copyButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.controls().bbcodeHashPane->isFilling(), 60000);
+        QVERIFY(!window.controls().bbcodeHashPane->isReadOnly());
+        QCOMPARE(window.controls().bbcodeHashPane->text(), bbCodeHash);
+        QCOMPARE(window.controls().bbcodeHashPane->textLength(), qint64(bbCodeHash.size()));
+        window.controls().copyButton->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), bbCodeHash);
-        QCOMPARE(window.bbcodeHashPane->textCursor().selectedText().size(),
+        QCOMPARE(window.controls().bbcodeHashPane->textCursor().selectedText().size(),
                  bbCodeHash.size() - bbCodeHash.count(QStringLiteral("\r\n")));
 
         // Edited by hand once it is all there, as any pane.
-        window.bbcodeHashPane->moveCursor(QTextCursor::End);
-        QTest::keyClicks(window.bbcodeHashPane, QStringLiteral("zz"));
-        QCOMPARE(window.statusBar->panelText(4), QString::number(bbCodeHash.size() + 2));
-        QVERIFY(window.bbcodePane->isFilling()); // still never shown
+        window.controls().bbcodeHashPane->moveCursor(QTextCursor::End);
+        QTest::keyClicks(window.controls().bbcodeHashPane, QStringLiteral("zz"));
+        QCOMPARE(window.controls().statusBar->panelText(4), QString::number(bbCodeHash.size() + 2));
+        QVERIFY(window.controls().bbcodePane->isFilling()); // still never shown
     }
 
     // Controls that would start another conversion meanwhile are held; a conversion asked for
@@ -108,22 +108,22 @@ private slots:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.inputPane->setPlainText(largeInput() + largeInput() + largeInput());
-        window.convertButton->click();
+        window.controls().inputPane->setPlainText(largeInput() + largeInput() + largeInput());
+        window.controls().convertButton->click();
         QVERIFY(window.isConverting());
 
-        window.styleList->setCurrentIndex(1);
-        emit window.styleList->activated(1);
+        window.controls().styleList->setCurrentIndex(1);
+        emit window.controls().styleList->activated(1);
         QTRY_VERIFY_WITH_TIMEOUT(!window.isConverting(), 60000);
 
         const ConversionResult expected =
-            convert(splitLines(window.inputPane->text().toStdU16String()), 1, window.swatch());
-        QCOMPARE(window.htmlPane->text(), QString::fromStdU16String(expected.htmlTag));
+            convert(splitLines(window.controls().inputPane->text().toStdU16String()), 1, window.swatch());
+        QCOMPARE(window.controls().htmlPane->text(), QString::fromStdU16String(expected.htmlTag));
         // The page in view is the later conversion's too, not the one it replaced.
-        QCOMPARE(window.previewView->lastPage(),
+        QCOMPARE(window.controls().previewView->lastPage(),
                  QByteArray::fromStdString(previewPageInBlocks(expected.previewBody, kWhite,
-                                                               window.previewView->pageBlocks())));
-        QVERIFY(window.statusBar->busyText().isEmpty());
+                                                               window.controls().previewView->pageBlocks())));
+        QVERIFY(window.controls().statusBar->busyText().isEmpty());
         QList<int> enabled;
         for (int slot = 1; slot <= 6; ++slot) {
             if (window.slotButton(slot)->isEnabled())
@@ -131,8 +131,8 @@ private slots:
         }
         QCOMPARE(enabled, (QList<int>{1, 4}));
         for (QWidget* control :
-             std::initializer_list<QWidget*>{window.convertButton, window.clearButton,
-                                             window.styleList, window.backgroundButton})
+             std::initializer_list<QWidget*>{window.controls().convertButton, window.controls().clearButton,
+                                             window.controls().styleList, window.controls().backgroundButton})
             QVERIFY(control->isEnabled());
     }
 };

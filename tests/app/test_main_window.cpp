@@ -31,7 +31,7 @@ const QByteArray kColourfulStore = "[General]\nColor1=255\nColor2=65280\nColor3=
 
 QString panel(const MainWindow& window, int index)
 {
-    return window.statusBar->panelText(index);
+    return window.controls().statusBar->panelText(index);
 }
 
 Colour slotColour(const ColourButton* button)
@@ -52,8 +52,8 @@ QList<int> enabledSlots(const MainWindow& window)
 void chooseStyle(MainWindow& window, int index)
 {
     // As the user picks it from the list.
-    window.styleList->setCurrentIndex(index);
-    emit window.styleList->activated(index);
+    window.controls().styleList->setCurrentIndex(index);
+    emit window.controls().styleList->activated(index);
 }
 
 // The name a screen reader announces for the widget.
@@ -100,7 +100,7 @@ QString focusedControl(MainWindow& window)
 
 ConversionResult engineResult(const MainWindow& window, const QString& input)
 {
-    return convert(splitLines(input.toStdU16String()), window.styleList->currentIndex(),
+    return convert(splitLines(input.toStdU16String()), window.controls().styleList->currentIndex(),
                    window.swatch());
 }
 
@@ -111,7 +111,7 @@ QColor clickAndAnswer(MainWindow& window, ColourButton* button, const QColor& an
     QColor openedOn;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QColorDialog* chooser = window.colourDialog;
+        QColorDialog* chooser = window.controls().colourDialog;
         if (!chooser->isVisible())
             return;
         poll.stop();
@@ -167,7 +167,7 @@ private slots:
         MainWindow& window = open();
 
         QCOMPARE(m_folder->readStore(), SettingsFolder::store());
-        QCOMPARE(window.styleList->currentText(), QStringLiteral("基本型一"));
+        QCOMPARE(window.controls().styleList->currentText(), QStringLiteral("基本型一"));
         QCOMPARE(enabledSlots(window), (QList<int>{1, 3}));
         for (int slot = 1; slot <= 6; ++slot) {
             const ColourButton* button = window.slotButton(slot);
@@ -175,20 +175,19 @@ private slots:
             QCOMPARE(button->glyph().pixel(0, 0), kWhite); // a black slot stays visible
         }
         QCOMPARE(window.swatch(), Raster(kSwatchSide, kSwatchSide, kBlack));
-        QCOMPARE(slotColour(window.backgroundButton), kWhite);
+        QCOMPARE(slotColour(window.controls().backgroundButton), kWhite);
         for (int counter : {1, 3, 4, 6})
             QCOMPARE(panel(window, counter), QStringLiteral("0"));
-        QVERIFY(!window.copyButton->isEnabled());
-        QCOMPARE(window.outputTabs->currentIndex(), 0);
-        QCOMPARE(window.outputPages->currentIndex(), 0);
+        QVERIFY(!window.controls().copyButton->isEnabled());
+        QCOMPARE(window.controls().outputTabs->currentIndex(), 0);
+        QCOMPARE(window.controls().outputPages->currentIndex(), 0);
         QVERIFY(window.windowTitle().startsWith(QStringLiteral("Brindlebox-专业版V1.1  简体版")));
         for (const char* name :
-             {"styleColumn",      "topBand",         "outputArea",  "inputSide",
-              "commandBar",       "aboutPanel",      "swatchView",  "styleList",
-              "backgroundButton", "convertButton",   "copyButton",  "clearButton",
-              "aboutButton",      "statusBar",       "outputPages", "outputTabs",
-              "previewView",      "previewBodyText", "inputPane",   "bbcodePane",
-              "bbcodeHashPane",   "htmlPane",        "colourDialog"})
+             {"styleColumn", "topBand",     "outputArea",  "inputSide",        "commandBar",
+              "aboutPanel",  "swatchView",  "styleList",   "backgroundButton", "convertButton",
+              "copyButton",  "clearButton", "aboutButton", "statusBar",        "outputPages",
+              "outputTabs",  "previewView", "inputPane",   "bbcodePane",       "bbcodeHashPane",
+              "htmlPane",    "colourDialog"})
             QVERIFY2(window.findChild<QObject*>(QLatin1String(name)), name);
     }
 
@@ -217,7 +216,7 @@ private slots:
         QFETCH(Colour, slot1);
         MainWindow& window = open(store);
 
-        QCOMPARE(window.styleList->currentIndex(), style);
+        QCOMPARE(window.controls().styleList->currentIndex(), style);
         QCOMPARE(enabledSlots(window), enabled);
         QCOMPARE(slotColour(window.slotButton(1)), slot1);
         SlotColours colours{};
@@ -227,7 +226,7 @@ private slots:
         if (style >= 0)
             paintStyle(style, expected, colours);
         QCOMPARE(window.swatch(), expected);
-        const QImage shown = window.swatchView->pixmap().toImage();
+        const QImage shown = window.controls().swatchView->pixmap().toImage();
         QCOMPARE(shown.pixelColor(87, 0), ToQColor(expected.pixel(87, 0)));
     }
 
@@ -249,14 +248,15 @@ private slots:
         QFETCH(int, style);
         QFETCH(QList<int>, enabled);
         MainWindow& window = open(kColourfulStore);
-        window.inputPane->setPlainText(QStringLiteral("ab\ncd"));
+        window.controls().inputPane->setPlainText(QStringLiteral("ab\ncd"));
 
         chooseStyle(window, style);
 
-        QCOMPARE(window.styleList->currentText(), QString::fromUtf8(QTest::currentDataTag()));
+        QCOMPARE(window.controls().styleList->currentText(),
+                 QString::fromUtf8(QTest::currentDataTag()));
         QCOMPARE(enabledSlots(window), enabled);
         // Repainted and converted with the new style.
-        QCOMPARE(window.bbcodePane->text(),
+        QCOMPARE(window.controls().bbcodePane->text(),
                  QString::fromStdU16String(engineResult(window, QStringLiteral("ab\ncd")).bbCode));
         Raster expected(kSwatchSide, kSwatchSide);
         paintStyle(style, expected, {255, 65280, 16711680, 65535, 16777215, 8388736});
@@ -290,7 +290,7 @@ private slots:
         QFETCH(Colour, frame);
         MainWindow& window = open(kColourfulStore);
         chooseStyle(window, 0);
-        window.inputPane->setPlainText(QStringLiteral("abc"));
+        window.controls().inputPane->setPlainText(QStringLiteral("abc"));
 
         const QColor openedOn = clickAndAnswer(window, window.slotButton(3), chosen);
 
@@ -301,7 +301,7 @@ private slots:
         Raster expected(kSwatchSide, kSwatchSide);
         paintLeftToRight(expected, {255, 0, FromQColor(chosen), 0, 0, 0});
         QCOMPARE(window.swatch(), expected);
-        QCOMPARE(window.htmlPane->text(),
+        QCOMPARE(window.controls().htmlPane->text(),
                  QString::fromStdU16String(engineResult(window, QStringLiteral("abc")).htmlTag));
     }
 
@@ -309,31 +309,32 @@ private slots:
     {
         MainWindow& window = open(kColourfulStore);
         const Raster before = window.swatch();
-        window.inputPane->setPlainText(QStringLiteral("typed, not converted"));
+        window.controls().inputPane->setPlainText(QStringLiteral("typed, not converted"));
 
         const QColor openedOn = clickAndAnswer(window, window.slotButton(2), QColor());
 
         QCOMPARE(openedOn, QColor(0, 255, 0));
         QCOMPARE(slotColour(window.slotButton(2)), Colour(65280));
         QCOMPARE(window.swatch(), before);
-        QVERIFY(window.bbcodePane->text().isEmpty()); // no conversion ran
+        QVERIFY(window.controls().bbcodePane->text().isEmpty()); // no conversion ran
     }
 
     void backgroundChosenReconvertsWithTheNewBackground()
     {
         MainWindow& window = open(kColourfulStore);
-        window.inputPane->setPlainText(QStringLiteral("abc"));
-        window.convertButton->click();
-        const QString markup = window.bbcodeHashPane->text();
+        window.controls().inputPane->setPlainText(QStringLiteral("abc"));
+        window.controls().convertButton->click();
+        const QString markup = window.controls().bbcodeHashPane->text();
         const Raster swatch = window.swatch();
 
-        const QColor openedOn = clickAndAnswer(window, window.backgroundButton, QColor(0, 0, 128));
+        const QColor openedOn =
+            clickAndAnswer(window, window.controls().backgroundButton, QColor(0, 0, 128));
 
         QCOMPARE(openedOn, QColor(Qt::white));
-        QCOMPARE(slotColour(window.backgroundButton), Colour(0x800000));
+        QCOMPARE(slotColour(window.controls().backgroundButton), Colour(0x800000));
         QCOMPARE(window.swatch(), swatch);
-        QCOMPARE(window.bbcodeHashPane->text(), markup);
-        QVERIFY(window.previewView->lastPage().startsWith("<body bgcolor=000080"));
+        QCOMPARE(window.controls().bbcodeHashPane->text(), markup);
+        QVERIFY(window.controls().previewView->lastPage().startsWith("<body bgcolor=000080"));
     }
 
     void conversionMatchesTheEngine_data()
@@ -358,20 +359,21 @@ private slots:
         QFETCH(int, style);
         MainWindow& window = open(kColourfulStore);
         chooseStyle(window, style);
-        window.inputPane->setPlainText(input);
+        window.controls().inputPane->setPlainText(input);
 
-        window.convertButton->click();
+        window.controls().convertButton->click();
 
         const ConversionResult expected = engineResult(window, input);
-        QCOMPARE(window.bbcodePane->text(), QString::fromStdU16String(expected.bbCode));
-        QCOMPARE(window.bbcodeHashPane->text(), QString::fromStdU16String(expected.bbCodeHash));
-        QCOMPARE(window.htmlPane->text(), QString::fromStdU16String(expected.htmlTag));
-        QCOMPARE(window.previewBodyText->text(), QString::fromStdString(expected.previewBody));
+        QCOMPARE(window.controls().bbcodePane->text(), QString::fromStdU16String(expected.bbCode));
+        QCOMPARE(window.controls().bbcodeHashPane->text(),
+                 QString::fromStdU16String(expected.bbCodeHash));
+        QCOMPARE(window.controls().htmlPane->text(), QString::fromStdU16String(expected.htmlTag));
+        QCOMPARE(window.previewBody(), QString::fromStdString(expected.previewBody));
         QCOMPARE(panel(window, 3), QString::number(expected.bbCode.size()));
         QCOMPARE(panel(window, 6), QString::number(expected.htmlTag.size()));
         // The conversion switches no tab and enables nothing.
-        QCOMPARE(window.outputTabs->currentIndex(), 0);
-        QVERIFY(!window.copyButton->isEnabled());
+        QCOMPARE(window.controls().outputTabs->currentIndex(), 0);
+        QVERIFY(!window.controls().copyButton->isEnabled());
     }
 
     void counters_data()
@@ -392,10 +394,10 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QStringList, counts);
         MainWindow& window = open();
-        window.inputPane->setPlainText(input);
+        window.controls().inputPane->setPlainText(input);
         QCOMPARE(panel(window, 1), counts[0]);
 
-        window.convertButton->click();
+        window.controls().convertButton->click();
 
         const QStringList shown{panel(window, 1), panel(window, 3), panel(window, 4),
                                 panel(window, 6)};
@@ -421,30 +423,30 @@ private slots:
         MainWindow& window = open(kColourfulStore);
         chooseStyle(window, 0); // red to blue: every "ab" is two runs
         if (inputLines > 0) {
-            window.inputPane->setPlainText(QStringLiteral("ab\n").repeated(inputLines));
-            window.convertButton->click();
+            window.controls().inputPane->setPlainText(QStringLiteral("ab\n").repeated(inputLines));
+            window.controls().convertButton->click();
         }
         if (paneLines > 0) {
             const QString text = QString(999, u'x').append(u'\n').repeated(paneLines);
-            for (TextPane* pane :
-                 {window.inputPane, window.bbcodePane, window.bbcodeHashPane, window.htmlPane})
+            for (TextPane* pane : {window.controls().inputPane, window.controls().bbcodePane,
+                                   window.controls().bbcodeHashPane, window.controls().htmlPane})
                 pane->setPlainText(text);
         }
 
         // At the window's size and at the narrowest the user can make it.
         for (const QSize size : {QSize(518, 410), QSize(100, 410)}) {
             window.resize(size);
-            QTRY_COMPARE(window.statusBar->width(), window.width());
+            QTRY_COMPARE(window.controls().statusBar->width(), window.width());
             QStringList shown;
             for (int counter : {1, 3, 4, 6}) {
-                const QLabel* panel = window.statusBar->panel(counter);
+                const QLabel* panel = window.controls().statusBar->panel(counter);
                 shown << panel->text();
                 const QFontMetrics metrics = panel->fontMetrics();
                 const int room = textRoom(panel);
                 QVERIFY2(metrics.horizontalAdvance(panel->text()) <= room,
                          qPrintable(panel->text()));
                 QVERIFY(metrics.horizontalAdvance(QStringLiteral("88888888")) <= room);
-                QVERIFY(panel->geometry().right() < window.statusBar->width());
+                QVERIFY(panel->geometry().right() < window.controls().statusBar->width());
             }
             QCOMPARE(shown, counts);
         }
@@ -453,44 +455,46 @@ private slots:
     void typingUpdatesTheCounters()
     {
         MainWindow& window = open();
-        window.inputPane->setFocus();
-        QTest::keyClicks(window.inputPane, QStringLiteral("ab"));
-        QTest::keyClick(window.inputPane, Qt::Key_Return);
-        QTest::keyClick(window.inputPane, Qt::Key_Return, Qt::ShiftModifier);
-        QTest::keyClicks(window.inputPane, QStringLiteral("c"));
+        window.controls().inputPane->setFocus();
+        QTest::keyClicks(window.controls().inputPane, QStringLiteral("ab"));
+        QTest::keyClick(window.controls().inputPane, Qt::Key_Return);
+        QTest::keyClick(window.controls().inputPane, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(window.controls().inputPane, QStringLiteral("c"));
         QCOMPARE(panel(window, 1), QStringLiteral("7")); // a b CR LF CR LF c
-        QCOMPARE(window.inputPane->text(), QStringLiteral("ab\r\n\r\nc"));
+        QCOMPARE(window.controls().inputPane->text(), QStringLiteral("ab\r\n\r\nc"));
 
-        window.convertButton->click();
-        QTest::keyClicks(window.bbcodePane, QStringLiteral("zz"));
-        QCOMPARE(panel(window, 3), QString::number(window.bbcodePane->text().size()));
-        QCOMPARE(panel(window, 4), QString::number(window.bbcodeHashPane->text().size()));
+        window.controls().convertButton->click();
+        QTest::keyClicks(window.controls().bbcodePane, QStringLiteral("zz"));
+        QCOMPARE(panel(window, 3), QString::number(window.controls().bbcodePane->text().size()));
+        QCOMPARE(panel(window, 4),
+                 QString::number(window.controls().bbcodeHashPane->text().size()));
     }
 
     void tabsSwitchPagesAndCopyAvailability()
     {
         MainWindow& window = open();
-        QSignalSpy pages(window.outputPages, &QStackedWidget::currentChanged);
+        QSignalSpy pages(window.controls().outputPages, &QStackedWidget::currentChanged);
         for (int tab : {1, 2, 3, 0, 2}) {
-            window.outputTabs->setCurrentIndex(tab);
-            QCOMPARE(window.outputPages->currentIndex(), tab);
-            QCOMPARE(window.copyButton->isEnabled(), tab != 0);
+            window.controls().outputTabs->setCurrentIndex(tab);
+            QCOMPARE(window.controls().outputPages->currentIndex(), tab);
+            QCOMPARE(window.controls().copyButton->isEnabled(), tab != 0);
         }
-        QCOMPARE(window.outputPages->currentWidget()->objectName(), QStringLiteral("bbcodeHashPage"));
+        QCOMPARE(window.controls().outputPages->currentWidget()->objectName(),
+                 QStringLiteral("bbcodeHashPage"));
         // Clicking the tab already selected changes nothing.
-        window.outputTabs->setCurrentIndex(2);
+        window.controls().outputTabs->setCurrentIndex(2);
         QCOMPARE(pages.size(), 5);
     }
 
     void tabsFitTheirRow()
     {
         MainWindow& window = open();
-        QCOMPARE(window.outputTabs->height(), 21);
-        for (int tab = 0; tab < window.outputTabs->count(); ++tab) {
-            const QRect shape = window.outputTabs->tabRect(tab);
-            QVERIFY2(window.outputTabs->rect().contains(shape),
+        QCOMPARE(window.controls().outputTabs->height(), 21);
+        for (int tab = 0; tab < window.controls().outputTabs->count(); ++tab) {
+            const QRect shape = window.controls().outputTabs->tabRect(tab);
+            QVERIFY2(window.controls().outputTabs->rect().contains(shape),
                      qPrintable(QDebug::toString(shape)));
-            QVERIFY(window.outputTabs->fontMetrics().height() < shape.height());
+            QVERIFY(window.controls().outputTabs->fontMetrics().height() < shape.height());
         }
     }
 
@@ -528,8 +532,8 @@ private slots:
         QFETCH(QStringList, order);
         MainWindow& window = open(store);
         // The browser's focus widget comes with its first page.
-        QTRY_VERIFY(window.previewView->focusProxy());
-        window.outputTabs->setCurrentIndex(tab);
+        QTRY_VERIFY(window.controls().previewView->focusProxy());
+        window.controls().outputTabs->setCurrentIndex(tab);
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QTRY_COMPARE(focusedControl(window), QStringLiteral("styleList"));
@@ -569,12 +573,13 @@ private slots:
         // The names follow the colours and the counts.
         clickAndAnswer(window, window.slotButton(2), QColor(0x12, 0xAB, 0xEF));
         QCOMPARE(spokenName(window.slotButton(2)), QStringLiteral("颜色 2：12ABEF"));
-        clickAndAnswer(window, window.backgroundButton, QColor(0, 0, 0));
-        QCOMPARE(spokenName(window.backgroundButton), QStringLiteral("预览背景色：000000"));
-        window.inputPane->setPlainText(QStringLiteral("abc"));
-        QCOMPARE(spokenName(window.statusBar->panel(1)), QStringLiteral("原文字数：3"));
-        window.clearButton->click();
-        QCOMPARE(spokenName(window.statusBar->panel(1)), QStringLiteral("原文字数：0"));
+        clickAndAnswer(window, window.controls().backgroundButton, QColor(0, 0, 0));
+        QCOMPARE(spokenName(window.controls().backgroundButton),
+                 QStringLiteral("预览背景色：000000"));
+        window.controls().inputPane->setPlainText(QStringLiteral("abc"));
+        QCOMPARE(spokenName(window.controls().statusBar->panel(1)), QStringLiteral("原文字数：3"));
+        window.controls().clearButton->click();
+        QCOMPARE(spokenName(window.controls().statusBar->panel(1)), QStringLiteral("原文字数：0"));
     }
 
     void ctrlEnterInTheInputConverts()
@@ -582,26 +587,27 @@ private slots:
         MainWindow& window = open(kColourfulStore);
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        window.inputPane->setFocus();
-        QTest::keyClicks(window.inputPane, QStringLiteral("ab"));
+        window.controls().inputPane->setFocus();
+        QTest::keyClicks(window.controls().inputPane, QStringLiteral("ab"));
 
-        QTest::keyClick(window.inputPane, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(window.controls().inputPane, Qt::Key_Return, Qt::ControlModifier);
 
-        QCOMPARE(window.inputPane->text(), QStringLiteral("ab")); // no line break typed
-        QCOMPARE(window.bbcodePane->text(),
+        QCOMPARE(window.controls().inputPane->text(), QStringLiteral("ab")); // no line break typed
+        QCOMPARE(window.controls().bbcodePane->text(),
                  QString::fromStdU16String(engineResult(window, QStringLiteral("ab")).bbCode));
 
-        QTest::keyClicks(window.inputPane, QStringLiteral("c"));
-        QTest::keyClick(window.inputPane, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
-        QCOMPARE(window.htmlPane->text(),
+        QTest::keyClicks(window.controls().inputPane, QStringLiteral("c"));
+        QTest::keyClick(window.controls().inputPane, Qt::Key_Enter,
+                        Qt::ControlModifier | Qt::KeypadModifier);
+        QCOMPARE(window.controls().htmlPane->text(),
                  QString::fromStdU16String(engineResult(window, QStringLiteral("abc")).htmlTag));
-        QVERIFY(window.convertButton->toolTip().contains(QStringLiteral("Ctrl+Enter")));
+        QVERIFY(window.controls().convertButton->toolTip().contains(QStringLiteral("Ctrl+Enter")));
     }
 
     void qtDialogsSpeakChinese()
     {
         MainWindow& window = open();
-        const auto* buttons = window.colourDialog->findChild<QDialogButtonBox*>();
+        const auto* buttons = window.controls().colourDialog->findChild<QDialogButtonBox*>();
         QVERIFY(buttons);
         QCOMPARE(buttons->button(QDialogButtonBox::Ok)->text(), QStringLiteral("确定"));
         QCOMPARE(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));
@@ -624,18 +630,18 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const QString input = QStringLiteral("a\u00a0b\n\nline <two>");
-        window.inputPane->setPlainText(input);
-        window.convertButton->click();
-        window.outputTabs->setCurrentIndex(tab);
+        window.controls().inputPane->setPlainText(input);
+        window.controls().convertButton->click();
+        window.controls().outputTabs->setCurrentIndex(tab);
 
-        window.copyButton->click();
+        window.controls().copyButton->click();
 
         const ConversionResult expected = engineResult(window, input);
         const std::u16string* texts[] = {nullptr, &expected.bbCode, &expected.bbCodeHash,
                                          &expected.htmlTag};
         QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdU16String(*texts[tab]));
-        TextPane* pane =
-            qobject_cast<TextPane*>(window.outputPages->currentWidget()->findChild<TextPane*>());
+        TextPane* pane = qobject_cast<TextPane*>(
+            window.controls().outputPages->currentWidget()->findChild<TextPane*>());
         QCOMPARE(QApplication::focusWidget(), pane);
         QCOMPARE(pane->textCursor().selectionStart(), 0);
         QCOMPARE(pane->textCursor().selectionEnd(), pane->document()->characterCount() - 1);
@@ -644,38 +650,39 @@ private slots:
     void copyTakesTheEditedTextAndLeavesAnEmptyPaneAlone()
     {
         MainWindow& window = open();
-        window.outputTabs->setCurrentIndex(1);
+        window.controls().outputTabs->setCurrentIndex(1);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
-        window.copyButton->click();
+        window.controls().copyButton->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 
-        window.bbcodePane->setPlainText(QStringLiteral("edited\nby hand"));
-        window.copyButton->click();
+        window.controls().bbcodePane->setPlainText(QStringLiteral("edited\nby hand"));
+        window.controls().copyButton->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("edited\r\nby hand"));
     }
 
     void clearEmptiesInputAndOutputs()
     {
         MainWindow& window = open(kColourfulStore);
-        window.inputPane->setPlainText(QStringLiteral("one\ntwo\nthree"));
-        window.convertButton->click();
-        window.outputTabs->setCurrentIndex(2);
+        window.controls().inputPane->setPlainText(QStringLiteral("one\ntwo\nthree"));
+        window.controls().convertButton->click();
+        window.controls().outputTabs->setCurrentIndex(2);
         const Raster swatch = window.swatch();
 
-        window.clearButton->click();
+        window.controls().clearButton->click();
 
-        QVERIFY(window.inputPane->text().isEmpty());
-        for (TextPane* pane : {window.bbcodePane, window.bbcodeHashPane, window.htmlPane})
+        QVERIFY(window.controls().inputPane->text().isEmpty());
+        for (TextPane* pane : {window.controls().bbcodePane, window.controls().bbcodeHashPane,
+                               window.controls().htmlPane})
             QVERIFY(pane->text().isEmpty());
-        QVERIFY(window.previewBodyText->text().isEmpty());
+        QVERIFY(window.previewBody().isEmpty());
         for (int counter : {1, 3, 4, 6})
             QCOMPARE(panel(window, counter), QStringLiteral("0"));
-        QCOMPARE(window.outputTabs->currentIndex(), 2);
-        QVERIFY(window.copyButton->isEnabled());
-        QCOMPARE(window.styleList->currentIndex(), 6);
+        QCOMPARE(window.controls().outputTabs->currentIndex(), 2);
+        QVERIFY(window.controls().copyButton->isEnabled());
+        QCOMPARE(window.controls().styleList->currentIndex(), 6);
         QCOMPARE(window.swatch(), swatch);
-        QCOMPARE(window.previewView->lastPage(),
+        QCOMPARE(window.controls().previewView->lastPage(),
                  QByteArray("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
     }
 
@@ -692,14 +699,15 @@ private slots:
         QVERIFY2(saved.contains("Color4=12648430\n"), saved.constData());
 
         MainWindow& again = open();
-        QCOMPARE(again.styleList->currentIndex(), 3);
+        QCOMPARE(again.controls().styleList->currentIndex(), 3);
         const Colour expected[6] = {255, 65280, 16711680, 0x00C0FFEE, 16777215, 8388736};
         for (int slot = 1; slot <= 6; ++slot) // the unused slots too
             QCOMPARE(slotColour(again.slotButton(slot)), expected[slot - 1]);
-        QCOMPARE(slotColour(again.backgroundButton), kWhite); // the background is not kept
+        QCOMPARE(slotColour(again.controls().backgroundButton),
+                 kWhite); // the background is not kept
 
         // With no style selected the close stores -1.
-        again.styleList->setCurrentIndex(-1);
+        again.controls().styleList->setCurrentIndex(-1);
         QVERIFY(again.close());
         QVERIFY(m_folder->readStore().contains("SelectStyle=-1\n"));
     }
@@ -708,26 +716,26 @@ private slots:
     {
         MainWindow& window = open();
         QCOMPARE(window.size(), QSize(518, 410));
-        QCOMPARE(window.topBand->geometry(), QRect(0, 0, 518, 193));
-        QCOMPARE(window.styleColumn->geometry(), QRect(1, 1, 112, 191));
-        QCOMPARE(window.inputSide->geometry(), QRect(113, 1, 404, 191));
-        QCOMPARE(window.inputPane->geometry(), QRect(1, 1, 402, 149));
-        QCOMPARE(window.commandBar->geometry(), QRect(1, 150, 402, 40));
-        QCOMPARE(window.aboutPanel->geometry(), QRect(363, 1, 38, 38));
-        QCOMPARE(window.outputArea->geometry(), QRect(0, 193, 518, 198));
-        QCOMPARE(window.outputPages->geometry(), QRect(1, 1, 516, 175));
-        QCOMPARE(window.outputTabs->geometry(), QRect(1, 176, 516, 21));
-        QCOMPARE(window.statusBar->geometry(), QRect(0, 391, 518, 19));
+        QCOMPARE(window.controls().topBand->geometry(), QRect(0, 0, 518, 193));
+        QCOMPARE(window.controls().styleColumn->geometry(), QRect(1, 1, 112, 191));
+        QCOMPARE(window.controls().inputSide->geometry(), QRect(113, 1, 404, 191));
+        QCOMPARE(window.controls().inputPane->geometry(), QRect(1, 1, 402, 149));
+        QCOMPARE(window.controls().commandBar->geometry(), QRect(1, 150, 402, 40));
+        QCOMPARE(window.controls().aboutPanel->geometry(), QRect(363, 1, 38, 38));
+        QCOMPARE(window.controls().outputArea->geometry(), QRect(0, 193, 518, 198));
+        QCOMPARE(window.controls().outputPages->geometry(), QRect(1, 1, 516, 175));
+        QCOMPARE(window.controls().outputTabs->geometry(), QRect(1, 176, 516, 21));
+        QCOMPARE(window.controls().statusBar->geometry(), QRect(0, 391, 518, 19));
 
         window.resize(800, 600);
-        QTRY_COMPARE(window.statusBar->geometry(), QRect(0, 581, 800, 19));
-        QCOMPARE(window.topBand->geometry(), QRect(0, 0, 800, 193));
-        QCOMPARE(window.styleColumn->geometry(), QRect(1, 1, 112, 191));
-        QCOMPARE(window.inputPane->geometry(), QRect(1, 1, 684, 149));
-        QCOMPARE(window.aboutPanel->geometry(), QRect(645, 1, 38, 38));
-        QCOMPARE(window.clearButton->geometry(), QRect(298, 8, 57, 25));
-        QCOMPARE(window.outputArea->geometry(), QRect(0, 193, 800, 388));
-        QCOMPARE(window.outputTabs->geometry(), QRect(1, 366, 798, 21));
+        QTRY_COMPARE(window.controls().statusBar->geometry(), QRect(0, 581, 800, 19));
+        QCOMPARE(window.controls().topBand->geometry(), QRect(0, 0, 800, 193));
+        QCOMPARE(window.controls().styleColumn->geometry(), QRect(1, 1, 112, 191));
+        QCOMPARE(window.controls().inputPane->geometry(), QRect(1, 1, 684, 149));
+        QCOMPARE(window.controls().aboutPanel->geometry(), QRect(645, 1, 38, 38));
+        QCOMPARE(window.controls().clearButton->geometry(), QRect(298, 8, 57, 25));
+        QCOMPARE(window.controls().outputArea->geometry(), QRect(0, 193, 800, 388));
+        QCOMPARE(window.controls().outputTabs->geometry(), QRect(1, 366, 798, 21));
     }
 
     void aboutButtonOpensAFreshAboutWindowEachTime()
@@ -746,8 +754,8 @@ private slots:
         });
         closer.start(10);
 
-        window.aboutButton->click();
-        window.aboutButton->click();
+        window.controls().aboutButton->click();
+        window.controls().aboutButton->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         QCOMPARE(ownedAboutWindows, (QList<bool>{true, true}));
@@ -761,7 +769,7 @@ private slots:
         {
             MainWindow& window = open();
             QColorDialog::setCustomColor(0, QColor(Qt::red)); // as the user adds one
-            clickAndAnswer(window, window.backgroundButton, QColor());
+            clickAndAnswer(window, window.controls().backgroundButton, QColor());
             QCOMPARE(QColorDialog::customColor(0), QColor(Qt::red)); // offered to every button
             m_window.reset();
         }

@@ -172,13 +172,13 @@ private slots:
     {
         MainWindow window;
         // The first conversion has made a page, on white, with an empty body...
-        QCOMPARE(window.previewView->lastPage(),
+        QCOMPARE(window.controls().previewView->lastPage(),
                  QByteArray("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
         // ...which the creation of the window then replaces with a blank one.
-        LoadLog loads(window.previewView);
+        LoadLog loads(window.controls().previewView);
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(QUrl(QStringLiteral("about:blank"))), 20000);
-        QCOMPARE(window.previewView->url(), QUrl(QStringLiteral("about:blank")));
+        QCOMPARE(window.controls().previewView->url(), QUrl(QStringLiteral("about:blank")));
     }
 
     void previewShowsTheTextOnTheBackground()
@@ -188,24 +188,24 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const Colour background = rgb(0x20, 0x60, 0xA0);
-        window.setButtonColour(window.backgroundButton, background);
+        window.setButtonColour(window.controls().backgroundButton, background);
         const QString input = QStringLiteral("a<b&c\n</body><i>x");
-        window.inputPane->setPlainText(input);
-        LoadLog loads(window.previewView);
+        window.controls().inputPane->setPlainText(input);
+        LoadLog loads(window.controls().previewView);
 
-        window.convertButton->click();
+        window.controls().convertButton->click();
 
         const ConversionResult result =
             convert(splitLines(input.toStdU16String()), 6, window.swatch());
         const std::string expected =
-            previewPageInBlocks(result.previewBody, background, window.previewView->pageBlocks());
-        QCOMPARE(window.previewView->lastPage(), QByteArray::fromStdString(expected));
-        QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(window.previewView->lastPageUrl()), 20000);
+            previewPageInBlocks(result.previewBody, background, window.controls().previewView->pageBlocks());
+        QCOMPARE(window.controls().previewView->lastPage(), QByteArray::fromStdString(expected));
+        QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(window.controls().previewView->lastPageUrl()), 20000);
         // Shown as text, never as markup.
-        QCOMPARE(evaluate(window.previewView, QStringLiteral("document.body.innerText")).toString(),
+        QCOMPARE(evaluate(window.controls().previewView, QStringLiteral("document.body.innerText")).toString(),
                  QStringLiteral("a<b&c\n</body><i>x\n"));
-        const QPoint farCorner(window.previewView->width() - 20, window.previewView->height() - 20);
-        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(window.previewView, farCorner), ToQColor(background),
+        const QPoint farCorner(window.controls().previewView->width() - 20, window.controls().previewView->height() - 20);
+        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(window.controls().previewView, farCorner), ToQColor(background),
                                   20000);
     }
 
@@ -359,10 +359,10 @@ private slots:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        PreviewView* preview = window.previewView;
+        PreviewView* preview = window.controls().previewView;
         LoadLog loads(preview);
-        window.inputPane->setPlainText(QStringLiteral("first"));
-        window.convertButton->click();
+        window.controls().inputPane->setPlainText(QStringLiteral("first"));
+        window.controls().convertButton->click();
         QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(preview->lastPageUrl()), 20000);
         QVERIFY(preview->message().isEmpty());
 
@@ -379,9 +379,9 @@ private slots:
         QTRY_COMPARE(screenPixel(preview, QPoint(5, 5)), face);
 
         // The window goes on working, and the next conversion brings the preview back.
-        window.inputPane->setPlainText(QStringLiteral("second"));
-        window.convertButton->click();
-        QVERIFY(window.bbcodePane->text().contains(QStringLiteral("second")));
+        window.controls().inputPane->setPlainText(QStringLiteral("second"));
+        window.controls().convertButton->click();
+        QVERIFY(window.controls().bbcodePane->text().contains(QStringLiteral("second")));
         QVERIFY(preview->message().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(preview->lastPageUrl()), 20000);
         // A page process just started may answer the first script before the page is in it.
@@ -396,7 +396,7 @@ private slots:
         QVERIFY(preview->message().contains(QStringLiteral("过大")));
         QTest::qWait(500);
         QTRY_COMPARE(screenPixel(preview, QPoint(5, 5)), face);
-        window.convertButton->click();
+        window.controls().convertButton->click();
         QVERIFY(preview->message().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(preview->lastPageUrl()), 20000);
     }

@@ -143,7 +143,7 @@ private slots:
                 visible = window->isVisible();
                 centre = window->frameGeometry().center();
                 screenCentre = window->screen()->availableGeometry().center();
-                window->styleList->setCurrentIndex(4);
+                window->controls().styleList->setCurrentIndex(4);
                 window->setButtonColour(window->slotButton(5), 0x123456);
                 window->close();
             }
@@ -178,7 +178,7 @@ private slots:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.styleList->setCurrentIndex(4);
+        window.controls().styleList->setCurrentIndex(4);
         const QByteArray stored = m_folder->readStore();
         // A folder in the lock's place: every write fails, also for root.
         QVERIFY(QDir().mkpath(m_folder->storeFile() + QStringLiteral(".lock")));

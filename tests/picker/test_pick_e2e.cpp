@@ -52,8 +52,8 @@ QWidget* eyedropperWindow()
 struct Outputs
 {
     explicit Outputs(const MainWindow& window)
-        : bbCode(window.bbcodePane->text()), bbCodeHash(window.bbcodeHashPane->text()),
-          html(window.htmlPane->text()), page(window.previewView->lastPage()),
+        : bbCode(window.controls().bbcodePane->text()), bbCodeHash(window.controls().bbcodeHashPane->text()),
+          html(window.controls().htmlPane->text()), page(window.controls().previewView->lastPage()),
           swatch(window.swatch())
     {}
     QString bbCode, bbCodeHash, html;
@@ -163,8 +163,8 @@ void TestPickEndToEnd::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(QTest::qWaitForWindowExposed(m_patch.get()));
     QVERIFY(!m_window->frameGeometry().intersects(kPatchGeometry));
-    m_window->inputPane->setPlainText(kInput);
-    m_window->convertButton->click();
+    m_window->controls().inputPane->setPlainText(kInput);
+    m_window->controls().convertButton->click();
 }
 
 void TestPickEndToEnd::cleanup()
@@ -213,12 +213,12 @@ void TestPickEndToEnd::slotPickRefreshesSwatchOutputsAndSettings()
     // from.
     QCOMPARE(m_window->swatch().pixel(0, 0), kRootColour);
     const QString rootText = QString::fromLatin1(colourText(kRootColour));
-    QVERIFY(m_window->bbcodePane->text().startsWith(QStringLiteral("[color=%1]a").arg(rootText)));
+    QVERIFY(m_window->controls().bbcodePane->text().startsWith(QStringLiteral("[color=%1]a").arg(rootText)));
     QVERIFY(
-        m_window->bbcodeHashPane->text().startsWith(QStringLiteral("[color=#%1]a").arg(rootText)));
+        m_window->controls().bbcodeHashPane->text().startsWith(QStringLiteral("[color=#%1]a").arg(rootText)));
     QVERIFY(
-        m_window->htmlPane->text().startsWith(QStringLiteral("<font color=#%1>a").arg(rootText)));
-    QVERIFY(m_window->previewView->lastPage().contains(colourText(kRootColour)));
+        m_window->controls().htmlPane->text().startsWith(QStringLiteral("<font color=#%1>a").arg(rootText)));
+    QVERIFY(m_window->controls().previewView->lastPage().contains(colourText(kRootColour)));
 
     QVERIFY(m_window->isVisible());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -234,11 +234,11 @@ void TestPickEndToEnd::backgroundPickChangesTheBackgroundOnly()
     const Outputs before(*m_window);
     QVERIFY(before.page.startsWith("<body bgcolor=FFFFFF"));
 
-    pick(m_window->backgroundButton, overDesktop());
+    pick(m_window->controls().backgroundButton, overDesktop());
     if (QTest::currentTestFailed())
         return;
 
-    QCOMPARE(slotColour(m_window->backgroundButton), kRootColour);
+    QCOMPARE(slotColour(m_window->controls().backgroundButton), kRootColour);
     // Nothing is converted: outputs and preview keep the old background until the next one.
     const Outputs after(*m_window);
     QCOMPARE(after.bbCode, before.bbCode);
@@ -249,8 +249,8 @@ void TestPickEndToEnd::backgroundPickChangesTheBackgroundOnly()
     QVERIFY(m_window->isVisible());
     QTRY_COMPARE(eyedropperWindow(), nullptr);
 
-    m_window->convertButton->click();
-    QVERIFY(m_window->previewView->lastPage().startsWith(
+    m_window->controls().convertButton->click();
+    QVERIFY(m_window->controls().previewView->lastPage().startsWith(
         "<body bgcolor=" + colourText(kRootColour)));
 }
 
@@ -297,7 +297,7 @@ void TestPickEndToEnd::refusedGrabRestoresMainWindow()
     QCOMPARE(watcher.pointerHidden, QList<bool>{false});
     QVERIFY(m_window->isVisible());
     QCOMPARE(slotColour(m_window->slotButton(1)), rgb(255, 0, 0));
-    QCOMPARE(m_window->bbcodePane->text(), before.bbCode);
+    QCOMPARE(m_window->controls().bbcodePane->text(), before.bbCode);
     QCOMPARE(m_window->swatch(), before.swatch);
     QCOMPARE(EyedropperWindow::current(), nullptr);
     QTRY_COMPARE(eyedropperWindow(), nullptr);

@@ -44,8 +44,8 @@ QString colourText(Colour c)
 struct Outputs
 {
     explicit Outputs(const MainWindow& window)
-        : bbCode(window.bbcodePane->text()), html(window.htmlPane->text()),
-          page(window.previewView->lastPage()), swatch(window.swatch())
+        : bbCode(window.controls().bbcodePane->text()), html(window.controls().htmlPane->text()),
+          page(window.controls().previewView->lastPage()), swatch(window.swatch())
     {}
     QString bbCode, html;
     QByteArray page;
@@ -112,8 +112,8 @@ void TestPortalPick::init()
     m_window = std::make_unique<MainWindow>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->inputPane->setPlainText(kInput);
-    m_window->convertButton->click();
+    m_window->controls().inputPane->setPlainText(kInput);
+    m_window->controls().convertButton->click();
 }
 
 void TestPortalPick::cleanup()
@@ -211,7 +211,7 @@ void TestPortalPick::pickedColourIsApplied()
     QFETCH(PortalColour, answer);
     QFETCH(Colour, expected);
 
-    ColourButton* button = slot ? m_window->slotButton(slot) : m_window->backgroundButton;
+    ColourButton* button = slot ? m_window->slotButton(slot) : m_window->controls().backgroundButton;
     const Outputs before(*m_window);
     if (answerBeforeReply)
         m_portal->answerBeforeReply = StandInPortal::picked(answer);
@@ -361,7 +361,7 @@ void TestPortalPick::closingTheWindowWithdrawsTheRequest()
 
 void TestPortalPick::chooserPicksThroughThePortal()
 {
-    QColorDialog* dialog = m_window->colourDialog;
+    QColorDialog* dialog = m_window->controls().colourDialog;
     QPushButton* screenPick = chooserScreenPickButton(dialog);
     QVERIFY(screenPick);
     bool grabbed = true;

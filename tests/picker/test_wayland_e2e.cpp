@@ -67,13 +67,13 @@ void TestWaylandEndToEnd::startConvertAndPick()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // Convert: outputs and the preview page, loaded by the browser.
-    QSignalSpy loads(window.previewView->page(), &QWebEnginePage::loadFinished);
-    window.inputPane->setPlainText(QStringLiteral("abc"));
-    window.convertButton->click();
+    QSignalSpy loads(window.controls().previewView->page(), &QWebEnginePage::loadFinished);
+    window.controls().inputPane->setPlainText(QStringLiteral("abc"));
+    window.controls().convertButton->click();
     const QString red = colourText(rgb(255, 0, 0));
-    QVERIFY(window.bbcodePane->text().startsWith(QStringLiteral("[color=%1]a").arg(red)));
+    QVERIFY(window.controls().bbcodePane->text().startsWith(QStringLiteral("[color=%1]a").arg(red)));
     QTRY_VERIFY_WITH_TIMEOUT(loads.contains(QVariantList{true}) &&
-                                 window.previewView->url() == window.previewView->lastPageUrl(),
+                                 window.controls().previewView->url() == window.controls().previewView->lastPageUrl(),
                              30000);
 
     // The about window opens over it and closes.
@@ -103,9 +103,9 @@ void TestWaylandEndToEnd::startConvertAndPick()
     const Colour picked = rgb(0x33, 0x66, 0x99);
     QCOMPARE(slotColour(window.slotButton(1)), picked);
     QCOMPARE(window.swatch().pixel(0, 0), picked);
-    QVERIFY(window.bbcodePane->text().startsWith(
+    QVERIFY(window.controls().bbcodePane->text().startsWith(
         QStringLiteral("[color=%1]a").arg(colourText(picked))));
-    QVERIFY(window.previewView->lastPage().contains(colourText(picked).toLatin1()));
+    QVERIFY(window.controls().previewView->lastPage().contains(colourText(picked).toLatin1()));
 
     QVERIFY(window.close());
     const QByteArray saved = folder.readStore();

@@ -1,0 +1,290 @@
+#include "app/window_controls.h"
+
+#include "app/button_pictures.h"
+#include "app_info.h"
+#include "picker/portal_pick.h"
+#include "swatch/catalogue.h"
+#include "window_font.h"
+
+#include <QBoxLayout>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace rainquill {
+
+namespace {
+
+constexpr int kClientWidth = 518;
+constexpr int kClientHeight = 410;
+constexpr int kTopBandHeight = 193;
+constexpr int kLeftColumnWidth = 112;
+constexpr int kCommandBarHeight = 40;
+constexpr int kAboutPanelSide = 38;
+constexpr int kHeartSide = 32;
+constexpr int kStatusBarHeight = 19;
+constexpr int kTabRowHeight = 21;
+constexpr int kTabFontPixels = 11;
+
+// Pane backgrounds, 0x00BBGGRR.
+constexpr Colour kInputColour = 13434828;      // light green
+constexpr Colour kBbCodeColour = 13421823;     // light red
+constexpr Colour kBbCodeHashColour = 16764108; // light blue
+constexpr Colour kHtmlColour = 13434879;       // light yellow
+
+QFrame* raisedPanel(const char* name, const QString& accessibleName, QWidget* parent)
+{
+    auto* panel = new QFrame(parent);
+    panel->setObjectName(QLatin1String(name));
+    panel->setAccessibleName(accessibleName);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setLineWidth(1);
+    return panel;
+}
+
+template <typename Layout> Layout* flatLayout(QWidget* owner)
+{
+    auto* layout = new Layout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+TextPane* pane(const char* name, const QString& accessibleName, Colour background, QWidget* parent)
+{
+    auto* p = new TextPane(parent);
+    p->setObjectName(QLatin1String(name));
+    p->setAccessibleName(accessibleName);
+    QPalette palette = p->palette();
+    palette.setColor(QPalette::Base, ToQColor(background));
+    p->setPalette(palette);
+    return p;
+}
+
+ColourButton* colourButton(const char* name, const QString& caption, const QString& purpose,
+                           QRect geometry, QWidget* parent)
+{
+    auto* b = new ColourButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setPurpose(purpose);
+    b->setGeometry(geometry);
+    return b;
+}
+
+// A command button with its picture at the picture's own size. Its accessible name is its
+// caption without the arrows that decorate it.
+QPushButton* commandButton(const char* name, const QString& caption, const QPixmap& picture,
+                           QRect geometry, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAccessibleName(QString(caption).remove(u'↓'));
+    b->setGeometry(geometry);
+    b->setIcon(picture);
+    b->setIconSize(picture.size());
+    return b;
+}
+
+QWidget* page(const char* name, const QString& accessibleName, QWidget* content,
+              QStackedWidget* pages)
+{
+    auto* p = new QWidget(pages);
+    p->setObjectName(QLatin1String(name));
+    p->setAccessibleName(accessibleName);
+    flatLayout<QVBoxLayout>(p)->addWidget(content);
+    pages->addWidget(p);
+    return p;
+}
+
+// A row of tabs as high as the row itself; the style would make them taller than the row and
+// cut them off at its bottom.
+class TabRow : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        return QSize(QTabBar::tabSizeHint(index).width(), kTabRowHeight);
+    }
+    QSize minimumTabSizeHint(int index) const override
+    {
+        return QSize(QTabBar::minimumTabSizeHint(index).width(), kTabRowHeight);
+    }
+};
+
+} // namespace
+
+WindowControls::WindowControls(QWidget* window)
+{
+    window->setObjectName(QStringLiteral("mainWindow"));
+    window->setWindowTitle(tr("Brindlebox-专业版V1.1  简体版") + QStringLiteral("  ") +
+                           QString::fromUtf8(kAuthorName) + u' ' +
+                           QString::fromUtf8(kCreditDomain));
+    window->setFont(WindowFont(kWindowFontPixels));
+    window->resize(kClientWidth, kClientHeight);
+
+    colourDialog = new QColorDialog(window);
+    colourDialog->setObjectName(QStringLiteral("colourDialog"));
+    colourDialog->setAccessibleName(tr("选择颜色"));
+    colourDialog->setOption(QColorDialog::DontUseNativeDialog);
+    PickThroughPortalInChooser(colourDialog);
+
+    // The upper band: style, swatch and colour buttons on the left; input and commands beside.
+    topBand = raisedPanel("topBand", tr("样式与原文"), window);
+    topBand->setFixedHeight(kTopBandHeight);
+
+    styleColumn = raisedPanel("styleColumn", tr("样式与颜色"), topBand);
+    styleColumn->setFixedWidth(kLeftColumnWidth);
+
+    styleList = new QComboBox(styleColumn);
+    styleList->setObjectName(QStringLiteral("styleList"));
+    styleList->setAccessibleName(tr("渐变样式"));
+    styleList->setGeometry(8, 8, 97, 20);
+    for (const StyleEntry& style : StyleCatalogue())
+        styleList->addItem(QCoreApplication::translate("StyleCatalogue", style.caption));
+    styleList->setCurrentIndex(-1);
+
+    swatchView = new QLabel(styleColumn);
+    swatchView->setObjectName(QStringLiteral("swatchView"));
+    swatchView->setAccessibleName(tr("渐变预览"));
+    swatchView->setGeometry(12, 32, kSwatchSide, kSwatchSide);
+
+    // Slots 1 to 3 on the upper row, 4 to 6 below.
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray name = "slotButton" + QByteArray::number(i + 1);
+        slotButtons[std::size_t(i)] =
+            colourButton(name.constData(), QString(), tr("颜色 %1").arg(i + 1),
+                         QRect(11 + 32 * (i % 3), 128 + 32 * (i / 3), 26, 26), styleColumn);
+    }
+    for (int slot : {2, 4, 5, 6})
+        slotButton(slot)->setEnabled(false);
+
+    inputSide = raisedPanel("inputSide", tr("原文与命令"), topBand);
+    inputPane = pane("inputPane", tr("原文"), kInputColour, inputSide);
+
+    commandBar = raisedPanel("commandBar", tr("命令"), inputSide);
+    commandBar->setFixedHeight(kCommandBarHeight);
+    backgroundButton = colourButton("backgroundButton", tr("预览背景色"), tr("预览背景色"),
+                                    QRect(8, 8, 89, 25), commandBar);
+    backgroundButton->setColour(kWhite);
+    convertButton = commandButton("convertButton", tr("↓转换＆预览↓"), ConvertPicture(),
+                                  QRect(104, 8, 121, 25), commandBar);
+    convertButton->setToolTip(tr("转换＆预览（在原文中按 Ctrl+Enter 亦可）"));
+    copyButton =
+        commandButton("copyButton", tr("复制"), CopyPicture(), QRect(232, 8, 59, 25), commandBar);
+    copyButton->setEnabled(false);
+    clearButton =
+        commandButton("clearButton", tr("清除"), ClearPicture(), QRect(298, 8, 57, 25), commandBar);
+
+    aboutPanel = new QWidget(commandBar);
+    aboutPanel->setObjectName(QStringLiteral("aboutPanel"));
+    aboutPanel->setAccessibleName(tr("关于"));
+    aboutPanel->setFixedSize(kAboutPanelSide, kAboutPanelSide);
+    aboutButton = new QToolButton(aboutPanel);
+    aboutButton->setObjectName(QStringLiteral("aboutButton"));
+    aboutButton->setAccessibleName(tr("关于这套软体"));
+    aboutButton->setGeometry(0, 0, kAboutPanelSide, kAboutPanelSide);
+    aboutButton->setFocusPolicy(Qt::NoFocus);
+    aboutButton->setIcon(HeartPicture());
+    aboutButton->setIconSize(QSize(kHeartSide, kHeartSide));
+
+    // The output area: four pages over a row of tabs.
+    outputArea = raisedPanel("outputArea", tr("输出"), window);
+    outputPages = new QStackedWidget(outputArea);
+    outputPages->setObjectName(QStringLiteral("outputPages"));
+    outputPages->setAccessibleName(tr("输出页"));
+    previewView = new PreviewView(outputPages);
+    previewView->setObjectName(QStringLiteral("previewView"));
+    previewView->setAccessibleName(tr("预览"));
+    bbcodePane = pane("bbcodePane", tr("BB Code 输出"), kBbCodeColour, outputPages);
+    bbcodeHashPane = pane("bbcodeHashPane", tr("BB Code(#) 输出"), kBbCodeHashColour, outputPages);
+    htmlPane = pane("htmlPane", tr("HTML Tag 输出"), kHtmlColour, outputPages);
+    page("previewPage", tr("预览页"), previewView, outputPages);
+    page("bbcodePage", tr("BB Code 页"), bbcodePane, outputPages);
+    page("bbcodeHashPage", tr("BB Code(#) 页"), bbcodeHashPane, outputPages);
+    page("htmlPage", tr("HTML Tag 页"), htmlPane, outputPages);
+    outputPages->setCurrentIndex(PreviewPage);
+
+    outputTabs = new TabRow(outputArea);
+    outputTabs->setObjectName(QStringLiteral("outputTabs"));
+    // Screen readers hear a tab row by its selected tab; the row takes no name of its own.
+    outputTabs->setShape(QTabBar::RoundedSouth);
+    outputTabs->setExpanding(false);
+    outputTabs->setDrawBase(false);
+    QFont tabFont = WindowFont(kTabFontPixels);
+    tabFont.setFamilies(QStringList{QStringLiteral("MS Sans Serif")} + tabFont.families());
+    outputTabs->setFont(tabFont);
+    for (const QString& tab : {tr("预览视窗"), tr("BB Code"), tr("BB Code(#)"), tr("HTML Tag")})
+        outputTabs->addTab(tab);
+    outputTabs->setFixedHeight(kTabRowHeight);
+    outputTabs->setCurrentIndex(PreviewPage);
+
+    using Bevel = StatusBar::Bevel;
+    const QString zero = QStringLiteral("0");
+    const QString colon = tr("：");
+    statusBar = new StatusBar(
+        {
+            {tr("原文字数："), Qt::AlignRight, Bevel::None, 66},
+            {zero, Qt::AlignLeft, Bevel::Lowered, 36, tr("原文字数")},
+            {tr("BBCode 字数："), Qt::AlignRight, Bevel::None, 88},
+            {zero, Qt::AlignLeft, Bevel::Lowered, 36, tr("BBCode 字数")},
+            {zero, Qt::AlignLeft, Bevel::Lowered, 36, tr("BBCode(#) 字数")},
+            {tr("HTML Tag 字数："), Qt::AlignRight, Bevel::None, 108},
+            {zero, Qt::AlignLeft, Bevel::Lowered, 46, tr("HTML Tag 字数")},
+            {tr("作者：") + QString::fromUtf8(kAuthorName), Qt::AlignRight, Bevel::None, 128},
+            {QString::fromUtf8(kForum1Name) + colon + QString::fromUtf8(kForum1Url), Qt::AlignLeft,
+             Bevel::Lowered, 220},
+            {QString::fromUtf8(kForum2Name) + colon + QString::fromUtf8(kForum2Url), Qt::AlignLeft,
+             Bevel::Lowered, 210},
+        },
+        window);
+    statusBar->setObjectName(QStringLiteral("statusBar"));
+    statusBar->setAccessibleName(tr("状态列"));
+    statusBar->setFixedHeight(kStatusBarHeight);
+
+    // Aligned controls: the band keeps its height and the style column its width; the input takes
+    // what is left above the command bar, whose about button stays at its right edge; the output
+    // area takes the rest above the status bar.
+    auto* windowLayout = flatLayout<QVBoxLayout>(window);
+    windowLayout->addWidget(topBand);
+    windowLayout->addWidget(outputArea, 1);
+    windowLayout->addWidget(statusBar);
+    auto* band = flatLayout<QHBoxLayout>(topBand);
+    band->addWidget(styleColumn);
+    band->addWidget(inputSide, 1);
+    auto* inputLayout = flatLayout<QVBoxLayout>(inputSide);
+    inputLayout->addWidget(inputPane, 1);
+    inputLayout->addWidget(commandBar);
+    auto* commandLayout = flatLayout<QHBoxLayout>(commandBar);
+    commandLayout->addStretch(1);
+    commandLayout->addWidget(aboutPanel);
+    auto* output = flatLayout<QVBoxLayout>(outputArea);
+    output->addWidget(outputPages, 1);
+    output->addWidget(outputTabs);
+
+    // The window starts with the focus in the style list, whatever the style.
+    styleList->setFocus();
+}
+
+TextPane* WindowControls::markupPane(int page) const
+{
+    switch (page) {
+    case BbCodePage:
+        return bbcodePane;
+    case BbCodeHashPage:
+        return bbcodeHashPane;
+    case HtmlPage:
+        return htmlPane;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace rainquill

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/colour_button.h"
+#include "app/preview_view.h"
+#include "app/status_bar.h"
+#include "app/text_pane.h"
+
+#include <QCoreApplication>
+
+#include <array>
+
+class QColorDialog;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QTabBar;
+class QToolButton;
+class QWidget;
+
+namespace rainquill {
+
+// The main window's controls, built into the window with their designed geometry and captions:
+// style list, gradient swatch and colour buttons on the left, the input and the command bar on the
+// right, the preview and the three markups over their tabs below, counters at the bottom. The
+// controls belong to the window; this only names them.
+class WindowControls
+{
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
+public:
+    // The output pages, in tab order.
+    enum Page { PreviewPage = 0, BbCodePage, BbCodeHashPage, HtmlPage };
+    // The status bar panels that show counts.
+    enum CounterPanel {
+        InputCount = 1,
+        BbCodeCount = 3,
+        BbCodeHashCount = 4,
+        HtmlCount = 6,
+    };
+
+    explicit WindowControls(QWidget* window);
+
+    // The colour button of slot n (1 to 6).
+    ColourButton* slotButton(int slot) const { return slotButtons.at(std::size_t(slot - 1)); }
+    // The markup pane of an output page; none for the preview.
+    TextPane* markupPane(int page) const;
+
+    QColorDialog* colourDialog;
+    QFrame* topBand;     // the upper band: style column and input side
+    QFrame* styleColumn; // style list, swatch and the six slot buttons
+    QLabel* swatchView;  // shows the gradient swatch
+    QComboBox* styleList;
+    std::array<ColourButton*, 6> slotButtons;
+    QFrame* inputSide; // the input pane over the command bar
+    TextPane* inputPane;
+    QFrame* commandBar;
+    ColourButton* backgroundButton; // the preview's background colour
+    QPushButton* convertButton;
+    QPushButton* copyButton;
+    QPushButton* clearButton;
+    QWidget* aboutPanel; // holds the heart at the command bar's right end
+    QToolButton* aboutButton;
+    QFrame* outputArea; // the output pages over their tabs
+    QStackedWidget* outputPages;
+    PreviewView* previewView;
+    TextPane* bbcodePane;
+    TextPane* bbcodeHashPane;
+    TextPane* htmlPane;
+    QTabBar* outputTabs;
+    StatusBar* statusBar;
+};
+
+} // namespace rainquill

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/colour_slots.h"
+#include "app/settings_store.h"
+
+#include <QCoreApplication>
+
+class QComboBox;
+class QWidget;
+
+namespace rainquill {
+
+// The settings kept between runs, as the window holds them: the six slot colours and the style.
+class WindowSettings
+{
+    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+
+public:
+    // What the window holds now, as it is stored.
+    static StoredSettings current(const ColourSlots& colourSlots, const QComboBox* styleList);
+    // Puts stored values into the window: the style selected (none for an unknown index) and the
+    // slot colours; repaints and converts nothing.
+    static void apply(const StoredSettings& stored, ColourSlots& colourSlots, QComboBox* styleList);
+
+    // Saves what the window holds. When that fails, asks whether to close anyway (staying is the
+    // default); true when the window may close. Anything but a failed save is thrown on.
+    static bool saveOrAskToClose(QWidget* window, const StoredSettings& settings);
+};
+
+} // namespace rainquill
