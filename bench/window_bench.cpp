@@ -7,7 +7,8 @@
 // run is a fresh program, so peak memory belongs to that run alone. Per run it prints:
 //   blocked      longest stretch the window's thread handled no events, from the click on
 //   outputs      the click until the counters show the final lengths (Copy has its text)
-//   paint        the click until the preview's first contentful paint
+//   paint        the click until the preview's first contentful paint, as the page reports it
+//   screen       the click until the view's own pixels first show one of the text's colours
 //   loaded       the click until the preview page has finished loading
 //   laid-out     the click until the page answers for its height (its height known, the part
 //                in view laid out)
@@ -23,6 +24,10 @@
 //   again-ms     longest stall while converting a text one line longer with the BB Code tab
 //                shown, until its editor holds the whole new text
 //   again-lo     that second click until its preview page is laid out (the preview not shown)
+//   cli          the converter writing the same four texts (bbcode, bbcode-hash, html,
+//                preview-body) from the same text, one run each, side by side with the window
+// A text whose preview page is too large gets blocked, outputs (until the message is shown too),
+// the message and cli.
 
 #include "app/main_window.h"
 #include "app/startup.h"
@@ -34,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,12 +63,15 @@ namespace {
 
 constexpr int kPerCharacterStyle = 6; // the six-colour style: the most colour changes
 constexpr int kTimeoutMs = 600'000;
+// The converter's spelling of the colours in kStore.
+const QString kColours = QStringLiteral("FF0000,00FF00,0000FF,FFFF00,FFFFFF,800080");
 const QByteArray kStore = "[General]\nColor1=255\nColor2=65280\nColor3=16711680\n"
                           "Color4=65535\nColor5=16777215\nColor6=8388736\nSelectStyle=6\n";
-const char* const kColumns[] = {"blocked",  "outputs",  "paint",    "loaded",
-                                "laid-out", "all-in",   "page-cpu", "tree-cpu",
-                                "peak-mb",  "rss-mb",   "tab-ms",   "fill-ms",
-                                "again-ms", "again-lo"};
+const char* const kColumns[] = {"blocked", "outputs",  "paint",    "screen",  "loaded", "laid-out",
+                                "all-in",  "page-cpu", "tree-cpu", "peak-mb", "rss-mb", "tab-ms",
+                                "fill-ms", "again-ms", "again-lo", "cli"};
+const char* const kUnits[] = {"ms", "ms", "ms", "ms", "ms", "ms", "ms", "s",
+                              "s",  "MB", "MB", "ms", "ms", "ms", "ms", "ms"};
 
 // Mixed Latin and CJK lines of 20 to 120 characters with a few blank lines, the same every run.
 QString inputText(qint64 utf8Bytes)
@@ -225,6 +234,79 @@ private:
     qint64 m_longest = 0;
 };
 
+// The lengths of the texts of a conversion, keeping none of them.
+struct TextLengths final : ConversionSink
+{
+    void writeMarkup(MarkupText text, std::u16string_view piece) override
+    {
+        if (text == kBbCodeText)
+            bbCode += piece.size();
+        else if (text == kHtmlTagText)
+            htmlTag += piece.size();
+    }
+    void writePreviewBody(std::string_view) override {}
+
+    qint64 bbCode = 0;
+    qint64 htmlTag = 0;
+};
+
+TextLengths lengthsOf(const QString& input, int style, const Raster& swatch)
+{
+    TextLengths lengths;
+    writeConversion(splitLines(input.toStdU16String()), style, swatch, kBbCodeText | kHtmlTagText,
+                    lengths);
+    return lengths;
+}
+
+// Milliseconds the converter takes for the four texts the window writes, one run each.
+double converterMs(const QString& text)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("input.txt"));
+    QFile file(input);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        return -1;
+    file.close();
+    QElapsedTimer clock;
+    clock.start();
+    for (const char* format : {"bbcode", "bbcode-hash", "html", "preview-body"}) {
+        QProcess converter;
+        converter.setStandardOutputFile(QProcess::nullDevice());
+        converter.start(QStringLiteral(RAINQUILL_TEXT_PATH),
+                        {QStringLiteral("--style"), QString::number(kPerCharacterStyle),
+                         QStringLiteral("--colors"), kColours, QStringLiteral("--format"),
+                         QLatin1String(format), input});
+        if (!converter.waitForFinished(kTimeoutMs) || converter.exitCode() != 0)
+            return -1;
+    }
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The colours of the swatch but the preview's white background: what the text shows in.
+QSet<QRgb> textColours(const Raster& swatch)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < swatch.height(); ++y)
+        for (int x = 0; x < swatch.width(); ++x) {
+            const Colour c = swatch.pixel(x, y);
+            colours.insert(qRgb(redOf(c), greenOf(c), blueOf(c)));
+        }
+    colours.remove(qRgb(255, 255, 255));
+    return colours;
+}
+
+bool showsAnyOf(const QImage& image, const QSet<QRgb>& colours)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); ++x)
+            if (colours.contains(line[x] | 0xFF000000u))
+                return true;
+    }
+    return false;
+}
+
 int runOnce(qint64 size)
 {
     QTemporaryDir config;
@@ -251,10 +333,11 @@ int runOnce(qint64 size)
     const QString text = inputText(size);
     window.controls().inputPane->setPlainText(text);
     QTest::qWait(200);
-    const ConversionResult expected = convert(splitLines(window.controls().inputPane->text().toStdU16String()),
-                                              kPerCharacterStyle, window.swatch());
-    const QString bbCodeCount = QString::number(expected.bbCode.size());
-    const QString htmlCount = QString::number(expected.htmlTag.size());
+    const TextLengths expected =
+        lengthsOf(window.controls().inputPane->text(), kPerCharacterStyle, window.swatch());
+    const QString bbCodeCount = QString::number(expected.bbCode);
+    const QString htmlCount = QString::number(expected.htmlTag);
+    const QSet<QRgb> colours = textColours(window.swatch());
 
     StallWatch stalls;
     QElapsedTimer clock;
@@ -278,11 +361,24 @@ int runOnce(qint64 size)
             outputsNs = clock.nsecsElapsed();
     });
 
+    // The first screen in the text's colours, as the view's own pixels show it.
+    qint64 screenNs = -1;
+    QTimer screenPoll;
+    screenPoll.setInterval(15);
+    QObject::connect(&screenPoll, &QTimer::timeout, &window, [&] {
+        if (clicked && screenNs < 0 &&
+            showsAnyOf(window.controls().previewView->grab().toImage(), colours)) {
+            screenNs = clock.nsecsElapsed();
+            screenPoll.stop();
+        }
+    });
+
     const double pageCpuBefore = cpuSeconds(page->renderProcessPid());
     const qint64 pidBefore = page->renderProcessPid();
     const double treeCpuBefore = treeCpuSeconds();
     stalls.start();
     outputsPoll.start();
+    screenPoll.start();
     QTimer::singleShot(5, &window, [&] {
         clickEpochMs = double(QDateTime::currentMSecsSinceEpoch());
         clock.start();
@@ -294,16 +390,20 @@ int runOnce(qint64 size)
     });
     QElapsedTimer deadline;
     deadline.start();
-    while (!loaded && window.controls().previewView->message().isEmpty() && deadline.elapsed() < kTimeoutMs)
+    while (!loaded && window.controls().previewView->message().isEmpty() &&
+           deadline.elapsed() < kTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     if (!loaded && !window.controls().previewView->message().isEmpty()) {
         const qint64 messageNs = clock.nsecsElapsed();
         while (outputsNs < 0 && deadline.elapsed() < kTimeoutMs)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        std::printf("message shown after %.0f ms\n", double(messageNs) / 1e6);
-        std::printf("%-8lld %8.0f %8.0f   no preview: %s\n", static_cast<long long>(size),
-                    stalls.longestMs(), double(outputsNs) / 1e6,
-                    qPrintable(window.controls().previewView->message().simplified()));
+        const double readyMs = double(std::max(outputsNs, messageNs)) / 1e6;
+        const double blockedMs = stalls.longestMs();
+        stalls.stop();
+        std::printf("%-8lld %8.0f %8.0f   message after %.0f ms, no preview (%s); cli %.0f\n",
+                    static_cast<long long>(size), blockedMs, readyMs, double(messageNs) / 1e6,
+                    qPrintable(window.controls().previewView->message().simplified()),
+                    converterMs(window.controls().inputPane->text()));
         return 0;
     }
     if (!loaded) {
@@ -313,15 +413,16 @@ int runOnce(qint64 size)
     const double height =
         evaluate(page, QStringLiteral("document.documentElement.scrollHeight")).toDouble();
     laidOutNs = clock.nsecsElapsed();
-    const QString blocksWaiting = QStringLiteral(
-        "Array.from(document.body.children).filter(b => b.firstChild && "
-        "b.firstChild.nodeType === Node.COMMENT_NODE).length");
+    const QString blocksWaiting =
+        QStringLiteral("Array.from(document.body.children).filter(b => b.firstChild && "
+                       "b.firstChild.nodeType === Node.COMMENT_NODE).length");
     while (evaluate(page, blocksWaiting).toInt() > 0 && deadline.elapsed() < kTimeoutMs)
         QTest::qWait(10);
     const qint64 allInNs = clock.nsecsElapsed();
-    while (outputsNs < 0 && deadline.elapsed() < kTimeoutMs)
+    while ((outputsNs < 0 || screenNs < 0) && deadline.elapsed() < kTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     stalls.stop();
+    screenPoll.stop();
     outputsPoll.stop();
     const double blockedMs = stalls.longestMs();
     const qint64 pid = page->renderProcessPid();
@@ -361,8 +462,7 @@ int runOnce(qint64 size)
         fillClock.start();
         window.controls().outputTabs->setCurrentIndex(1);
     });
-    waitFor(
-        [&] { return fillClock.isValid() && bbCodeInEditor() == qint64(expected.bbCode.size()); });
+    waitFor([&] { return fillClock.isValid() && bbCodeInEditor() == expected.bbCode; });
     const qint64 fillMs = fillClock.elapsed();
     QTest::qWait(100);
     tabStalls.stop();
@@ -370,8 +470,8 @@ int runOnce(qint64 size)
     // Once more with the pane in view, from a text one line longer.
     const QString longer = text + QStringLiteral("one more line\n");
     window.controls().inputPane->setPlainText(longer);
-    const ConversionResult expectedAgain = convert(
-        splitLines(window.controls().inputPane->text().toStdU16String()), kPerCharacterStyle, window.swatch());
+    const TextLengths expectedAgain =
+        lengthsOf(window.controls().inputPane->text(), kPerCharacterStyle, window.swatch());
     QTest::qWait(200);
     StallWatch againStalls;
     againStalls.start();
@@ -390,8 +490,7 @@ int runOnce(qint64 size)
         againClock.start();
         window.controls().convertButton->click();
     });
-    waitFor(
-        [&] { return clickedAgain && bbCodeInEditor() == qint64(expectedAgain.bbCode.size()); });
+    waitFor([&] { return clickedAgain && bbCodeInEditor() == expectedAgain.bbCode; });
     QTest::qWait(100);
     againStalls.stop();
     waitFor([&] { return loadedAgain; });
@@ -399,12 +498,13 @@ int runOnce(qint64 size)
     const qint64 againLaidOutMs = againClock.elapsed();
 
     auto ms = [](qint64 ns) { return double(ns) / 1e6; };
-    std::printf("%-8lld %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.0f %8.0f %8.0f %8lld"
-                " %8.0f %8lld   (page height %.0f px)\n",
-                static_cast<long long>(size), blockedMs, ms(outputsNs), paintMs, ms(loadedNs),
-                ms(laidOutNs), ms(allInNs), pageCpu, treeCpu, peakMb, rssMb, tabStalls.longestMs(),
-                static_cast<long long>(fillMs), againStalls.longestMs(),
-                static_cast<long long>(againLaidOutMs), height);
+    const double cliMs = converterMs(longer);
+    std::printf("%-8lld %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.0f %8.0f %8.0f"
+                " %8lld %8.0f %8lld %8.0f   (page height %.0f px)\n",
+                static_cast<long long>(size), blockedMs, ms(outputsNs), paintMs, ms(screenNs),
+                ms(loadedNs), ms(laidOutNs), ms(allInNs), pageCpu, treeCpu, peakMb, rssMb,
+                tabStalls.longestMs(), static_cast<long long>(fillMs), againStalls.longestMs(),
+                static_cast<long long>(againLaidOutMs), cliMs, height);
     std::fflush(stdout);
     return 0;
 }
@@ -441,8 +541,10 @@ int main(int argc, char** argv)
     std::printf("%-8s", "bytes");
     for (const char* column : kColumns)
         std::printf(" %8s", column);
-    std::printf("\n%-8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s %8s\n", "", "ms",
-                "ms", "ms", "ms", "ms", "ms", "s", "s", "MB", "MB", "ms", "ms", "ms", "ms");
+    std::printf("\n%-8s", "");
+    for (const char* unit : kUnits)
+        std::printf(" %8s", unit);
+    std::printf("\n");
     std::fflush(stdout);
     int status = 0;
     for (qint64 size : sizes) {

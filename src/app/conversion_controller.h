@@ -50,9 +50,11 @@ public:
     // The outputs of the last conversion that finished.
     const ConversionOutputs& lastOutputs() const { return m_last; }
 
-    // For tests: the page limit and the input length from which work goes to another thread.
+    // For tests: the page limit, the input length from which work goes to another thread, and how
+    // long a conversion runs before it turns busy.
     void setPageLimit(std::size_t bytes) { m_pageLimit = bytes; }
     void setInBackgroundFrom(qsizetype length) { m_inBackgroundFrom = length; }
+    void setBusyDelay(int ms) { m_busyDelay.setInterval(ms); }
 
 signals:
     // The preview page has started (outputs.page), or is too large (outputs.pageTooLarge).

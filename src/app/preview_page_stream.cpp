@@ -1,5 +1,7 @@
 #include "app/preview_page_stream.h"
 
+#include "app/large_memory.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -16,7 +18,7 @@ std::shared_ptr<PreviewPageStream> PreviewPageStream::whole(std::string_view pag
 void PreviewPageStream::reserve(std::size_t bytes)
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_text.reserve(bytes);
+    ReserveInLargePages(m_text, bytes);
 }
 
 void PreviewPageStream::append(std::string_view text)

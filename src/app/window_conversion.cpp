@@ -1,8 +1,11 @@
 #include "app/window_conversion.h"
 
+#include "app/large_memory.h"
+
 #include "markup/conversion.h"
 #include "markup/lines.h"
 
+#include <future>
 #include <memory>
 #include <new>
 
@@ -11,8 +14,9 @@ namespace rainquill {
 WindowConversion::WindowConversion(const ConversionRequest& request,
                                    std::function<bool()> cancelled)
     : m_cancelled(std::move(cancelled)), m_styleIndex(request.styleIndex), m_swatch(request.swatch),
-      m_background(request.background), m_blocks(request.blocks),
-      m_lines(splitLines(request.input.toStdU16String()))
+      m_background(request.background), m_blocks(request.blocks), m_input(request.input),
+      m_lines(splitLineViews(std::u16string_view(reinterpret_cast<const char16_t*>(m_input.utf16()),
+                                                 std::size_t(m_input.size()))))
 {}
 
 void WindowConversion::checkCancelled() const
@@ -108,7 +112,7 @@ void WindowConversion::writePreview(
     std::string body;
     try {
         writeConversion(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, measure);
-        body.reserve(measure.bytes);
+        ReserveInLargePages(body, measure.bytes);
         page.reserve(previewPageInBlocksSize(measure.bytes, m_lines.size(), m_blocks));
     } catch (const BodyMeasure::TooLarge&) {
         out.pageTooLarge = true;
@@ -133,17 +137,88 @@ void WindowConversion::writePreview(
     out.previewBody = PaneText::fromLatin1(std::move(body));
 }
 
+namespace {
+
+// Texts from this length (UTF-16 units) on are written on two threads.
+constexpr std::size_t kWriteBesideFrom = std::size_t(1) << 22;
+
+// Appends one markup text to a string with room for all of it.
+class AppendMarkup final : public ConversionSink
+{
+public:
+    AppendMarkup(std::u16string& text, const std::function<void()>& checkCancelled)
+        : m_text(text), m_checkCancelled(checkCancelled)
+    {}
+
+    void writeMarkup(MarkupText, std::u16string_view piece) override
+    {
+        m_checkCancelled();
+        m_text.append(piece);
+    }
+    void writePreviewBody(std::string_view) override {}
+
+private:
+    std::u16string& m_text;
+    const std::function<void()>& m_checkCancelled;
+};
+
+// Adds up the length of each markup text, keeping none of it.
+class MarkupLengths final : public ConversionSink
+{
+public:
+    explicit MarkupLengths(const std::function<void()>& checkCancelled)
+        : m_checkCancelled(checkCancelled)
+    {}
+
+    void writeMarkup(MarkupText text, std::u16string_view piece) override
+    {
+        m_checkCancelled();
+        (text == kBbCodeText       ? bbCode
+         : text == kBbCodeHashText ? bbCodeHash
+                                   : htmlTag) += piece.size();
+    }
+    void writePreviewBody(std::string_view) override {}
+
+    std::size_t bbCode = 0;
+    std::size_t bbCodeHash = 0;
+    std::size_t htmlTag = 0;
+
+private:
+    const std::function<void()>& m_checkCancelled;
+};
+
+} // namespace
+
 void WindowConversion::writeMarkup(ConversionOutputs& out)
 {
-    // One text at a time, so that a conversion asked to stop stops between them.
-    ConversionResult result;
-    for (const MarkupText text : {kBbCodeText, kBbCodeHashText, kHtmlTagText}) {
-        checkCancelled();
-        convertTexts(m_lines, m_styleIndex, m_swatch, text, result);
+    const std::function<void()> check = [this] { checkCancelled(); };
+    constexpr unsigned kMarkup = kBbCodeText | kBbCodeHashText | kHtmlTagText;
+    // Measured first (a pass that writes nothing costs little) so that each text's room is taken
+    // at once, in large pages.
+    MarkupLengths lengths(check);
+    writeConversion(m_lines, m_styleIndex, m_swatch, kMarkup, lengths);
+    const auto write = [this, &check](MarkupText text, std::size_t length) {
+        std::u16string written;
+        ReserveInLargePages(written, length);
+        AppendMarkup sink(written, check);
+        writeConversion(m_lines, m_styleIndex, m_swatch, text, sink);
+        return PaneText(std::move(written));
+    };
+    // A long text's time goes mostly into touching fresh memory, which another core does as well:
+    // the HTML text, the longest, is written beside the other two.
+    const bool beside = lengths.htmlTag >= kWriteBesideFrom;
+    std::future<PaneText> html;
+    if (beside)
+        html = std::async(std::launch::async, write, kHtmlTagText, lengths.htmlTag);
+    try {
+        out.bbCode = write(kBbCodeText, lengths.bbCode);
+        out.bbCodeHash = write(kBbCodeHashText, lengths.bbCodeHash);
+    } catch (...) {
+        if (html.valid())
+            html.wait();
+        throw;
     }
-    out.bbCode = PaneText(std::move(result.bbCode));
-    out.bbCodeHash = PaneText(std::move(result.bbCodeHash));
-    out.htmlTag = PaneText(std::move(result.htmlTag));
+    out.htmlTag = beside ? html.get() : write(kHtmlTagText, lengths.htmlTag);
 }
 
 ConversionOutputs ConvertForWindow(const ConversionRequest& request, std::size_t pageLimit)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rainquill {
@@ -71,7 +72,8 @@ private:
     Raster m_swatch;
     Colour m_background;
     PreviewBlocks m_blocks;
-    std::vector<std::u16string> m_lines;
+    QString m_input; // the lines are views into it
+    std::vector<std::u16string_view> m_lines;
 };
 
 // Both steps at once, the page written whole. Makes a PreviewPageStream: run it on the thread that

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QTabBar>
 
+#include <memory>
 #include <optional>
 
 using namespace rainquill;
@@ -55,8 +56,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         const QString input = largeInput();
         window.controls().inputPane->setPlainText(input);
-        const ConversionResult expected =
-            convert(splitLines(window.controls().inputPane->text().toStdU16String()), 6, window.swatch());
+        const ConversionResult expected = convert(
+            splitLines(window.controls().inputPane->text().toStdU16String()), 6, window.swatch());
         const QString bbCode = QString::fromStdU16String(expected.bbCode);
         const QString bbCodeHash = QString::fromStdU16String(expected.bbCodeHash);
         const QString html = QString::fromStdU16String(expected.htmlTag);
@@ -65,14 +66,16 @@ private slots:
         QVERIFY(window.isConverting()); // the window is free meanwhile
         QTRY_VERIFY_WITH_TIMEOUT(!window.isConverting(), 60000);
 
-        const QStringList counts{window.controls().statusBar->panelText(3), window.controls().statusBar->panelText(4),
+        const QStringList counts{window.controls().statusBar->panelText(3),
+                                 window.controls().statusBar->panelText(4),
                                  window.controls().statusBar->panelText(6)};
         QCOMPARE(counts,
                  (QStringList{QString::number(bbCode.size()), QString::number(bbCodeHash.size()),
                               QString::number(html.size())}));
         QCOMPARE(window.controls().bbcodePane->text(), bbCode);
         QCOMPARE(window.previewBody(), QString::fromStdString(expected.previewBody));
-        for (TextPane* pane : {window.controls().bbcodePane, window.controls().bbcodeHashPane, window.controls().htmlPane})
+        for (TextPane* pane : {window.controls().bbcodePane, window.controls().bbcodeHashPane,
+                               window.controls().htmlPane})
             QVERIFY(pane->isFilling()); // none of them shown yet
         QVERIFY(window.controls().convertButton->isEnabled());
 
@@ -116,13 +119,13 @@ private slots:
         emit window.controls().styleList->activated(1);
         QTRY_VERIFY_WITH_TIMEOUT(!window.isConverting(), 60000);
 
-        const ConversionResult expected =
-            convert(splitLines(window.controls().inputPane->text().toStdU16String()), 1, window.swatch());
+        const ConversionResult expected = convert(
+            splitLines(window.controls().inputPane->text().toStdU16String()), 1, window.swatch());
         QCOMPARE(window.controls().htmlPane->text(), QString::fromStdU16String(expected.htmlTag));
         // The page in view is the later conversion's too, not the one it replaced.
         QCOMPARE(window.controls().previewView->lastPage(),
-                 QByteArray::fromStdString(previewPageInBlocks(expected.previewBody, kWhite,
-                                                               window.controls().previewView->pageBlocks())));
+                 QByteArray::fromStdString(previewPageInBlocks(
+                     expected.previewBody, kWhite, window.controls().previewView->pageBlocks())));
         QVERIFY(window.controls().statusBar->busyText().isEmpty());
         QList<int> enabled;
         for (int slot = 1; slot <= 6; ++slot) {
@@ -130,10 +133,108 @@ private slots:
                 enabled << slot;
         }
         QCOMPARE(enabled, (QList<int>{1, 4}));
-        for (QWidget* control :
-             std::initializer_list<QWidget*>{window.controls().convertButton, window.controls().clearButton,
-                                             window.controls().styleList, window.controls().backgroundButton})
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 window.controls().convertButton, window.controls().clearButton,
+                 window.controls().styleList, window.controls().backgroundButton})
             QVERIFY(control->isEnabled());
+    }
+
+    // While a long conversion runs, the controls that would start another one are held and the
+    // status bar says why; afterwards each is as it was.
+    void controlsHeldWhileBusy()
+    {
+        m_folder->writeStore(kColourfulStore);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const WindowControls& c = window.controls();
+        const QList<QWidget*> held{
+            c.convertButton, c.clearButton,   c.styleList,     c.backgroundButton, c.slotButton(1),
+            c.slotButton(2), c.slotButton(3), c.slotButton(4), c.slotButton(5),    c.slotButton(6)};
+        QList<bool> before;
+        for (QWidget* control : held)
+            before << control->isEnabled();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        c.convertButton->setFocus();
+        QVERIFY(c.convertButton->hasFocus());
+
+        window.conversions().setBusyDelay(0);
+        QList<bool> whileBusy;
+        QString busyText;
+        bool inputOpen = false;
+        bool focusKept = false;
+        connect(&window.conversions(), &ConversionController::busyChanged, this, [&](bool busy) {
+            if (!busy)
+                return;
+            for (QWidget* control : held)
+                whileBusy << control->isEnabled();
+            busyText = c.statusBar->busyText();
+            inputOpen = c.inputPane->isEnabled();
+            focusKept = window.hasFocus();
+        });
+        c.inputPane->setPlainText(largeInput());
+        c.convertButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isConverting(), 60000);
+
+        QCOMPARE(whileBusy, QList<bool>(held.size(), false));
+        QCOMPARE(busyText, QStringLiteral("正在转换…"));
+        QVERIFY(inputOpen);
+        QVERIFY(focusKept);
+        QList<bool> after;
+        for (QWidget* control : held)
+            after << control->isEnabled();
+        QCOMPARE(after, before);
+        QVERIFY(c.statusBar->busyText().isEmpty());
+        QVERIFY(c.convertButton->hasFocus());
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    // Closed while a conversion runs: the settings are saved and the window goes.
+    void closingDuringAConversion()
+    {
+        m_folder->writeStore(kColourfulStore);
+        auto window = std::make_unique<MainWindow>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->setButtonColour(window->slotButton(1), 0x123456);
+        QString input;
+        for (int i = 0; i < 30; ++i)
+            input += largeInput();
+        window->controls().inputPane->setPlainText(input);
+        window->controls().convertButton->click();
+        QVERIFY(window->isConverting());
+        QVERIFY(window->close());
+        window.reset();
+        QVERIFY(m_folder->readStore().contains("Color1=" + QByteArray::number(0x123456) + '\n'));
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    }
+
+    // A pane in view still taking the last conversion's text takes the next one's instead.
+    void convertingAgainWhileAPaneFills()
+    {
+        m_folder->writeStore(kColourfulStore);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const WindowControls& c = window.controls();
+        c.outputTabs->setCurrentIndex(WindowControls::BbCodePage);
+        c.inputPane->setPlainText(largeInput() + largeInput());
+        c.convertButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isConverting(), 60000);
+        QVERIFY(c.bbcodePane->isFilling());
+
+        c.styleList->setCurrentIndex(4);
+        emit c.styleList->activated(4);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isConverting() && !c.bbcodePane->isFilling(), 60000);
+        const ConversionResult expected =
+            convert(splitLines(c.inputPane->text().toStdU16String()), 4, window.swatch());
+        QCOMPARE(c.bbcodePane->text(), QString::fromStdU16String(expected.bbCode));
+        QCOMPARE(c.bbcodePane->toPlainText(),
+                 QString::fromStdU16String(expected.bbCode)
+                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(c.statusBar->panelText(WindowControls::BbCodeCount),
+                 QString::number(expected.bbCode.size()));
     }
 };
 

@@ -132,8 +132,7 @@ void scrollToEnd(PreviewView& browser)
 Raster swatchOf(int style)
 {
     Raster swatch(kSwatchSide, kSwatchSide);
-    paintStyle(style, swatch,
-                        {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0x808000});
+    paintStyle(style, swatch, {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0x808000});
     return swatch;
 }
 
@@ -197,16 +196,19 @@ private slots:
 
         const ConversionResult result =
             convert(splitLines(input.toStdU16String()), 6, window.swatch());
-        const std::string expected =
-            previewPageInBlocks(result.previewBody, background, window.controls().previewView->pageBlocks());
+        const std::string expected = previewPageInBlocks(
+            result.previewBody, background, window.controls().previewView->pageBlocks());
         QCOMPARE(window.controls().previewView->lastPage(), QByteArray::fromStdString(expected));
-        QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(window.controls().previewView->lastPageUrl()), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(window.controls().previewView->lastPageUrl()),
+                                 20000);
         // Shown as text, never as markup.
-        QCOMPARE(evaluate(window.controls().previewView, QStringLiteral("document.body.innerText")).toString(),
+        QCOMPARE(evaluate(window.controls().previewView, QStringLiteral("document.body.innerText"))
+                     .toString(),
                  QStringLiteral("a<b&c\n</body><i>x\n"));
-        const QPoint farCorner(window.controls().previewView->width() - 20, window.controls().previewView->height() - 20);
-        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(window.controls().previewView, farCorner), ToQColor(background),
-                                  20000);
+        const QPoint farCorner(window.controls().previewView->width() - 20,
+                               window.controls().previewView->height() - 20);
+        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(window.controls().previewView, farCorner),
+                                  ToQColor(background), 20000);
     }
 
     void largePageShowsWhole()
@@ -417,7 +419,8 @@ private slots:
             first += QStringLiteral("&#65;");
         page->append("<body bgcolor=FFFFFF>\r\n<div>" + first.toStdString() + "</div>");
         const auto shownText = [&] {
-            return evaluate(&browser, QStringLiteral("document.body ? document.body.innerText : ''"))
+            return evaluate(&browser,
+                            QStringLiteral("document.body ? document.body.innerText : ''"))
                 .toString()
                 .trimmed();
         };

@@ -52,7 +52,8 @@ QWidget* eyedropperWindow()
 struct Outputs
 {
     explicit Outputs(const MainWindow& window)
-        : bbCode(window.controls().bbcodePane->text()), bbCodeHash(window.controls().bbcodeHashPane->text()),
+        : bbCode(window.controls().bbcodePane->text()),
+          bbCodeHash(window.controls().bbcodeHashPane->text()),
           html(window.controls().htmlPane->text()), page(window.controls().previewView->lastPage()),
           swatch(window.swatch())
     {}
@@ -133,6 +134,8 @@ private slots:
     void severalPicksInARow();
     void refusedGrabRestoresMainWindow();
     void closingDuringPickEndsPickAndProgram();
+    void secondPressDuringAPickChangesNothing();
+    void destroyingTheWindowEndsARunningPick();
 
 private:
     // One whole gesture on `button`, released at `target`; waits for the pick to end.
@@ -213,11 +216,12 @@ void TestPickEndToEnd::slotPickRefreshesSwatchOutputsAndSettings()
     // from.
     QCOMPARE(m_window->swatch().pixel(0, 0), kRootColour);
     const QString rootText = QString::fromLatin1(colourText(kRootColour));
-    QVERIFY(m_window->controls().bbcodePane->text().startsWith(QStringLiteral("[color=%1]a").arg(rootText)));
-    QVERIFY(
-        m_window->controls().bbcodeHashPane->text().startsWith(QStringLiteral("[color=#%1]a").arg(rootText)));
-    QVERIFY(
-        m_window->controls().htmlPane->text().startsWith(QStringLiteral("<font color=#%1>a").arg(rootText)));
+    QVERIFY(m_window->controls().bbcodePane->text().startsWith(
+        QStringLiteral("[color=%1]a").arg(rootText)));
+    QVERIFY(m_window->controls().bbcodeHashPane->text().startsWith(
+        QStringLiteral("[color=#%1]a").arg(rootText)));
+    QVERIFY(m_window->controls().htmlPane->text().startsWith(
+        QStringLiteral("<font color=#%1>a").arg(rootText)));
     QVERIFY(m_window->controls().previewView->lastPage().contains(colourText(kRootColour)));
 
     QVERIFY(m_window->isVisible());
@@ -250,8 +254,8 @@ void TestPickEndToEnd::backgroundPickChangesTheBackgroundOnly()
     QTRY_COMPARE(eyedropperWindow(), nullptr);
 
     m_window->controls().convertButton->click();
-    QVERIFY(m_window->controls().previewView->lastPage().startsWith(
-        "<body bgcolor=" + colourText(kRootColour)));
+    QVERIFY(m_window->controls().previewView->lastPage().startsWith("<body bgcolor=" +
+                                                                    colourText(kRootColour)));
 }
 
 void TestPickEndToEnd::severalPicksInARow()
@@ -335,6 +339,48 @@ void TestPickEndToEnd::closingDuringPickEndsPickAndProgram()
     QTest::qWait(300);
     QVERIFY(!m_window->isVisible());
     QCOMPARE(slotColour(m_window->slotButton(1)), rgb(255, 0, 0));
+}
+
+void TestPickEndToEnd::secondPressDuringAPickChangesNothing()
+{
+    const Colour slot3Before = slotColour(m_window->slotButton(3));
+    QVERIFY(pressRightAt(
+        m_window->slotButton(1)->mapToGlobal(m_window->slotButton(1)->rect().center())));
+    QTRY_VERIFY(EyedropperWindow::current() && EyedropperWindow::current()->isVisible());
+    const QPointer<EyedropperWindow> eyedropper = EyedropperWindow::current();
+
+    // Another right press (a colour button that still had it queued, say) while the pick runs.
+    m_window->colourButtonPressed(m_window->slotButton(3), Qt::RightButton);
+    QCOMPARE(EyedropperWindow::current(), eyedropper.data());
+    QCOMPARE(m_window->pickTarget(), m_window->slotButton(1));
+
+    const QPoint target = overDesktop();
+    QVERIFY(moveTo(target));
+    QTRY_COMPARE(EyedropperWindow::current()->pos(), target);
+    QVERIFY(releaseRight());
+    QTRY_VERIFY(!EyedropperWindow::current());
+    QCOMPARE(slotColour(m_window->slotButton(1)), kRootColour);
+    QCOMPARE(slotColour(m_window->slotButton(3)), slot3Before);
+}
+
+void TestPickEndToEnd::destroyingTheWindowEndsARunningPick()
+{
+    OtherClient other;
+    QVERIFY(pressRightAt(
+        m_window->slotButton(1)->mapToGlobal(m_window->slotButton(1)->rect().center())));
+    QTRY_VERIFY(EyedropperWindow::current() && EyedropperWindow::current()->isVisible());
+    const QPointer<EyedropperWindow> eyedropper = EyedropperWindow::current();
+    QVERIFY(!other.canTakePointer());
+
+    m_window.reset();
+    QCOMPARE(EyedropperWindow::current(), nullptr);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(other.canTakePointer());
+    QTRY_VERIFY(eyedropper.isNull());
+
+    // The release that ends the gesture reaches no window.
+    QVERIFY(releaseRight());
+    QCoreApplication::processEvents();
 }
 
 RAINQUILL_APP_TEST_MAIN(TestPickEndToEnd)

@@ -211,7 +211,8 @@ void TestPortalPick::pickedColourIsApplied()
     QFETCH(PortalColour, answer);
     QFETCH(Colour, expected);
 
-    ColourButton* button = slot ? m_window->slotButton(slot) : m_window->controls().backgroundButton;
+    ColourButton* button =
+        slot ? m_window->slotButton(slot) : m_window->controls().backgroundButton;
     const Outputs before(*m_window);
     if (answerBeforeReply)
         m_portal->answerBeforeReply = StandInPortal::picked(answer);

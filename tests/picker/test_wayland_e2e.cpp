@@ -71,9 +71,11 @@ void TestWaylandEndToEnd::startConvertAndPick()
     window.controls().inputPane->setPlainText(QStringLiteral("abc"));
     window.controls().convertButton->click();
     const QString red = colourText(rgb(255, 0, 0));
-    QVERIFY(window.controls().bbcodePane->text().startsWith(QStringLiteral("[color=%1]a").arg(red)));
+    QVERIFY(
+        window.controls().bbcodePane->text().startsWith(QStringLiteral("[color=%1]a").arg(red)));
     QTRY_VERIFY_WITH_TIMEOUT(loads.contains(QVariantList{true}) &&
-                                 window.controls().previewView->url() == window.controls().previewView->lastPageUrl(),
+                                 window.controls().previewView->url() ==
+                                     window.controls().previewView->lastPageUrl(),
                              30000);
 
     // The about window opens over it and closes.

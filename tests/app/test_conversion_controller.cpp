@@ -1,0 +1,189 @@
+#include "app/conversion_controller.h"
+#include "app_test_support.h"
+#include "markup/conversion.h"
+#include "markup/lines.h"
+#include "markup/preview_page.h"
+#include "swatch/renderers.h"
+
+#include <memory>
+
+using namespace rainquill;
+
+namespace {
+
+Raster colourfulSwatch(int style)
+{
+    Raster swatch(kSwatchSide, kSwatchSide, kBlack);
+    paintStyle(style, swatch, {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFFFFFF, 0x800080});
+    return swatch;
+}
+
+ConversionRequest request(const QString& input, int style)
+{
+    ConversionRequest r;
+    r.input = input;
+    r.styleIndex = style;
+    r.swatch = colourfulSwatch(style);
+    return r;
+}
+
+// Long enough to go to another thread.
+QString largeInput(int lines = 4000)
+{
+    QString text;
+    for (int line = 0; line < lines; ++line)
+        text += QStringLiteral("line %1, 中文字 and \U0001F600 e\u0301\r\n").arg(line);
+    return text;
+}
+
+// What the controller reports, in order.
+struct Reports
+{
+    explicit Reports(ConversionController& controller)
+    {
+        QObject::connect(&controller, &ConversionController::previewReady,
+                         [this](const ConversionOutputs& o) { order << "preview", previews << o; });
+        QObject::connect(&controller, &ConversionController::textsReady,
+                         [this](const ConversionOutputs& o) { order << "texts", texts << o; });
+        QObject::connect(&controller, &ConversionController::busyChanged,
+                         [this](bool busy) { order << (busy ? "busy" : "free"); });
+    }
+
+    QStringList order;
+    QList<ConversionOutputs> previews;
+    QList<ConversionOutputs> texts;
+};
+
+void compareWithEngine(const ConversionOutputs& outputs, const ConversionRequest& r)
+{
+    const ConversionResult expected =
+        convert(splitLines(r.input.toStdU16String()), r.styleIndex, r.swatch);
+    QCOMPARE(outputs.bbCode.toQString(), QString::fromStdU16String(expected.bbCode));
+    QCOMPARE(outputs.bbCodeHash.toQString(), QString::fromStdU16String(expected.bbCodeHash));
+    QCOMPARE(outputs.htmlTag.toQString(), QString::fromStdU16String(expected.htmlTag));
+    QCOMPARE(outputs.previewBody.toQString(), QString::fromStdString(expected.previewBody));
+    QVERIFY(outputs.page);
+    QVERIFY(outputs.page->isFinished());
+    QCOMPARE(outputs.page->text(),
+             previewPageInBlocks(expected.previewBody, r.background, r.blocks));
+}
+
+} // namespace
+
+class TestConversionController : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shortInputConvertsAtOnce()
+    {
+        ConversionController controller;
+        Reports reports(controller);
+        const ConversionRequest r = request(QStringLiteral("ab\r\n\r\nc<&"), 6);
+        controller.convert(r);
+        QVERIFY(!controller.isConverting());
+        QCOMPARE(reports.order, (QStringList{"preview", "texts"}));
+        compareWithEngine(reports.texts.first(), r);
+        compareWithEngine(controller.lastOutputs(), r);
+    }
+
+    // Preview first, the texts when all is written; busy in between once the work takes long.
+    void longInputConvertsOnAnotherThread()
+    {
+        ConversionController controller;
+        controller.setBusyDelay(0);
+        Reports reports(controller);
+        const ConversionRequest r = request(largeInput(), 6);
+        controller.convert(r);
+        QVERIFY(controller.isConverting());
+        QVERIFY(reports.order.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isConverting(), 60000);
+        QCOMPARE(reports.order.size(), 4);
+        const auto at = [&reports](const char* report) { return reports.order.indexOf(report); };
+        QVERIFY(at("busy") >= 0 && at("busy") < at("free"));
+        QVERIFY(at("preview") >= 0 && at("preview") < at("free"));
+        QCOMPARE(at("texts"), 3);
+        QVERIFY(!controller.isBusy());
+        QCOMPARE(reports.previews.first().page, reports.texts.first().page);
+        compareWithEngine(reports.texts.first(), r);
+    }
+
+    // Asked again while one runs: the running one stops and reports nothing, the new one follows.
+    void laterRequestReplacesTheRunningOne()
+    {
+        ConversionController controller;
+        Reports reports(controller);
+        controller.convert(request(largeInput(8000), 6));
+        const ConversionRequest later = request(largeInput(3000), 1);
+        controller.convert(later);
+        QTRY_VERIFY_WITH_TIMEOUT(reports.texts.size() == 1, 60000);
+        QVERIFY(!controller.isConverting());
+        QCOMPARE(reports.previews.size(), 1);
+        compareWithEngine(reports.texts.first(), later);
+        QCOMPARE(reports.previews.first().page, reports.texts.first().page);
+    }
+
+    // Too large a page is neither built nor its body kept; the panes' texts are made all the same.
+    void tooLargePageIsNotBuilt_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::newRow("at once") << QStringLiteral("abc\r\ndef");
+        QTest::newRow("on another thread") << largeInput();
+    }
+    void tooLargePageIsNotBuilt()
+    {
+        QFETCH(QString, input);
+        ConversionController controller;
+        controller.setPageLimit(20);
+        Reports reports(controller);
+        const ConversionRequest r = request(input, 6);
+        controller.convert(r);
+        QTRY_VERIFY_WITH_TIMEOUT(reports.texts.size() == 1, 60000);
+        for (const ConversionOutputs& o : {reports.previews.first(), reports.texts.first()}) {
+            QVERIFY(o.pageTooLarge);
+            QVERIFY(!o.page);
+            QVERIFY(o.previewBody.isEmpty());
+        }
+        const ConversionResult expected =
+            convert(splitLines(r.input.toStdU16String()), r.styleIndex, r.swatch);
+        QCOMPARE(reports.texts.first().htmlTag.toQString(),
+                 QString::fromStdU16String(expected.htmlTag));
+    }
+
+    // A failure of the work is shown like any failure of a handler, and the next conversion runs.
+    void failureOfTheWorkIsShown()
+    {
+        ShownBoxes boxes;
+        ConversionController controller;
+        controller.setBusyDelay(0);
+        Reports reports(controller);
+        ConversionRequest broken = request(largeInput(), 6);
+        broken.swatch = Raster(0, 0); // nothing to sample from
+        controller.convert(broken);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isConverting(), 60000);
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        QVERIFY(reports.texts.isEmpty());
+        QVERIFY(!controller.isBusy());
+
+        const ConversionRequest r = request(largeInput(), 6);
+        controller.convert(r);
+        QTRY_VERIFY_WITH_TIMEOUT(reports.texts.size() == 1, 60000);
+        compareWithEngine(reports.texts.first(), r);
+    }
+
+    // Gone while the work runs: the work stops, nothing is reported.
+    void destroyedWhileConverting()
+    {
+        auto controller = std::make_unique<ConversionController>();
+        Reports reports(*controller);
+        controller->convert(request(largeInput(40000), 6));
+        QVERIFY(controller->isConverting());
+        controller.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(reports.texts.isEmpty());
+    }
+};
+
+RAINQUILL_APP_TEST_MAIN(TestConversionController)
+
+#include "test_conversion_controller.moc"
