@@ -34,39 +34,47 @@ constexpr int kDescriptionMargin = 2;
 // entering from the right behind a run of ideographic spaces and leaving a run behind it.
 constexpr int kLeadingSpaces = 43;
 constexpr int kTrailingSpaces = 35;
-const QString kQuotation = QStringLiteral(
-    "蒹葭苍苍，白露为霜。所谓伊人，在水一方。溯洄从之，道阻且长。溯游从之，宛在水中央。");
-const QString kQuotationSource = QStringLiteral("（出自《诗经》〈蒹葭〉篇）");
 constexpr QChar kIdeographicSpace(0x3000);
 
-const QString& scrollingLine()
+QString quotation()
 {
-    static const QString line = QString(kLeadingSpaces, kIdeographicSpace) + kQuotation +
-                                kQuotationSource + QString(kTrailingSpaces, kIdeographicSpace);
-    return line;
+    return AboutDialog::tr(
+        "蒹葭苍苍，白露为霜。所谓伊人，在水一方。溯洄从之，道阻且长。溯游从之，宛在水中央。");
+}
+
+QString quotationSource()
+{
+    return AboutDialog::tr("（出自《诗经》〈蒹葭〉篇）");
+}
+
+QString scrollingLine()
+{
+    return QString(kLeadingSpaces, kIdeographicSpace) + quotation() + quotationSource() +
+           QString(kTrailingSpaces, kIdeographicSpace);
 }
 
 // The last position shows the line's last character, then the next tick starts over from 0.
 int lastScrollPosition()
 {
-    return kLeadingSpaces + int(kQuotation.size() + kQuotationSource.size()) - 1;
+    return kLeadingSpaces + int(quotation().size() + quotationSource().size()) - 1;
 }
 
-const QStringList kDescription = {
-    QStringLiteral("　　这是一套可以将文字变成五彩"),
-    QStringLiteral("缤纷的渐变彩色文字，有七种型态"),
-    QStringLiteral("可选，颜色可自由搭配，按鼠标左"),
-    QStringLiteral("键打开颜色对话框让您选色；按鼠"),
-    QStringLiteral("标右键则是直接从萤幕上选色，且"),
-    QStringLiteral("即时预览，并直接产生论坛采用的"),
-    QStringLiteral("BB CODE 及做网页用的 HTML TAG"),
-    QStringLiteral("两种标籤语法供应用，美化网页，"),
-    QStringLiteral("还能选择预览的背景颜色唷～希望"),
-    QStringLiteral("各位能够善加利用 ^_^"),
-};
+// Ten lines, each as wide as the box.
+QString description()
+{
+    return AboutDialog::tr("　　这是一套可以将文字变成五彩\n"
+                           "缤纷的渐变彩色文字，有七种型态\n"
+                           "可选，颜色可自由搭配，按鼠标左\n"
+                           "键打开颜色对话框让您选色；按鼠\n"
+                           "标右键则是直接从萤幕上选色，且\n"
+                           "即时预览，并直接产生论坛采用的\n"
+                           "BB CODE 及做网页用的 HTML TAG\n"
+                           "两种标籤语法供应用，美化网页，\n"
+                           "还能选择预览的背景颜色唷～希望\n"
+                           "各位能够善加利用 ^_^");
+}
 
 const QString kTranslator = QStringLiteral("许青禾");
-const QString kCountry = QStringLiteral("新加坡");
 const QString kSchool = QStringLiteral("雨川高级中学");
 const QString kSchoolUrl = QStringLiteral("https://yuchuan-school.example.org/");
 const QString kContributor = QStringLiteral("周以安");
@@ -93,8 +101,8 @@ QUrl mailLink()
     const QString recipient = QString::fromUtf8(kAuthorName) + QStringLiteral(" <") + kMailUser +
                               QLatin1Char('@') + QString::fromUtf8(kCreditDomain) +
                               QLatin1Char('>');
-    const QString subject =
-        QStringLiteral("[") + QString::fromUtf8(kApplicationTitle) + QStringLiteral(" 意见回馈]");
+    const QString subject = QStringLiteral("[") + QString::fromUtf8(kApplicationTitle) + u' ' +
+                            AboutDialog::tr("意见回馈") + QStringLiteral("]");
     // Encoded by hand so the display name, the angle brackets and the bracketed subject reach
     // the mail program as they are, whatever QUrl would otherwise leave bare.
     return QUrl::fromEncoded("mailto:" + QUrl::toPercentEncoding(recipient, "@") +
@@ -123,10 +131,10 @@ AboutDialog::UrlOpener& urlOpener()
 // pixels of frame on every side around the banner it holds.
 class BevelPanel : public QWidget
 {
-  public:
+public:
     using QWidget::QWidget;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -136,7 +144,7 @@ class BevelPanel : public QWidget
         drawBevel(painter, rect().adjusted(2, 2, -2, -2), shadow, light);
     }
 
-  private:
+private:
     static void drawBevel(QPainter& painter, const QRect& r, const QColor& topLeft,
                           const QColor& bottomRight)
     {
@@ -154,13 +162,13 @@ class BevelPanel : public QWidget
 // edge of the strip cuts the ideographs.
 class StripLabel : public QLabel
 {
-  public:
+public:
     StripLabel(const QString& text, QWidget* parent) : QLabel(text, parent)
     {
         setTextFormat(Qt::PlainText);
     }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
@@ -172,7 +180,6 @@ class StripLabel : public QLabel
     }
 };
 
-
 } // namespace
 
 AboutDialog::AboutDialog(QWidget* parent)
@@ -181,7 +188,7 @@ AboutDialog::AboutDialog(QWidget* parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("aboutDialog"));
-    setWindowTitle(QStringLiteral("关于这套软体..."));
+    setWindowTitle(tr("关于这套软体..."));
     setModal(true);
     setFixedSize(kClientWidth, kClientHeight);
     setFont(WindowFont());
@@ -217,20 +224,20 @@ void AboutDialog::createControls()
         return l;
     };
 
-    label("nameCaption", QStringLiteral("软体名称："), 16, 16);
+    label("nameCaption", tr("软体名称："), 16, 16);
     label("programName", QStringLiteral("Brindlebox"), 80, 12, kBlue, true, kTitlePixels);
-    label("programKind", QStringLiteral("文字美化工具"), 160, 16, kGrey);
-    label("versionCaption", QStringLiteral("软体版本："), 16, 40);
+    label("programKind", tr("文字美化工具"), 160, 16, kGrey);
+    label("versionCaption", tr("软体版本："), 16, 40);
     label("versionNumber", QStringLiteral("1.1"), 80, 40, kRed, true);
-    label("editionName", QStringLiteral("(专业版)"), 112, 40, kTeal, true);
-    label("natureCaption", QStringLiteral("软体性质："), 16, 64);
-    label("translatorCaption", QStringLiteral("简体中文："), 16, 88);
+    label("editionName", tr("(专业版)"), 112, 40, kTeal, true);
+    label("natureCaption", tr("软体性质："), 16, 64);
+    label("translatorCaption", tr("简体中文："), 16, 88);
     label("translatorName", kTranslator, 80, 88, kNavy);
-    label("descriptionCaption", QStringLiteral("软体简介："), 16, 112);
+    label("descriptionCaption", tr("软体简介："), 16, 112);
 
     auto* description = new QPlainTextEdit(this);
     description->setObjectName(QStringLiteral("description"));
-    description->setAccessibleName(QStringLiteral("软体简介"));
+    description->setAccessibleName(tr("软体简介"));
     description->setFrameShape(QFrame::NoFrame);
     description->setReadOnly(true);
     description->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -251,35 +258,35 @@ void AboutDialog::createControls()
         p.setColor(QPalette::Base, kLight3D);
         description->setPalette(p);
     }
-    description->setPlainText(kDescription.join(QLatin1Char('\n')));
+    description->setPlainText(::rainquill::description());
 
-    label("authorCaption", QStringLiteral("作者："), 248, 16);
+    label("authorCaption", tr("作者："), 248, 16);
     QLabel* author = label("authorLink", QString::fromUtf8(kAuthorName), 312, 16, kFuchsia, true);
-    author->setToolTip(QStringLiteral("若有发现程式臭虫或有良好的建议，请来信^_^"));
+    author->setToolTip(tr("若有发现程式臭虫或有良好的建议，请来信^_^"));
     makeLink(author, &AboutDialog::mailAuthor);
-    label("countryCaption", QStringLiteral("国籍："), 248, 40);
-    label("countryName", kCountry, 312, 40, kRed);
-    label("schoolCaption", QStringLiteral("就读学校："), 248, 64);
+    label("countryCaption", tr("国籍："), 248, 40);
+    label("countryName", tr("新加坡"), 312, 40, kRed);
+    label("schoolCaption", tr("就读学校："), 248, 64);
     makeLink(label("schoolLink", kSchool, 312, 64, kTeal), &AboutDialog::openSchoolSite);
-    label("thanksCaption", QStringLiteral("特别感谢："), 248, 88);
-    label("developmentCaption", QStringLiteral("协助开发："), 272, 112);
+    label("thanksCaption", tr("特别感谢："), 248, 88);
+    label("developmentCaption", tr("协助开发："), 272, 112);
     label("developmentHelper", kContributor, 336, 112, kBlue, true);
-    label("testingCaption", QStringLiteral("协助测试："), 272, 136, kBlack);
+    label("testingCaption", tr("协助测试："), 272, 136, kBlack);
     label("tester1", kTesters[0], 336, 136, kPurple, true);
     label("tester2", kTesters[1], 400, 136, kPurple, true);
     label("tester3", kTesters[2], 336, 160, kPurple, true);
     label("tester4", kTesters[3], 400, 160, kPurple, true);
 
-    label("forum1Caption", QStringLiteral("发布论坛１："), 16, 184);
+    label("forum1Caption", tr("发布论坛１："), 16, 184);
     makeHoverLink(label("forum1Name", QString::fromUtf8(kForum1Name), 96, 184, kBlue),
                   &AboutDialog::openForum1);
-    label("forum1AddressCaption", QStringLiteral("论坛位址："), 16, 200);
+    label("forum1AddressCaption", tr("论坛位址："), 16, 200);
     makeHoverLink(label("forum1Address", addressText(kForum1Url), 80, 200, kGreen),
                   &AboutDialog::openForum1);
-    label("forum2Caption", QStringLiteral("发布论坛２："), 248, 184);
+    label("forum2Caption", tr("发布论坛２："), 248, 184);
     makeHoverLink(label("forum2Name", QString::fromUtf8(kForum2Name), 328, 184, kBlue),
                   &AboutDialog::openForum2);
-    label("forum2AddressCaption", QStringLiteral("论坛位址："), 248, 200);
+    label("forum2AddressCaption", tr("论坛位址："), 248, 200);
     makeHoverLink(label("forum2Address", addressText(kForum2Url), 320, 200, kGreen),
                   &AboutDialog::openForum2);
 
@@ -287,11 +294,11 @@ void AboutDialog::createControls()
                          const char* forum, int left, int top, int width, int height) {
         auto* panel = new BevelPanel(this);
         panel->setObjectName(QLatin1String(panelName));
-        panel->setAccessibleName(QString::fromUtf8(forum) + QStringLiteral("横幅框"));
+        panel->setAccessibleName(QString::fromUtf8(forum) + tr("横幅框"));
         panel->setGeometry(left, top, width, height);
         auto* image = new QLabel(panel);
         image->setObjectName(QLatin1String(imageName));
-        image->setAccessibleName(QString::fromUtf8(forum) + QStringLiteral("横幅"));
+        image->setAccessibleName(QString::fromUtf8(forum) + tr("横幅"));
         const QPixmap picture(resource);
         image->setPixmap(picture);
         image->setGeometry(3, 3, width - 6, height - 6);
@@ -306,10 +313,10 @@ void AboutDialog::createControls()
              &AboutDialog::openForum2);
 
     // Drawn from the left edge and cut at the right one; only its front part is ever visible.
-    m_scrollingLine = new StripLabel(kQuotation, this);
+    m_scrollingLine = new StripLabel(quotation(), this);
     m_scrollingLine->setObjectName(QStringLiteral("scrollingLine"));
     // Named once, not after each step of the scrolling.
-    m_scrollingLine->setAccessibleName(kQuotation + kQuotationSource);
+    m_scrollingLine->setAccessibleName(quotation() + quotationSource());
     QPalette maroon = m_scrollingLine->palette();
     maroon.setColor(QPalette::WindowText, kMaroon);
     m_scrollingLine->setPalette(maroon);

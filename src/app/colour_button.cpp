@@ -28,8 +28,7 @@ void ColourButton::setPurpose(const QString& purpose)
 
 void ColourButton::nameAfterColour()
 {
-    setAccessibleName(m_purpose + QStringLiteral("：") +
-                      QString::fromStdString(ColourText(m_colour)));
+    setAccessibleName(m_purpose + tr("：") + QString::fromStdString(ColourText(m_colour)));
 }
 
 void ColourButton::mousePressEvent(QMouseEvent* event)

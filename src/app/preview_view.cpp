@@ -23,8 +23,6 @@ namespace {
 
 const QByteArray kPreviewScheme = QByteArrayLiteral("rainquill-preview");
 
-const char* const kPageProcessEnded = "预览无法显示：显示预览的浏览器进程意外结束了。\n"
-                                      "文字和代码都不受影响，下次转换时预览会重新显示。";
 constexpr int kMessageMargin = 12;
 
 // The page's 9pt text in the browser's default fonts: the average width of a narrow character,
@@ -166,14 +164,16 @@ PreviewView::PreviewView(QWidget* parent)
     setContextMenuPolicy(Qt::NoContextMenu);
 
     // Without a page process the view would stay blank grey; the next page starts a new one.
-    m_processEnded = connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
-                             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
-                                 if (status != QWebEnginePage::NormalTerminationStatus)
-                                     showMessage(QString::fromUtf8(kPageProcessEnded));
-                             });
+    m_processEnded =
+        connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+                [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                    if (status != QWebEnginePage::NormalTerminationStatus)
+                        showMessage(tr("预览无法显示：显示预览的浏览器进程意外结束了。\n"
+                                       "文字和代码都不受影响，下次转换时预览会重新显示。"));
+                });
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("previewMessage"));
-    m_message->setAccessibleName(QString::fromUtf8("预览提示"));
+    m_message->setAccessibleName(tr("预览提示"));
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setTextFormat(Qt::PlainText);

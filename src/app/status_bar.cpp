@@ -68,7 +68,7 @@ void StatusBar::setPanelText(int index, const QString& text)
 
 void StatusBar::nameCounter(const Panel& panel)
 {
-    panel.label->setAccessibleName(panel.counts + QStringLiteral("：") + panel.label->text());
+    panel.label->setAccessibleName(panel.counts + tr("：") + panel.label->text());
 }
 
 int StatusBar::neededWidth(const Panel& panel) const

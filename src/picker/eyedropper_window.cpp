@@ -64,7 +64,7 @@ EyedropperWindow::EyedropperWindow(std::unique_ptr<PickBackend> backend, QWidget
       m_backend(std::move(backend)), m_mainWindow(mainWindow), m_apply(std::move(apply))
 {
     setObjectName(QStringLiteral("eyedropperWindow"));
-    setAccessibleName(QStringLiteral("屏幕取色"));
+    setAccessibleName(tr("屏幕取色"));
     setUp();
 }
 

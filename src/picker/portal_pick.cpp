@@ -143,10 +143,15 @@ void PickThroughPortalInChooser(QColorDialog* dialog)
     });
 }
 
+QString NoScreenPickingMessage()
+{
+    return PortalPick::tr("当前桌面不提供屏幕取色功能。");
+}
+
 void ShowNoScreenPicking(QWidget* parent)
 {
     QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle),
-                    QString::fromUtf8(kNoScreenPickingMessage), QMessageBox::Ok, parent);
+                    NoScreenPickingMessage(), QMessageBox::Ok, parent);
     box.exec();
 }
 

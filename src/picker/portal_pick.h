@@ -13,10 +13,6 @@ class QWidget;
 
 namespace rainquill {
 
-// What the user reads when the desktop offers no colour picking of its own (no portal, one too
-// old, or one that failed).
-constexpr const char* kNoScreenPickingMessage = "当前桌面不提供屏幕取色功能。";
-
 // A screen pick through the desktop portal: the main window steps aside while the desktop's
 // picker is up, so the user can pick what lies beneath it, and comes back at every end. A picked
 // colour goes to `apply` before the window is shown again; a cancelled pick changes nothing; a
@@ -58,7 +54,11 @@ QString PortalParentWindow(QWidget* window);
 // portal instead. Elsewhere the chooser is left as it is.
 void PickThroughPortalInChooser(QColorDialog* dialog);
 
-// The message box for kNoScreenPickingMessage, over `parent`.
+// What the user reads when the desktop offers no colour picking of its own (no portal, one too
+// old, or one that failed), in the window's language.
+QString NoScreenPickingMessage();
+
+// The message box for NoScreenPickingMessage(), over `parent`.
 void ShowNoScreenPicking(QWidget* parent);
 
 } // namespace rainquill

@@ -321,7 +321,7 @@ void TestPortalPick::nothingChangesWithoutAColour()
     }
 
     if (told) {
-        QTRY_COMPARE(watcher.texts, QStringList{QString::fromUtf8(kNoScreenPickingMessage)});
+        QTRY_COMPARE(watcher.texts, QStringList{NoScreenPickingMessage()});
         QCOMPARE(watcher.titles, QStringList{QString::fromUtf8(kApplicationTitle)});
         // The user reads it over the window, which is back.
         QCOMPARE(watcher.hostVisible, QList<bool>{true});
