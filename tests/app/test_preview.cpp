@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QScreen>
+#include <QTcpServer>
 #include <QTimer>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -473,6 +474,58 @@ private slots:
             evaluate(&browser, QStringLiteral("document.images[0].complete")).toBool(), 20000);
         QCOMPARE(evaluate(&browser, QStringLiteral("document.images[0].naturalWidth")).toInt(), 0);
         QVERIFY(browser.title() != QStringLiteral("ran"));
+    }
+
+    // Nothing reaches a web address: not the page's pictures, not a page that sends the browser
+    // on, not an address handed to the view. A listener on this machine hears nothing by the time
+    // the browser has given up.
+    void reachesNoWebAddress_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("how");
+        for (const QString scheme : {QStringLiteral("http"), QStringLiteral("https")}) {
+            for (const QString how :
+                 {QStringLiteral("picture"), QStringLiteral("refresh"), QStringLiteral("address")})
+                QTest::addRow("%s %s", qPrintable(scheme), qPrintable(how)) << scheme << how;
+        }
+    }
+    void reachesNoWebAddress()
+    {
+        QFETCH(QString, scheme);
+        QFETCH(QString, how);
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        connect(&listener, &QTcpServer::newConnection, this, [&] {
+            ++connections;
+            delete listener.nextPendingConnection();
+        });
+        const QString address =
+            QStringLiteral("%1://127.0.0.1:%2/x").arg(scheme).arg(listener.serverPort());
+        PreviewView browser;
+        browser.resize(300, 200);
+        browser.show();
+        LoadLog loads(&browser);
+
+        if (how == QLatin1String("address")) {
+            browser.navigate(address);
+        } else if (how == QLatin1String("refresh")) {
+            browser.loadPage("<head><meta http-equiv=refresh content=\"0; url=" +
+                             address.toLatin1() + "\"></head><body>a</body>");
+        } else {
+            browser.loadPage("<body><img src=\"" + address.toLatin1() + "\"></body>");
+            QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(browser.lastPageUrl()), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                evaluate(&browser, QStringLiteral("document.images[0].complete")).toBool(), 20000);
+        }
+        if (how != QLatin1String("picture")) {
+            // The browser's attempt at the address ends, refused.
+            QTRY_VERIFY_WITH_TIMEOUT(loads.finished.contains(qMakePair(QUrl(address), false)) ||
+                                         loads.finished.contains(qMakePair(QUrl(), false)),
+                                     20000);
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(connections, 0);
     }
 };
 

@@ -6,6 +6,10 @@
 
 #include <limits>
 #include <optional>
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace rainquill;
@@ -198,23 +202,39 @@ private slots:
         QVERIFY(!QFileInfo::exists(lockPath));
     }
 
+    // The write fails part way (a file size limit binds every user, root too): the store keeps
+    // what it held.
     void failedSaveLeavesTheOldStoreWhole()
     {
-        if (geteuid() == 0)
-            QSKIP("file permissions do not bind root");
         StoredSettings first;
         first.colours[0] = 255;
         SaveSettings(first);
         const QByteArray before = m_folder->readStore();
-        QVERIFY(QFile::setPermissions(m_folder->storeFolder(),
-                                      QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        StoredSettings second;
-        second.colours[0] = 65280;
-        QVERIFY_THROWS_EXCEPTION(RainquillError, SaveSettings(second));
-        QFile::setPermissions(m_folder->storeFolder(), QFileDevice::ReadOwner |
-                                                           QFileDevice::WriteOwner |
-                                                           QFileDevice::ExeOwner);
+
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead of ending us
+            const rlimit limit{16, 16};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            StoredSettings second;
+            second.colours[0] = 65280;
+            int status = 1;
+            try {
+                SaveSettings(second);
+            } catch (const RainquillError& error) {
+                status = error.message() == QLatin1String("Failed to set data for ' Color1 '")
+                             ? 0
+                             : 2;
+            }
+            _exit(status);
+        }
+        int status = -1;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0); // the save failed, and said so
         QCOMPARE(m_folder->readStore(), before);
+        QCOMPARE(LoadSettings().colours[0], 255);
     }
 };
 
