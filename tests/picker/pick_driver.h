@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest>
 #include <QtDebug>
 
 #include <functional>
@@ -56,6 +57,35 @@ inline bool pressRightAt(QPoint p)
 inline bool releaseRight()
 {
     return xdotool({QStringLiteral("mouseup"), QStringLiteral("3")});
+}
+
+// Returns once the program has handled every pointer event the X server had for it before the
+// call: the pointer moves onto `marker`, a shown widget of ours, and the program sees the move,
+// which comes after them.
+inline bool pointerEventsHandled(QWidget* marker)
+{
+    class MoveSeen : public QObject
+    {
+    public:
+        bool seen = false;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter)
+                seen = true;
+            return false;
+        }
+    };
+    static int step = 0;
+    step = (step + 1) % 8;
+    marker->setMouseTracking(true);
+    MoveSeen moveSeen;
+    marker->installEventFilter(&moveSeen);
+    const bool moved = moveTo(marker->mapToGlobal(QPoint(4 + step, 4)));
+    const bool seen = moved && QTest::qWaitFor([&moveSeen] { return moveSeen.seen; }, 5000);
+    marker->removeEventFilter(&moveSeen);
+    return seen;
 }
 
 // Stands in for the main window: a right press on its button starts a pick, as the colour

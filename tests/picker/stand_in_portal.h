@@ -6,6 +6,7 @@
 // desktop's picker would be up.
 
 #include <QDBusArgument>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -143,6 +144,22 @@ public:
         m_bus->send(signal);
     }
     bool lastClosed() const { return !m_requests.isEmpty() && m_requests.constLast()->closed; }
+
+    // Returns once every message this portal has sent has reached the program and been handled:
+    // a round trip to the bus on the portal's connection, then on the program's, then the
+    // program's events.
+    void settle()
+    {
+        const auto ping = [](const QDBusConnection& bus) {
+            bus.call(QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+        };
+        if (m_bus)
+            ping(*m_bus);
+        ping(QDBusConnection::sessionBus());
+        QCoreApplication::processEvents();
+    }
 
 public slots:
     QDBusObjectPath PickColor(const QString& parent_window, const QVariantMap& options)

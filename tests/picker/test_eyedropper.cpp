@@ -386,7 +386,7 @@ void TestEyedropper::closedFromOutsideRestoresMainWindow()
     QTRY_VERIFY(window.isNull());
     // The release that follows belongs to no pick.
     QVERIFY(releaseRight());
-    QTest::qWait(100);
+    QVERIFY(pointerEventsHandled(m_host.get()));
     QVERIFY(m_host->applied.isEmpty());
 }
 

@@ -336,7 +336,9 @@ void TestPickEndToEnd::closingDuringPickEndsPickAndProgram()
 
     // The release that ends the gesture shows nothing again and picks nothing.
     QVERIFY(releaseRight());
-    QTest::qWait(300);
+    m_patch->show(); // the end of the event loop closed it
+    QVERIFY(QTest::qWaitForWindowExposed(m_patch.get()));
+    QVERIFY(pointerEventsHandled(m_patch.get()));
     QVERIFY(!m_window->isVisible());
     QCOMPARE(slotColour(m_window->slotButton(1)), rgb(255, 0, 0));
 }
@@ -380,7 +382,7 @@ void TestPickEndToEnd::destroyingTheWindowEndsARunningPick()
 
     // The release that ends the gesture reaches no window.
     QVERIFY(releaseRight());
-    QCoreApplication::processEvents();
+    QVERIFY(pointerEventsHandled(m_patch.get()));
 }
 
 RAINQUILL_APP_TEST_MAIN(TestPickEndToEnd)

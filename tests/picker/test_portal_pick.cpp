@@ -228,7 +228,7 @@ void TestPortalPick::pickedColourIsApplied()
         m_window->colourButtonPressed(button, Qt::RightButton);
         m_portal->send(kPortalPath + QStringLiteral("/request/other/t1"),
                        StandInPortal::picked({1, 1, 1}));
-        QTest::qWait(200);
+        m_portal->settle();
         QCOMPARE(m_portal->calls.size(), 1);
         QVERIFY(!m_window->isVisible());
         m_portal->answer(StandInPortal::picked(answer));
@@ -327,7 +327,7 @@ void TestPortalPick::nothingChangesWithoutAColour()
         QCOMPARE(watcher.hostVisible, QList<bool>{true});
     } else {
         QTRY_VERIFY(m_window->isVisible());
-        QTest::qWait(200);
+        m_portal->settle();
         QVERIFY(watcher.texts.isEmpty());
     }
     QVERIFY(m_window->isVisible());
@@ -354,7 +354,7 @@ void TestPortalPick::closingTheWindowWithdrawsTheRequest()
 
     // An answer that crosses the close reaches nothing.
     m_portal->answer(StandInPortal::picked({0, 0, 1}));
-    QTest::qWait(200);
+    m_portal->settle();
     QVERIFY(!m_window->isVisible());
     QCOMPARE(slotColour(m_window->slotButton(1)), kStoredSlot1);
     QVERIFY(m_folder->readStore().contains("Color1=255\n"));
