@@ -9,7 +9,7 @@ packages=(
     libxcb1-dev libgl-dev libglx-dev libgl1-mesa-dri libegl1 libxkbcommon-x11-0 libxcb-cursor0
     qt6-wayland qt6-translations-l10n
     fonts-noto-cjk fonts-noto-color-emoji
-    libgtest-dev libbenchmark-dev
+    libbenchmark-dev
     xvfb xauth xdotool xclip x11-xserver-utils imagemagick weston dbus-daemon
     desktop-file-utils appstream dpkg-dev file man-db
 )
