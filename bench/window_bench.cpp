@@ -27,7 +27,7 @@
 //   cli          the converter writing the same four texts (bbcode, bbcode-hash, html,
 //                preview-body) from the same text, one run each, side by side with the window
 // A text whose preview page is too large gets blocked, outputs (until the message is shown too),
-// the message and cli.
+// the message and cli, and then how long the window takes to close while converting it again.
 
 #include "app/main_window.h"
 #include "app/startup.h"
@@ -323,7 +323,8 @@ int runOnce(qint64 size)
     PrepareProcess();
     RainquillApplication app(argc, argv);
 
-    MainWindow window;
+    auto windowOwner = std::make_unique<MainWindow>();
+    MainWindow& window = *windowOwner;
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
@@ -400,10 +401,21 @@ int runOnce(qint64 size)
         const double readyMs = double(std::max(outputsNs, messageNs)) / 1e6;
         const double blockedMs = stalls.longestMs();
         stalls.stop();
-        std::printf("%-8lld %8.0f %8.0f   message after %.0f ms, no preview (%s); cli %.0f\n",
+        const double cliMs = converterMs(window.controls().inputPane->text());
+        const QString message = window.controls().previewView->message().simplified();
+        // Closed while the same text converts again.
+        window.controls().convertButton->click();
+        QTest::qWait(300);
+        const bool stillConverting = window.isConverting();
+        QElapsedTimer closeClock;
+        closeClock.start();
+        window.close();
+        windowOwner.reset();
+        const double closeMs = double(closeClock.nsecsElapsed()) / 1e6;
+        std::printf("%-8lld %8.0f %8.0f   message after %.0f ms, no preview (%s); cli %.0f;"
+                    " closed %s converting in %.0f ms\n",
                     static_cast<long long>(size), blockedMs, readyMs, double(messageNs) / 1e6,
-                    qPrintable(window.controls().previewView->message().simplified()),
-                    converterMs(window.controls().inputPane->text()));
+                    qPrintable(message), cliMs, stillConverting ? "while" : "after", closeMs);
         return 0;
     }
     if (!loaded) {
