@@ -2,6 +2,7 @@
 
 #include "cli/cli_error.h"
 #include "cli/options.h"
+#include "markup/colour_text.h"
 #include "presets/preset_store.h"
 #include "presets/window_settings.h"
 #include "swatch/catalogue.h"
@@ -21,11 +22,7 @@ constexpr int kSlotCount = 6;
 
 QString webColour(Colour c)
 {
-    return QStringLiteral("%1%2%3")
-        .arg(redOf(c), 2, 16, QLatin1Char('0'))
-        .arg(greenOf(c), 2, 16, QLatin1Char('0'))
-        .arg(blueOf(c), 2, 16, QLatin1Char('0'))
-        .toUpper();
+    return QString::fromStdString(ColourText(c & kWhite));
 }
 
 // "1, 3 and 4"

@@ -1,5 +1,7 @@
 #include "presets/preset_file.h"
 
+#include "markup/colour_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,11 +32,7 @@ constexpr int kHighestStyle = 6;
 
 QString webColour(Colour c)
 {
-    return QStringLiteral("#%1%2%3")
-        .arg(redOf(c), 2, 16, QLatin1Char('0'))
-        .arg(greenOf(c), 2, 16, QLatin1Char('0'))
-        .arg(blueOf(c), 2, 16, QLatin1Char('0'))
-        .toUpper();
+    return QLatin1Char('#') + QString::fromStdString(ColourText(c & kWhite));
 }
 
 std::optional<Colour> parseWebColour(const QJsonValue& value)
