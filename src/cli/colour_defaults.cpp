@@ -93,6 +93,31 @@ SlotColours slotColoursFrom(int style, const std::vector<Colour>& colours, QStri
         style, std::vector<Colour>(colours.begin(), colours.begin() + std::ptrdiff_t(used)));
 }
 
+// The converter's English for what the presets file has wrong.
+QString presetsProblemText(const QString& path, const PresetFileProblem& problem)
+{
+    QString what;
+    switch (problem.error) {
+    case PresetError::NewerVersion:
+        what = QStringLiteral("it is of version %1, newer than this program reads")
+                   .arg(problem.version);
+        break;
+    case PresetError::Malformed:
+        what =
+            problem.byteOffset >= 0
+                ? QStringLiteral("%1 at byte %2")
+                      .arg(problem.systemText, QString::number(problem.byteOffset))
+            : problem.presetNumber > 0
+                ? QStringLiteral("preset %1 is not as the format wants").arg(problem.presetNumber)
+                : QStringLiteral("it is not a presets file of a version this program reads");
+        break;
+    default:
+        what = problem.systemText;
+        break;
+    }
+    return QStringLiteral("cannot read the presets in %1 (%2)").arg(path, what);
+}
+
 Preset findPreset(const QString& name, QStringList& warnings)
 {
     for (const Preset& preset : builtInPresets()) {
@@ -102,9 +127,8 @@ Preset findPreset(const QString& name, QStringList& warnings)
     PresetStore store;
     store.load(PresetStore::BadFile::LeaveAlone);
     if (const auto problem = store.takeLoadProblem())
-        warnings << QStringLiteral("cannot read the presets in %1 (%2); only the built-in ones "
-                                   "are there")
-                        .arg(store.filePath(), problem->detail);
+        warnings << presetsProblemText(store.filePath(), problem->file) +
+                        QStringLiteral("; only the built-in ones are there");
     const std::optional<Preset> preset = store.find(name);
     if (!preset)
         throw CliError(
@@ -195,7 +219,7 @@ void chooseColours(const ColourChoices& choices, Options& options, QStringList& 
 
     const bool needsSettings =
         choices.useSettings &&
-        (!choices.mixing || (choices.preset.isEmpty() && (!choices.style || !choices.colours)));
+        (!choices.mixing || (!choices.preset && (!choices.style || !choices.colours)));
     if (needsSettings) {
         const WindowColours window = readWindowColours(warnings);
         style = window.style.value_or(style);
@@ -203,8 +227,8 @@ void chooseColours(const ColourChoices& choices, Options& options, QStringList& 
             colours[std::size_t(i)] = window.colours[std::size_t(i)].value_or(kBlack);
         mixing = window.mixing.value_or(mixing);
     }
-    if (!choices.preset.isEmpty()) {
-        const Preset preset = findPreset(choices.preset, warnings);
+    if (choices.preset) {
+        const Preset preset = findPreset(*choices.preset, warnings);
         style = preset.style;
         colours = preset.colours;
         background = preset.background;
@@ -222,8 +246,8 @@ QString presetListing(QStringList& warnings)
     PresetStore store;
     store.load(PresetStore::BadFile::LeaveAlone);
     if (const auto problem = store.takeLoadProblem())
-        warnings << QStringLiteral("cannot read the presets in %1 (%2); listing the built-in ones")
-                        .arg(store.filePath(), problem->detail);
+        warnings << presetsProblemText(store.filePath(), problem->file) +
+                        QStringLiteral("; listing the built-in ones");
     QString text;
     for (const Preset& preset : store.presets()) {
         QStringList colours;

@@ -23,8 +23,8 @@ struct ColourChoices
     std::optional<std::vector<Colour>> colours; // --colors, one to six
     std::optional<Mixing> mixing;
     std::optional<Colour> background;
-    QString preset;          // --preset NAME, empty for none
-    bool useSettings = true; // false with --no-settings
+    std::optional<QString> preset; // --preset NAME
+    bool useSettings = true;       // false with --no-settings
 };
 
 // The options of this file: --preset, --list-presets, --mix and --no-settings.

@@ -56,11 +56,11 @@ std::optional<int> parseWhole(const QJsonValue& value, int low, int high)
     return int(number);
 }
 
-PresetFile malformed(const QString& detail)
+PresetFile malformed(int presetNumber = 0)
 {
     PresetFile file;
-    file.error = PresetError::Malformed;
-    file.detail = detail;
+    file.problem.error = PresetError::Malformed;
+    file.problem.presetNumber = presetNumber;
     return file;
 }
 
@@ -102,42 +102,42 @@ PresetFile readPresetFile(const QString& path)
     if (file.open(QIODevice::ReadOnly))
         bytes = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
-        result.error = PresetError::Unreadable;
-        result.detail = file.errorString();
+        result.problem.error = PresetError::Unreadable;
+        result.problem.systemText = file.errorString();
         return result;
     }
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return malformed(QStringLiteral("%1 (byte %2)")
-                             .arg(parseError.errorString(), QString::number(parseError.offset)));
+    if (parseError.error != QJsonParseError::NoError) {
+        result = malformed();
+        result.problem.systemText = parseError.errorString();
+        result.problem.byteOffset = parseError.offset;
+        return result;
+    }
     const QJsonObject root = document.object();
-    if (!document.isObject() || root.value(kFormatKey).toString() != kFormatName)
-        return malformed(QStringLiteral("not a %1 file").arg(kFormatName));
     const std::optional<int> version = parseWhole(root.value(kVersionKey), 1, INT_MAX);
-    if (!version)
-        return malformed(QStringLiteral("no version"));
+    if (!document.isObject() || root.value(kFormatKey).toString() != kFormatName || !version)
+        return malformed();
     if (*version > kPresetFileVersion) {
-        result.error = PresetError::NewerVersion;
-        result.detail = QStringLiteral("version %1").arg(*version);
+        result.problem.error = PresetError::NewerVersion;
+        result.problem.version = *version;
         return result;
     }
     if (!root.value(kPresetsKey).isArray())
-        return malformed(QStringLiteral("no list of presets"));
+        return malformed();
 
     const QJsonArray list = root.value(kPresetsKey).toArray();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const std::optional<Preset> preset = parsePreset(list[i]);
         if (!preset)
-            return malformed(QStringLiteral("preset %1 of %2")
-                                 .arg(QString::number(i + 1), QString::number(list.size())));
+            return malformed(int(i + 1));
         result.presets << *preset;
     }
     return result;
 }
 
-PresetError writePresetFile(const QString& path, const QList<Preset>& presets, QString* detail)
+PresetFileProblem writePresetFile(const QString& path, const QList<Preset>& presets)
 {
     QJsonArray list;
     for (const Preset& preset : presets) {
@@ -152,19 +152,16 @@ PresetError writePresetFile(const QString& path, const QList<Preset>& presets, Q
     const QJsonObject root{
         {kFormatKey, kFormatName}, {kVersionKey, kPresetFileVersion}, {kPresetsKey, list}};
 
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (detail)
-            *detail = QStringLiteral("cannot make the folder %1").arg(folder);
-        return PresetError::WriteFailed;
-    }
+    // A folder that cannot be made shows in the file's own error.
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) &&
-        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) >= 0 && file.commit())
-        return PresetError::None;
-    if (detail)
-        *detail = file.errorString();
-    return PresetError::WriteFailed;
+    PresetFileProblem problem;
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+        problem.error = PresetError::WriteFailed;
+        problem.systemText = file.errorString();
+    }
+    return problem;
 }
 
 } // namespace rainquill

@@ -26,11 +26,22 @@ enum class PresetError {
 // read in part, so that nothing in them is lost by a save.
 constexpr int kPresetFileVersion = 1;
 
+// What was wrong with a presets file, for the window to word in the user's language.
+struct PresetFileProblem
+{
+    PresetError error = PresetError::None;
+    // Qt's words (translated with Qt's own) on a failed read or write or on broken JSON; empty
+    // for the other problems.
+    QString systemText;
+    qsizetype byteOffset = -1; // broken JSON: where the parser stopped
+    int presetNumber = 0;      // the preset (from 1) that breaks the format; 0: the file as a whole
+    int version = 0;           // NewerVersion: the file's version
+};
+
 struct PresetFile
 {
     QList<Preset> presets; // all saved presets, in the file's order
-    PresetError error = PresetError::None;
-    QString detail; // the system's or the parser's words on the error, for a details line
+    PresetFileProblem problem;
 };
 
 // Reads a presets file (see README for the format). A file that fails anywhere gives no presets.
@@ -38,8 +49,7 @@ PresetFile readPresetFile(const QString& path);
 
 // Writes the presets as a presets file, atomically: the file is either replaced whole or left as
 // it was. Built-ins go out as plain presets under their display name. The folder is made if
-// need be. On failure *detail, when given, receives the system's words.
-PresetError writePresetFile(const QString& path, const QList<Preset>& presets,
-                            QString* detail = nullptr);
+// need be. Gives PresetError::None, or WriteFailed with Qt's words.
+PresetFileProblem writePresetFile(const QString& path, const QList<Preset>& presets);
 
 } // namespace rainquill

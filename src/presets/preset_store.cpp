@@ -23,7 +23,7 @@ void PresetStore::load(BadFile badFile)
         return;
 
     const PresetFile file = readPresetFile(m_filePath);
-    if (file.error == PresetError::None) {
+    if (file.problem.error == PresetError::None) {
         for (Preset preset : file.presets) {
             preset.name = uniqueNameIn(m_saved, preset.name);
             m_saved << preset;
@@ -31,9 +31,9 @@ void PresetStore::load(BadFile badFile)
         return;
     }
 
-    LoadProblem problem{file.error, QString(), file.detail};
+    LoadProblem problem{file.problem, QString()};
     // A newer program's file is kept for it; anything else is moved out of the way.
-    if (badFile == BadFile::SetAside && file.error != PresetError::NewerVersion)
+    if (badFile == BadFile::SetAside && file.problem.error != PresetError::NewerVersion)
         problem.setAsidePath = setAside();
     m_savingBlocked = problem.setAsidePath.isEmpty();
     m_loadProblem = problem;
@@ -118,10 +118,10 @@ PresetError PresetStore::save(const QList<Preset>& saved)
 {
     if (m_savingBlocked)
         return PresetError::SavingBlocked;
-    const PresetError error = writePresetFile(m_filePath, saved, &m_lastErrorDetail);
-    if (error == PresetError::None)
+    m_lastProblem = writePresetFile(m_filePath, saved);
+    if (m_lastProblem.error == PresetError::None)
         m_saved = saved;
-    return error;
+    return m_lastProblem.error;
 }
 
 PresetError PresetStore::add(const Preset& preset)
@@ -186,15 +186,16 @@ PresetError PresetStore::exportTo(const QString& path, const QStringList& names)
     }
     if (names.isEmpty())
         chosen = m_saved;
-    return writePresetFile(path, chosen, &m_lastErrorDetail);
+    m_lastProblem = writePresetFile(path, chosen);
+    return m_lastProblem.error;
 }
 
 PresetError PresetStore::importFrom(const QString& path, QStringList* addedNames)
 {
     const PresetFile file = readPresetFile(path);
-    if (file.error != PresetError::None) {
-        m_lastErrorDetail = file.detail;
-        return file.error;
+    if (file.problem.error != PresetError::None) {
+        m_lastProblem = file.problem;
+        return file.problem.error;
     }
     QList<Preset> saved = m_saved;
     QStringList added;

@@ -23,9 +23,8 @@ public:
     // What load found wrong with the file, told once (takeLoadProblem).
     struct LoadProblem
     {
-        PresetError error = PresetError::None; // Unreadable, Malformed or NewerVersion
-        QString setAsidePath; // where the file now is; empty when it stayed in place
-        QString detail;       // the system's or the parser's words, for a details line
+        PresetFileProblem file; // Unreadable, Malformed or NewerVersion
+        QString setAsidePath;   // where the file now is; empty when it stayed in place
     };
 
     explicit PresetStore(QString filePath = presetsFilePath());
@@ -74,8 +73,8 @@ public:
     // fails. Unreadable, Malformed, NewerVersion, WriteFailed, SavingBlocked.
     PresetError importFrom(const QString& path, QStringList* addedNames = nullptr);
 
-    // The system's or the parser's words on the last failed write, export or import.
-    const QString& lastErrorDetail() const { return m_lastErrorDetail; }
+    // What the last failed write, export or import met, beyond its PresetError.
+    const PresetFileProblem& lastProblem() const { return m_lastProblem; }
 
 private:
     PresetError save(const QList<Preset>& saved);
@@ -89,7 +88,7 @@ private:
     QList<Preset> m_saved;
     std::optional<LoadProblem> m_loadProblem;
     bool m_savingBlocked = false;
-    QString m_lastErrorDetail;
+    PresetFileProblem m_lastProblem;
 };
 
 } // namespace rainquill

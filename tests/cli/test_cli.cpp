@@ -690,6 +690,8 @@ void TestCli::errors_data()
                                     << none << 2 << "unknown mixing 'OKLab'";
     QTest::newRow("unknown preset") << QStringList{"--preset", "Rainbow"} << QByteArray("a") << none
                                     << none << 2 << "no preset named 'Rainbow'";
+    QTest::newRow("empty preset name")
+        << QStringList{"--preset="} << QByteArray("a") << none << none << 2 << "no preset named ''";
     QTest::newRow("unknown format")
         << QStringList{"--format", "xml"} << QByteArray("a") << none << none << 2 << "'xml'";
     QTest::newRow("malformed background")
@@ -1102,9 +1104,10 @@ void TestCli::listPresets()
     run = runConverter({"--list-presets"}, {});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, builtIns);
-    QVERIFY2(run.err.startsWith("rainquill-text: warning: cannot read the presets in " +
-                                presetsPath().toUtf8()),
-             run.err.constData());
+    QCOMPARE(run.err, "rainquill-text: warning: cannot read the presets in " +
+                          presetsPath().toUtf8() +
+                          " (it is not a presets file of a version this program reads); listing "
+                          "the built-in ones\n");
     QVERIFY(QFile::exists(presetsPath()));
     QVERIFY(!QFile::exists(presetsPath() + ".bad"));
 }

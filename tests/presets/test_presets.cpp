@@ -270,7 +270,8 @@ void TestPresets::importClashingNames()
     const QString shared = path(QStringLiteral("shared.json"));
     QCOMPARE(writePresetFile(shared, {preset(QStringLiteral("Mine"), 1, 10), mine,
                                       preset(QStringLiteral("Mine"), 2, 20),
-                                      preset(QStringLiteral("forest"), 3, 30)}),
+                                      preset(QStringLiteral("forest"), 3, 30)})
+                 .error,
              PresetError::None);
     QStringList added;
     QCOMPARE(store.importFrom(shared, &added), PresetError::None);
@@ -286,32 +287,45 @@ void TestPresets::importClashingNames()
 void TestPresets::badFileSetAside_data()
 {
     QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("presetNumber"); // the preset that breaks the format, 0 for none
+    QTest::addColumn<bool>("brokenJson");
 
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("not JSON") << QByteArray("{\"format\": \"rainquill-presets\", ");
-    QTest::newRow("another kind of JSON") << QByteArray(R"({"version": 1, "presets": []})");
-    QTest::newRow("no version") << QByteArray(R"({"format": "rainquill-presets", "presets": []})");
-    QTest::newRow("five colours") << QByteArray(
-        R"({"format": "rainquill-presets", "version": 1, "presets": [{"name": "a",
-                         "style": 0, "colors": ["#000000","#000000","#000000","#000000",
-                         "#000000"]}]})");
-    QTest::newRow("style 7") << QByteArray(
-        R"({"format": "rainquill-presets", "version": 1, "presets": [{"name": "a",
-                         "style": 7, "colors": ["#000000","#000000","#000000","#000000",
-                         "#000000","#000000"]}]})");
+    const QByteArray head = R"({"format": "rainquill-presets", "version": 1, "presets": [)";
+    const QByteArray good = R"({"name": "a", "style": 0, "colors": ["#000000", "#000000",
+                              "#000000", "#000000", "#000000", "#000000"]}, )";
+    QTest::newRow("empty") << QByteArray() << 0 << true;
+    QTest::newRow("not JSON") << QByteArray(head + good) << 0 << true;
+    QTest::newRow("another kind of JSON")
+        << QByteArray(R"({"version": 1, "presets": []})") << 0 << false;
+    QTest::newRow("no version") << QByteArray(R"({"format": "rainquill-presets", "presets": []})")
+                                << 0 << false;
+    QTest::newRow("five colours") << QByteArray(head + good +
+                                                R"({"name": "b", "style": 0, "colors": ["#000000",
+                      "#000000", "#000000", "#000000", "#000000"]}]})")
+                                  << 2 << false;
+    QTest::newRow("style 7") << QByteArray(head + R"({"name": "a", "style": 7, "colors": [
+                                "#000000", "#000000", "#000000", "#000000", "#000000",
+                                "#000000"]}]})")
+                             << 1 << false;
+    QTest::newRow("style 1.5") << QByteArray(head + R"({"name": "a", "style": 1.5, "colors": [
+                                  "#000000", "#000000", "#000000", "#000000", "#000000",
+                                  "#000000"]}]})")
+                               << 1 << false;
     QTest::newRow("colour without #")
-        << QByteArray(R"({"format": "rainquill-presets", "version": 1, "presets": [{"name": "a",
-                         "style": 0, "colors": ["FF0000","#000000","#000000","#000000",
-                         "#000000","#000000"]}]})");
-    QTest::newRow("no name") << QByteArray(
-        R"({"format": "rainquill-presets", "version": 1, "presets": [{"name": " ",
-                         "style": 0, "colors": ["#FF0000","#000000","#000000","#000000",
-                         "#000000","#000000"]}]})");
+        << QByteArray(head + R"({"name": "a", "style": 0, "colors": ["FF0000", "#000000",
+                      "#000000", "#000000", "#000000", "#000000"]}]})")
+        << 1 << false;
+    QTest::newRow("no name") << QByteArray(head + good + good +
+                                           R"({"name": " ", "style": 0, "colors": ["#FF0000",
+                                "#000000", "#000000", "#000000", "#000000", "#000000"]}]})")
+                             << 3 << false;
 }
 
 void TestPresets::badFileSetAside()
 {
     QFETCH(QByteArray, contents);
+    QFETCH(int, presetNumber);
+    QFETCH(bool, brokenJson);
     const QString file = path(QStringLiteral("presets.json"));
     writeFile(file, contents);
 
@@ -320,7 +334,10 @@ void TestPresets::badFileSetAside()
     QCOMPARE(store.presets(), builtInPresets());
     const std::optional<PresetStore::LoadProblem> problem = store.takeLoadProblem();
     QVERIFY(problem);
-    QCOMPARE(problem->error, PresetError::Malformed);
+    QCOMPARE(problem->file.error, PresetError::Malformed);
+    QCOMPARE(problem->file.presetNumber, presetNumber);
+    QCOMPARE(problem->file.byteOffset >= 0, brokenJson);
+    QCOMPARE(problem->file.systemText.isEmpty(), !brokenJson);
     QCOMPARE(problem->setAsidePath, file + ".bad");
     QCOMPARE(contentsOf(file + ".bad"), contents);
     QVERIFY(!QFile::exists(file));
@@ -364,7 +381,8 @@ void TestPresets::fileKeptWhenItCannotBeReplaced()
         store.load(mode);
         const std::optional<PresetStore::LoadProblem> problem = store.takeLoadProblem();
         QVERIFY(problem);
-        QCOMPARE(problem->error, error);
+        QCOMPARE(problem->file.error, error);
+        QCOMPARE(problem->file.version, error == PresetError::NewerVersion ? 2 : 0);
         QVERIFY(problem->setAsidePath.isEmpty());
         QCOMPARE(store.add(preset(QStringLiteral("New"), 0, 1)), PresetError::SavingBlocked);
         QCOMPARE(store.importFrom(file), error);
@@ -380,7 +398,8 @@ void TestPresets::failedWriteChangesNothing()
     PresetStore store(path(QStringLiteral("plain/presets.json")));
     store.load();
     QCOMPARE(store.add(preset(QStringLiteral("Mine"), 0, 1)), PresetError::WriteFailed);
-    QVERIFY(!store.lastErrorDetail().isEmpty());
+    QCOMPARE(store.lastProblem().error, PresetError::WriteFailed);
+    QVERIFY(!store.lastProblem().systemText.isEmpty());
     QVERIFY(store.savedPresets().isEmpty());
     QVERIFY(!store.isNameTaken(QStringLiteral("Mine")));
     QCOMPARE(store.exportTo(path(QStringLiteral("plain/out.json")), {"rainbow"}),
