@@ -175,6 +175,19 @@ void pairedBenchmark(benchmark::State& state, int style)
     state.counters["ratio"] = floorSeconds > 0 ? convertSeconds / floorSeconds : 0;
 }
 
+// A swatch repainted, as the window does at every colour or style change: the designed mixing,
+// or OKLab's, which converts both colours of every mix there and back.
+void paintBenchmark(benchmark::State& state, int style, Mixing mixing)
+{
+    Raster swatch(kSwatchSide, kSwatchSide);
+    const SlotColours slots{0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x808000, 0x000080};
+    for (auto _ : state) {
+        paintStyle(style, swatch, slots, mixing);
+        benchmark::DoNotOptimize(swatch.pixels().data());
+        benchmark::ClobberMemory();
+    }
+}
+
 // Shows the usual console report and keeps each benchmark's mean CPU time per iteration: on a
 // shared machine the wall clock also counts time spent waiting for a core.
 class RecordingReporter : public benchmark::ConsoleReporter
@@ -222,6 +235,13 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(pairedName(style).c_str(), pairedBenchmark, style)
             ->Unit(benchmark::kMillisecond);
+        for (const auto& [mixing, name] :
+             {std::pair{Mixing::Standard, "standard"}, std::pair{Mixing::Oklab, "oklab"}}) {
+            const std::string paintName =
+                "paint/style:" + std::to_string(style) + "/mixing:" + name;
+            benchmark::RegisterBenchmark(paintName.c_str(), paintBenchmark, style, mixing)
+                ->Unit(benchmark::kMicrosecond);
+        }
     }
 
     // Medians of several repetitions, run in random order so that a conversion and its floor

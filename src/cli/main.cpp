@@ -30,6 +30,11 @@ void printError(const QString& message)
     std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
 }
 
+void printWarning(const QString& message)
+{
+    printError(QStringLiteral("warning: ") + message);
+}
+
 // Standard output through its descriptor, not stdio, so that a failed write shows at once;
 // ChunkedOutput writes it in large pieces.
 class StandardOutput
@@ -175,7 +180,7 @@ int convertInput(const Options& options)
         reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 
     Raster swatch(kSwatchSide, kSwatchSide, kBlack);
-    paintStyle(options.style, swatch, options.slotColours);
+    paintStyle(options.style, swatch, options.slotColours, options.mixing);
 
     // The swatch file is put in place only once standard output has taken all of its text.
     std::optional<SwatchFile> swatchFile;
@@ -198,11 +203,13 @@ int convertInput(const Options& options)
 int run(const QStringList& arguments)
 {
     const CommandLine commandLine = parseCommandLine(arguments);
+    for (const QString& warning : commandLine.warnings)
+        printWarning(warning);
     if (commandLine.request == CommandLine::Request::Convert)
         return convertInput(commandLine.options);
 
     const QString text =
-        commandLine.request == CommandLine::Request::Help
+        commandLine.request != CommandLine::Request::Version
             ? commandLine.helpText
             : QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(),
                                             QCoreApplication::applicationVersion());

@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "cli/cli_error.h"
+#include "cli/colour_defaults.h"
 #include "markup/colour_text.h"
 #include "swatch/catalogue.h"
 
@@ -117,14 +118,14 @@ Colour parseColourOption(const QString& text)
     return *colour;
 }
 
-SlotColours parseSlotColours(const QString& list)
+std::vector<Colour> parseSlotColours(const QString& list)
 {
     const QStringList items = list.split(QLatin1Char(','));
     if (items.size() > kSlotCount)
         throw usageError(QStringLiteral("at most %1 colours: '%2'").arg(kSlotCount).arg(list));
-    SlotColours colours{};
-    for (int i = 0; i < items.size(); ++i)
-        colours[static_cast<std::size_t>(i)] = parseColourOption(items[i]);
+    std::vector<Colour> colours;
+    for (const QString& item : items)
+        colours.push_back(parseColourOption(item));
     return colours;
 }
 
@@ -174,15 +175,17 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QString defaultBackground = QString::fromStdString(ColourText(defaults.background));
     const QCommandLineOption styleOption(
         QStringLiteral("style"),
-        QStringLiteral("Style index 0-%1, or %2 for none (the swatch stays black); default %3.")
+        QStringLiteral("Style index 0-%1, or %2 for none (the swatch stays black); default the "
+                       "window's style, else %3.")
             .arg(kHighestStyle)
             .arg(kNoStyle)
             .arg(defaultStyle),
         QStringLiteral("N"), defaultStyle);
     const QCommandLineOption coloursOption(
         QStringLiteral("colors"),
-        QStringLiteral("Up to %1 slot colours, comma-separated, RRGGBB or #RRGGBB, for slots 1, "
-                       "2, ...; slots not given are black.")
+        QStringLiteral("Up to %1 colours, comma-separated, RRGGBB or #RRGGBB: fewer than %1 for "
+                       "the slots the style uses, in order, %1 for slots 1 to %1; slots not given "
+                       "are black. Default the window's colours, else black.")
             .arg(kSlotCount),
         QStringLiteral("LIST"));
     const QCommandLineOption formatOption(
@@ -221,6 +224,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
                        "give each line its own runs)."));
     parser.addOptions({styleOption, coloursOption, formatOption, backgroundOption, swatchOption,
                        lfOption, openOption, closeOption, lineEndOption, noJoinOption});
+    const ColourOptions colourOptions;
+    parser.addOptions(colourOptions.all());
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("UTF-8 text to convert; standard input if absent or -."),
@@ -239,13 +244,22 @@ CommandLine parseCommandLine(const QStringList& arguments)
         result.request = CommandLine::Request::Version;
         return result;
     }
+    if (parser.isSet(colourOptions.listPresets)) {
+        result.request = CommandLine::Request::ListPresets;
+        result.helpText = presetListing(result.warnings);
+        return result;
+    }
 
     Options& options = result.options;
-    options.style = parseStyle(parser.value(styleOption));
+    ColourChoices colourChoices;
+    if (parser.isSet(styleOption))
+        colourChoices.style = parseStyle(parser.value(styleOption));
     if (parser.isSet(coloursOption))
-        options.slotColours = parseSlotColours(parser.value(coloursOption));
+        colourChoices.colours = parseSlotColours(parser.value(coloursOption));
+    if (parser.isSet(backgroundOption))
+        colourChoices.background = parseColourOption(parser.value(backgroundOption));
+    colourOptions.read(parser, colourChoices);
     options.format = parseFormat(parser.value(formatOption));
-    options.background = parseColourOption(parser.value(backgroundOption));
     options.lfLineEnds = parser.isSet(lfOption);
     options.joinLines = !parser.isSet(noJoinOption);
     const bool isTemplate = options.format == OutputFormat::Template;
@@ -278,6 +292,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         throw usageError(QStringLiteral("only one input file can be given: '%1'").arg(files[1]));
     if (!files.isEmpty() && files.first() != kStdinName)
         options.inputPath = files.first();
+    chooseColours(colourChoices, options, result.warnings);
     return result;
 }
 

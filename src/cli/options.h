@@ -28,6 +28,7 @@ struct Options
 {
     int style = 0;
     SlotColours slotColours{}; // slots not given stay black
+    Mixing mixing = Mixing::Standard;
     OutputFormat format = OutputFormat::BbCode;
     Colour background = kWhite;
     QString swatchPath; // empty: no swatch file
@@ -39,15 +40,17 @@ struct Options
 
 struct CommandLine
 {
-    enum class Request { Convert, Help, Version };
+    enum class Request { Convert, Help, Version, ListPresets };
     Request request = Request::Convert;
-    QString helpText;
+    QString helpText; // for Help, and the list for ListPresets
     Options options;
+    QStringList warnings; // for standard error, before anything else
 };
 
 // Parses the arguments (the program name first). Throws CliError with kExitUsage for an unknown
 // option, a missing or malformed value, a template option without the template format or a bad
-// placeholder, or more than one input file.
+// placeholder, an unknown preset, or more than one input file. What the arguments leave of the
+// gradient is read from a preset or the window's settings (cli/colour_defaults.h).
 CommandLine parseCommandLine(const QStringList& arguments);
 
 // "RRGGBB" or "#RRGGBB", red first as on the web.

@@ -17,17 +17,23 @@ constexpr std::uint8_t slotBit(int slot)
 const std::array<StyleEntry, kStyleCount>& StyleCatalogue()
 {
     static const std::array<StyleEntry, kStyleCount> catalogue = {{
-        {QT_TRANSLATE_NOOP("StyleCatalogue", "基本型一"), 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(3)), &paintLeftToRight},
-        {QT_TRANSLATE_NOOP("StyleCatalogue", "基本型二"), 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(4)), &paintTopToBottom},
-        {QT_TRANSLATE_NOOP("StyleCatalogue", "基本型三"), 2, static_cast<std::uint8_t>(slotBit(1) | slotBit(6)),
+        {QT_TRANSLATE_NOOP("StyleCatalogue", "基本型一"), 2,
+         static_cast<std::uint8_t>(slotBit(1) | slotBit(3)), &paintLeftToRight, &paintLeftToRight},
+        {QT_TRANSLATE_NOOP("StyleCatalogue", "基本型二"), 2,
+         static_cast<std::uint8_t>(slotBit(1) | slotBit(4)), &paintTopToBottom, &paintTopToBottom},
+        {QT_TRANSLATE_NOOP("StyleCatalogue", "基本型三"), 2,
+         static_cast<std::uint8_t>(slotBit(1) | slotBit(6)), &paintDiagonalFromTopLeft,
          &paintDiagonalFromTopLeft},
-        {QT_TRANSLATE_NOOP("StyleCatalogue", "基本型四"), 2, static_cast<std::uint8_t>(slotBit(3) | slotBit(4)),
+        {QT_TRANSLATE_NOOP("StyleCatalogue", "基本型四"), 2,
+         static_cast<std::uint8_t>(slotBit(3) | slotBit(4)), &paintDiagonalFromTopRight,
          &paintDiagonalFromTopRight},
-        {QT_TRANSLATE_NOOP("StyleCatalogue", "进阶型"), 3, static_cast<std::uint8_t>(slotBit(1) | slotBit(2) | slotBit(3)),
+        {QT_TRANSLATE_NOOP("StyleCatalogue", "进阶型"), 3,
+         static_cast<std::uint8_t>(slotBit(1) | slotBit(2) | slotBit(3)), &paintThreeColourCurve,
          &paintThreeColourCurve},
-        {QT_TRANSLATE_NOOP("StyleCatalogue", "高阶型"), 4, static_cast<std::uint8_t>(slotBit(1) | slotBit(3) | slotBit(4) | slotBit(6)),
-         &paintFourCorners},
-        {QT_TRANSLATE_NOOP("StyleCatalogue", "专业型"), 6, 0x3F, &paintTwoCurves},
+        {QT_TRANSLATE_NOOP("StyleCatalogue", "高阶型"), 4,
+         static_cast<std::uint8_t>(slotBit(1) | slotBit(3) | slotBit(4) | slotBit(6)),
+         &paintFourCorners, &paintFourCorners},
+        {QT_TRANSLATE_NOOP("StyleCatalogue", "专业型"), 6, 0x3F, &paintTwoCurves, &paintTwoCurves},
     }};
     return catalogue;
 }

@@ -8,13 +8,15 @@
 namespace rainquill {
 
 using Renderer = void (*)(Raster&, const SlotColours&);
+using MixingRenderer = void (*)(Raster&, const SlotColours&, Mixing);
 
 struct StyleEntry
 {
     const char* caption;   // as the style list shows it, UTF-8
     int colourCount;       // number of slots used
     std::uint8_t slotMask; // bit n - 1 set when slot n is used (its button enabled)
-    Renderer renderer;
+    Renderer renderer;     // with the designed mixing
+    MixingRenderer paint;  // the same renderer, mixing the given way
 
     bool usesSlot(int slot) const
     {

@@ -1,5 +1,7 @@
 #include "swatch/mix.h"
 
+#include "swatch/oklab.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -141,6 +143,11 @@ Colour mixColours(Colour a, Colour b, double t)
     const SplitFactor split = splitFactor(t);
     return rgb(mixChannel(redOf(a), redOf(b), split), mixChannel(greenOf(a), greenOf(b), split),
                mixChannel(blueOf(a), blueOf(b), split));
+}
+
+Colour mixColours(Colour a, Colour b, double t, Mixing mixing)
+{
+    return mixing == Mixing::Oklab ? mixColoursOklab(a, b, t) : mixColours(a, b, t);
 }
 
 } // namespace rainquill

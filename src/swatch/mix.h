@@ -17,4 +17,12 @@ double mixFactor(std::int64_t numerator, std::int64_t denominator);
 // Precondition: 0 <= t <= 1 (std::invalid_argument otherwise).
 Colour mixColours(Colour a, Colour b, double t);
 
+// How the renderers mix two colours: the channel-wise mix above, or a perceptual one that mixes
+// the colours' OKLab coordinates (swatch/oklab.h). Standard is the default everywhere.
+enum class Mixing { Standard, Oklab };
+
+// mixColours for Standard, mixColoursOklab for Oklab.
+// Precondition: 0 <= t <= 1 (std::invalid_argument otherwise).
+Colour mixColours(Colour a, Colour b, double t, Mixing mixing);
+
 } // namespace rainquill

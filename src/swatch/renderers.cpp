@@ -26,45 +26,83 @@ void requireSwatch(const Raster& swatch)
         throw std::invalid_argument("swatch renderer: the swatch must be 88 x 88");
 }
 
-// The three-colour curve: c1 -> c3 with c2 as control point, every mix truncating on its own.
-Colour curve(Colour c1, Colour c2, Colour c3, double u)
+// The three-colour curve: c1 -> c3 with c2 as control point, every mix rounding on its own.
+Colour curve(Colour c1, Colour c2, Colour c3, double u, Mixing mixing)
 {
-    return mixColours(mixColours(c1, c2, u), mixColours(c2, c3, u), u);
+    return mixColours(mixColours(c1, c2, u, mixing), mixColours(c2, c3, u, mixing), u, mixing);
 }
 
 } // namespace
 
 void paintLeftToRight(Raster& swatch, const SlotColours& slots)
 {
+    paintLeftToRight(swatch, slots, Mixing::Standard);
+}
+
+void paintTopToBottom(Raster& swatch, const SlotColours& slots)
+{
+    paintTopToBottom(swatch, slots, Mixing::Standard);
+}
+
+void paintDiagonalFromTopLeft(Raster& swatch, const SlotColours& slots)
+{
+    paintDiagonalFromTopLeft(swatch, slots, Mixing::Standard);
+}
+
+void paintDiagonalFromTopRight(Raster& swatch, const SlotColours& slots)
+{
+    paintDiagonalFromTopRight(swatch, slots, Mixing::Standard);
+}
+
+void paintThreeColourCurve(Raster& swatch, const SlotColours& slots)
+{
+    paintThreeColourCurve(swatch, slots, Mixing::Standard);
+}
+
+void paintFourCorners(Raster& swatch, const SlotColours& slots)
+{
+    paintFourCorners(swatch, slots, Mixing::Standard);
+}
+
+void paintTwoCurves(Raster& swatch, const SlotColours& slots)
+{
+    paintTwoCurves(swatch, slots, Mixing::Standard);
+}
+
+void paintLeftToRight(Raster& swatch, const SlotColours& slots, Mixing mixing)
+{
     requireSwatch(swatch);
     const Colour from = slot(slots, 1);
     const Colour to = slot(slots, 3);
     // One step more than there are columns: the last line, at factor 1, falls outside.
     for (int x = 0; x <= kSwatchSide; ++x)
-        swatch.line(x, 0, x, kSwatchSide, mixColours(from, to, mixFactor(x, kShortDenominator)));
+        swatch.line(x, 0, x, kSwatchSide,
+                    mixColours(from, to, mixFactor(x, kShortDenominator), mixing));
 }
 
-void paintTopToBottom(Raster& swatch, const SlotColours& slots)
+void paintTopToBottom(Raster& swatch, const SlotColours& slots, Mixing mixing)
 {
     requireSwatch(swatch);
     const Colour from = slot(slots, 1);
     const Colour to = slot(slots, 4);
     for (int y = 0; y <= kSwatchSide; ++y)
-        swatch.line(0, y, kSwatchSide, y, mixColours(from, to, mixFactor(y, kShortDenominator)));
+        swatch.line(0, y, kSwatchSide, y,
+                    mixColours(from, to, mixFactor(y, kShortDenominator), mixing));
 }
 
-void paintDiagonalFromTopLeft(Raster& swatch, const SlotColours& slots)
+void paintDiagonalFromTopLeft(Raster& swatch, const SlotColours& slots, Mixing mixing)
 {
     requireSwatch(swatch);
     const Colour from = slot(slots, 1);
     const Colour to = slot(slots, 6);
     for (int y = 0; y <= kSwatchSide; ++y) {
         for (int x = 0; x <= kSwatchSide; ++x)
-            swatch.setPixel(x, y, mixColours(from, to, mixFactor(x + y, kDiagonalDenominator)));
+            swatch.setPixel(x, y,
+                            mixColours(from, to, mixFactor(x + y, kDiagonalDenominator), mixing));
     }
 }
 
-void paintDiagonalFromTopRight(Raster& swatch, const SlotColours& slots)
+void paintDiagonalFromTopRight(Raster& swatch, const SlotColours& slots, Mixing mixing)
 {
     requireSwatch(swatch);
     const Colour from = slot(slots, 3);
@@ -73,24 +111,24 @@ void paintDiagonalFromTopRight(Raster& swatch, const SlotColours& slots)
     for (int y = 0; y <= kSwatchSide; ++y) {
         for (int x = 0; x <= kSwatchSide; ++x)
             swatch.setPixel(kSwatchSide - x, y,
-                            mixColours(from, to, mixFactor(x + y, kDiagonalDenominator)));
+                            mixColours(from, to, mixFactor(x + y, kDiagonalDenominator), mixing));
     }
 }
 
-void paintThreeColourCurve(Raster& swatch, const SlotColours& slots)
+void paintThreeColourCurve(Raster& swatch, const SlotColours& slots, Mixing mixing)
 {
     requireSwatch(swatch);
     const Colour c1 = slot(slots, 1);
     const Colour c2 = slot(slots, 2);
     const Colour c3 = slot(slots, 3);
     for (int x = 0; x < kSwatchSide; ++x) {
-        const Colour c = curve(c1, c2, c3, mixFactor(x, kShortDenominator));
+        const Colour c = curve(c1, c2, c3, mixFactor(x, kShortDenominator), mixing);
         for (int y = 0; y < kSwatchSide; ++y)
             swatch.setPixel(x, y, c);
     }
 }
 
-void paintFourCorners(Raster& swatch, const SlotColours& slots)
+void paintFourCorners(Raster& swatch, const SlotColours& slots, Mixing mixing)
 {
     requireSwatch(swatch);
     const Colour topLeft = slot(slots, 1);
@@ -99,32 +137,32 @@ void paintFourCorners(Raster& swatch, const SlotColours& slots)
     const Colour bottomRight = slot(slots, 6);
     for (int y = 0; y < kSwatchSide; ++y) {
         const double u = mixFactor(y, kShortDenominator);
-        const Colour left = mixColours(topLeft, bottomLeft, u);
-        const Colour right = mixColours(topRight, bottomRight, u);
+        const Colour left = mixColours(topLeft, bottomLeft, u, mixing);
+        const Colour right = mixColours(topRight, bottomRight, u, mixing);
         for (int x = 0; x < kSwatchSide; ++x)
-            swatch.setPixel(x, y, mixColours(left, right, mixFactor(x, kFullDenominator)));
+            swatch.setPixel(x, y, mixColours(left, right, mixFactor(x, kFullDenominator), mixing));
     }
 }
 
-void paintTwoCurves(Raster& swatch, const SlotColours& slots)
+void paintTwoCurves(Raster& swatch, const SlotColours& slots, Mixing mixing)
 {
     requireSwatch(swatch);
     for (int x = 0; x < kSwatchSide; ++x) {
         const double u = mixFactor(x, kShortDenominator);
-        const Colour top = curve(slot(slots, 1), slot(slots, 2), slot(slots, 3), u);
-        const Colour bottom = curve(slot(slots, 4), slot(slots, 5), slot(slots, 6), u);
+        const Colour top = curve(slot(slots, 1), slot(slots, 2), slot(slots, 3), u, mixing);
+        const Colour bottom = curve(slot(slots, 4), slot(slots, 5), slot(slots, 6), u, mixing);
         for (int y = 0; y < kSwatchSide; ++y)
-            swatch.setPixel(x, y, mixColours(top, bottom, mixFactor(y, kFullDenominator)));
+            swatch.setPixel(x, y, mixColours(top, bottom, mixFactor(y, kFullDenominator), mixing));
     }
 }
 
-void paintStyle(int styleIndex, Raster& swatch, const SlotColours& slots)
+void paintStyle(int styleIndex, Raster& swatch, const SlotColours& slots, Mixing mixing)
 {
     if (styleIndex == kNoStyle)
         return;
     if (styleIndex < 0 || styleIndex >= kStyleCount)
         throw std::out_of_range("paintStyle: no such style");
-    StyleCatalogue()[static_cast<std::size_t>(styleIndex)].renderer(swatch, slots);
+    StyleCatalogue()[static_cast<std::size_t>(styleIndex)].paint(swatch, slots, mixing);
 }
 
 } // namespace rainquill

@@ -32,12 +32,12 @@ const QByteArray kReset = "\x1b[0m";
 
 // Slot colours whose swatch samples red at (0, 0), blue at (87, 0) and, at (0, 44), the halfway
 // mix of red and green truncated to (127, 127, 0).
-const QStringList kFourCorners{"--style", "5", "--colors", "FF0000,000000,0000FF,00FF00"};
+const QStringList kFourCorners{"--style", "5", "--colors", "FF0000,0000FF,00FF00,000000"};
 // Every pixel 336699, whatever the position.
 const QStringList kUniform{"--style", "6", "--colors",
                            "#336699,336699,#336699,336699,336699,#336699"};
 // Row 0 red, row 44 the halfway mix of red and green.
-const QStringList kRows{"--style", "1", "--colors", "ff0000,000000,000000,00ff00"};
+const QStringList kRows{"--style", "1", "--colors", "ff0000,00ff00"};
 
 const QByteArray kEmoji = "\xF0\x9F\x98\x80"; // U+1F600, a surrogate pair in UTF-16
 
@@ -60,6 +60,7 @@ class TestCli : public QObject
 
   private slots:
     void initTestCase();
+    void init();
 
     void workedExamples_data();
     void workedExamples();
@@ -79,14 +80,32 @@ class TestCli : public QObject
     void errors();
     void helpAndVersion();
 
+    void windowSettings_data();
+    void windowSettings();
+    void partialColours_data();
+    void partialColours();
+    void unusedColourWarning_data();
+    void unusedColourWarning();
+    void presets_data();
+    void presets();
+    void listPresets();
+
   private:
     Run runConverter(const QStringList& arguments, const QByteArray& input,
                      const QString& stdoutPath = {});
     // A row's arguments and input, run through the converter, give exactly the expected output.
     void expectOutputOfRow();
     QStringList withDir(QStringList arguments) const;
+    // The window's settings file and the presets file as the converter finds them.
+    QString settingsPath() const;
+    QString presetsPath() const;
+    // Output and standard error of both runs, the second with --no-settings, are the same.
+    void expectSameAs(const QStringList& arguments, const QStringList& explicitArguments,
+                      const QByteArray& input);
 
     QTemporaryDir m_dir;
+    // XDG_CONFIG_HOME of every run: a folder of the test's, never the user's own.
+    QString m_configHome;
 };
 
 Run TestCli::runConverter(const QStringList& arguments, const QByteArray& input,
@@ -99,6 +118,9 @@ Run TestCli::runConverter(const QStringList& arguments, const QByteArray& input,
         return run;
     }
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_configHome);
+    process.setProcessEnvironment(environment);
     process.setStandardInputFile(inputFile.fileName());
     if (!stdoutPath.isEmpty())
         process.setStandardOutputFile(stdoutPath);
@@ -128,6 +150,24 @@ void TestCli::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY2(QFileInfo(QStringLiteral(RAINQUILL_TEXT_EXE)).isExecutable(), RAINQUILL_TEXT_EXE);
+}
+
+// Every test starts with no settings and no presets.
+void TestCli::init()
+{
+    m_configHome = m_dir.filePath(QStringLiteral("config"));
+    QVERIFY(QDir(m_configHome).removeRecursively());
+    QVERIFY(QDir().mkpath(m_configHome));
+}
+
+QString TestCli::settingsPath() const
+{
+    return m_configHome + QStringLiteral("/Marrowfen/BrindleboxPro11.conf");
+}
+
+QString TestCli::presetsPath() const
+{
+    return m_configHome + QStringLiteral("/Marrowfen/presets.json");
 }
 
 void TestCli::expectOutputOfRow()
@@ -272,7 +312,7 @@ void TestCli::options_data()
 
     // Red to blue along the line: column 2 of 3 samples x = 58, 58/88 of the way. The emoji's
     // two halves stay together in that colour.
-    const QStringList redToBlue{"--style", "0", "--colors", "FF0000,000000,0000FF"};
+    const QStringList redToBlue{"--style", "0", "--colors", "FF0000,0000FF"};
     QTest::newRow("emoji, bbcode")
         << redToBlue << "a" + kEmoji << false
         << "[color=FF0000]a[/color][color=5600A8]" + kEmoji + "[/color]\r\n";
@@ -545,7 +585,7 @@ void TestCli::swatchFile()
 
     const QString path = m_dir.filePath(fileName);
     const Run run =
-        runConverter({"--style", "0", "--colors", "FF0000,000000,0000FF", "--swatch", path}, "a");
+        runConverter({"--style", "0", "--colors", "FF0000,0000FF", "--swatch", path}, "a");
     QVERIFY2(run.err.isEmpty(), run.err.constData());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray("[color=FF0000]a[/color]\r\n"));
@@ -646,6 +686,12 @@ void TestCli::errors_data()
         << QStringList{"--colors", "000000,000000,000000,000000,000000,000000,000000"}
         << QByteArray("a") << none << none << 2
         << "000000,000000,000000,000000,000000,000000,000000";
+    QTest::newRow("unknown mixing") << QStringList{"--mix", "OKLab"} << QByteArray("a") << none
+                                    << none << 2 << "unknown mixing 'OKLab'";
+    QTest::newRow("unknown preset") << QStringList{"--preset", "Rainbow"} << QByteArray("a") << none
+                                    << none << 2 << "no preset named 'Rainbow'";
+    QTest::newRow("empty preset name")
+        << QStringList{"--preset="} << QByteArray("a") << none << none << 2 << "no preset named ''";
     QTest::newRow("unknown format")
         << QStringList{"--format", "xml"} << QByteArray("a") << none << none << 2 << "'xml'";
     QTest::newRow("malformed background")
@@ -739,14 +785,331 @@ void TestCli::helpAndVersion()
 {
     const Run help = runConverter({"--help"}, {});
     QCOMPARE(help.exitCode, 0);
-    for (const char* word : {"--style", "--colors", "--format", "bbcode-hash", "preview-page",
-                             "span", "template", "json", "--open", "--close", "--line-end", "{hex}",
-                             "--no-join", "--background", "--swatch", "--lf", "--version"})
+    for (const char* word :
+         {"--style",      "--colors",  "--format",  "bbcode-hash",    "preview-page",
+          "span",         "template",  "json",      "--open",         "--close",
+          "--line-end",   "{hex}",     "--no-join", "--background",   "--swatch",
+          "--lf",         "--version", "--preset",  "--list-presets", "--mix",
+          "--no-settings"})
         QVERIFY2(help.out.contains(word), word);
 
     const Run version = runConverter({"--version"}, {});
     QCOMPARE(version.exitCode, 0);
     QCOMPARE(version.out, QByteArray("rainquill-text ") + rainquill::kVersion + '\n');
+}
+
+void TestCli::expectSameAs(const QStringList& arguments, const QStringList& explicitArguments,
+                           const QByteArray& input)
+{
+    const Run run = runConverter(arguments, input);
+    const Run expected = runConverter(explicitArguments + QStringList{"--no-settings"}, input);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(expected.exitCode, 0);
+    QVERIFY(!expected.out.isEmpty());
+    QVERIFY2(run.out == expected.out, firstDifference(run.out, expected.out).constData());
+}
+
+namespace {
+
+// Every file below a folder with its size, time and contents, to see that nothing changed.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        QFile file(info.filePath());
+        const QByteArray bytes =
+            info.isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("-");
+        files << QStringLiteral("%1 %2 %3 %4")
+                     .arg(info.filePath(), QString::number(info.size()),
+                          QString::number(info.lastModified().toMSecsSinceEpoch()),
+                          QString::fromLatin1(bytes.toHex()));
+    }
+    files.sort();
+    return files;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Text whose colours come from every part of the swatch: long and short lines, a blank one.
+const QByteArray kSpreadText = "abcdefghijklmnopqrstuvwxyz\nab\n\nabcdefghijklm\nabcdefghijklmnopq";
+
+} // namespace
+
+void TestCli::windowSettings_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // null: no file; "folder": a folder in its place
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("explicitArguments");
+    QTest::addColumn<QByteArray>("warning");
+
+    // As the window writes them: slot colours 0x00BBGGRR, red in the low byte.
+    const QByteArray sixColours = "[General]\nColor1=255\nColor2=0\nColor3=16711680\nColor4=65280\n"
+                                  "Color5=0\nColor6=16777215\n";
+    const QByteArray professional = sixColours + "SelectStyle=6\n";
+    const QByteArray perceptual = professional + "Mixing=oklab\n";
+    const QStringList windowColours{"--colors", "FF0000,000000,0000FF,00FF00,000000,FFFFFF"};
+    const QByteArray none;
+
+    QTest::newRow("no settings file: style 0, black")
+        << QByteArray() << QStringList{} << QStringList{"--style", "0"} << none;
+    QTest::newRow("style and colours of the window")
+        << professional << QStringList{} << (QStringList{"--style", "6"} + windowColours) << none;
+    QTest::newRow("the window's OKLab mixing")
+        << perceptual << QStringList{}
+        << (QStringList{"--style", "6", "--mix", "oklab"} + windowColours) << none;
+    QTest::newRow("--mix before the window's")
+        << perceptual << QStringList{"--mix", "standard"}
+        << (QStringList{"--style", "6"} + windowColours) << none;
+    QTest::newRow("--style with the window's colours and mixing")
+        << perceptual << QStringList{"--style", "5"}
+        << (QStringList{"--style", "5", "--mix", "oklab", "--colors",
+                        "FF0000,0000FF,00FF00,FFFFFF"})
+        << none;
+    QTest::newRow("fewer --colors fill the window's style")
+        << QByteArray(sixColours + "SelectStyle=5\n") << QStringList{"--colors", "112233,445566"}
+        << QStringList{"--style", "5", "--colors", "112233,445566,000000,000000"} << none;
+    QTest::newRow("--no-settings")
+        << perceptual << QStringList{"--no-settings"} << QStringList{} << none;
+    QTest::newRow("--preset, with the window's mixing")
+        << perceptual << QStringList{"--preset", "forest"}
+        << QStringList{"--style", "0", "--colors", "A8E063,134E5E", "--mix", "oklab"} << none;
+    QTest::newRow("missing values keep the defaults")
+        << QByteArray("[General]\nColor3=16711680\n") << QStringList{}
+        << QStringList{"--colors", "000000,0000FF"} << none;
+    QTest::newRow("a style outside 0 to 6 is none, as in the window")
+        << QByteArray(sixColours + "SelectStyle=7\n") << QStringList{}
+        << QStringList{"--style", "-1"} << none;
+    QTest::newRow("a colour's top byte is ignored")
+        << QByteArray("[General]\nColor1=-16776961\nColor3=16711680\n") << QStringList{}
+        << QStringList{"--colors", "FF0000,0000FF"} << none;
+    QTest::newRow("a colour that is no number")
+        << QByteArray("[General]\nColor1=red\nColor3=16711680\n") << QStringList{}
+        << QStringList{"--colors", "000000,0000FF"}
+        << QByteArray("Color1 in the window's settings (%SETTINGS%) is not a whole number; using "
+                      "the default");
+    QTest::newRow("a colour beyond 32 bits")
+        << QByteArray("[General]\nColor1=255\nColor3=4294967296\n") << QStringList{}
+        << QStringList{"--colors", "FF0000,000000"}
+        << QByteArray("Color3 in the window's settings (%SETTINGS%) is not a whole number; using "
+                      "the default");
+    QTest::newRow("unknown mixing")
+        << QByteArray(professional + "Mixing=OKLab\n") << QStringList{}
+        << (QStringList{"--style", "6"} + windowColours)
+        << QByteArray("Mixing in the window's settings (%SETTINGS%) is 'OKLab', not standard or "
+                      "oklab; using standard");
+    QTest::newRow("unreadable file")
+        << QByteArray("folder") << QStringList{} << QStringList{}
+        << QByteArray("cannot read the window's settings in %SETTINGS%; using the defaults");
+}
+
+// The converter takes what its arguments leave out from the window's settings, reads them only,
+// and says what it cannot use.
+void TestCli::windowSettings()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, explicitArguments);
+    QFETCH(QByteArray, warning);
+
+    if (settings == "folder")
+        QVERIFY(QDir().mkpath(settingsPath()));
+    else if (!settings.isNull())
+        writeFile(settingsPath(), settings);
+    const QStringList before = filesBelow(m_configHome);
+
+    expectSameAs(arguments, explicitArguments, kSpreadText);
+    const Run run = runConverter(arguments, kSpreadText);
+    const QByteArray expectedError =
+        warning.isEmpty()
+            ? QByteArray()
+            : "rainquill-text: warning: " +
+                  QByteArray(warning).replace("%SETTINGS%", settingsPath().toUtf8()) + '\n';
+    QVERIFY2(run.err.startsWith(expectedError) && run.err.size() == expectedError.size(),
+             run.err.constData());
+    QCOMPARE(filesBelow(m_configHome), before);
+}
+
+void TestCli::partialColours_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("colours");
+    QTest::addColumn<QString>("slotBySlot");
+
+    QTest::newRow("0: 1, 3") << 0 << "AA0000,00BB00"
+                             << "AA0000,000000,00BB00,000000,000000,000000";
+    QTest::newRow("1: 1, 4") << 1 << "AA0000,00BB00"
+                             << "AA0000,000000,000000,00BB00,000000,000000";
+    QTest::newRow("2: 1, 6") << 2 << "AA0000,00BB00"
+                             << "AA0000,000000,000000,000000,000000,00BB00";
+    QTest::newRow("3: 3, 4") << 3 << "AA0000,00BB00"
+                             << "000000,000000,AA0000,00BB00,000000,000000";
+    QTest::newRow("4: 1, 2, 3") << 4 << "AA0000,00BB00,0000CC"
+                                << "AA0000,00BB00,0000CC,000000,000000,000000";
+    QTest::newRow("5: 1, 3, 4, 6") << 5 << "AA0000,00BB00,0000CC,DDDD00"
+                                   << "AA0000,000000,00BB00,0000CC,000000,DDDD00";
+    QTest::newRow("5, two of four") << 5 << "AA0000,00BB00"
+                                    << "AA0000,000000,00BB00,000000,000000,000000";
+    QTest::newRow("6: 1 to 5") << 6 << "AA0000,00BB00,0000CC,DDDD00,00EEEE"
+                               << "AA0000,00BB00,0000CC,DDDD00,00EEEE,000000";
+}
+
+// Fewer than six colours fill the style's slots in order: the swatch is the one that six
+// colours, slot by slot, give.
+void TestCli::partialColours()
+{
+    QFETCH(int, style);
+    QFETCH(QString, colours);
+    QFETCH(QString, slotBySlot);
+
+    const QString partialSwatch = m_dir.filePath(QStringLiteral("partial.ppm"));
+    const QString fullSwatch = m_dir.filePath(QStringLiteral("full.ppm"));
+    const QStringList styleArguments{"--style", QString::number(style)};
+    const Run partial = runConverter(
+        styleArguments + QStringList{"--colors", colours, "--swatch", partialSwatch}, kSpreadText);
+    const Run full = runConverter(
+        styleArguments + QStringList{"--colors", slotBySlot, "--swatch", fullSwatch}, kSpreadText);
+    QVERIFY2(partial.err.isEmpty(), partial.err.constData());
+    QCOMPARE(partial.exitCode, 0);
+    QCOMPARE(full.exitCode, 0);
+    QCOMPARE(partial.out, full.out);
+    QFile partialFile(partialSwatch);
+    QFile fullFile(fullSwatch);
+    QVERIFY(partialFile.open(QIODevice::ReadOnly) && fullFile.open(QIODevice::ReadOnly));
+    QVERIFY(partialFile.readAll() == fullFile.readAll());
+}
+
+void TestCli::unusedColourWarning_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("explicitArguments");
+    QTest::addColumn<QByteArray>("warning");
+
+    const QString six = QStringLiteral("AA0000,00BB00,0000CC,DDDD00,00EEEE,FF00FF");
+    QTest::newRow("six colours, style 0")
+        << QStringList{"--style", "0", "--colors", six}
+        << QStringList{"--style", "0", "--colors", "AA0000,0000CC"}
+        << QByteArray("style 0 uses slots 1 and 3; the colours for slots 2, 4, 5 and 6 are not "
+                      "used");
+    QTest::newRow("six colours, style 3")
+        << QStringList{"--style", "3", "--colors", six}
+        << QStringList{"--style", "3", "--colors", "0000CC,DDDD00"}
+        << QByteArray("style 3 uses slots 3 and 4; the colours for slots 1, 2, 5 and 6 are not "
+                      "used");
+    QTest::newRow("three colours, style 0")
+        << QStringList{"--colors", "AA0000,00BB00,0000CC"}
+        << QStringList{"--colors", "AA0000,00BB00"}
+        << QByteArray("style 0 uses 2 colours (slots 1 and 3); colour 3 of --colors is not used");
+    QTest::newRow("five colours, style 4")
+        << QStringList{"--style", "4", "--colors", "AA0000,00BB00,0000CC,DDDD00,00EEEE"}
+        << QStringList{"--style", "4", "--colors", "AA0000,00BB00,0000CC"}
+        << QByteArray("style 4 uses 3 colours (slots 1, 2 and 3); colours 4 and 5 of --colors "
+                      "are not used");
+    QTest::newRow("six colours, style 6")
+        << QStringList{"--style", "6", "--colors", six}
+        << QStringList{"--style", "6", "--colors", six} << QByteArray();
+    QTest::newRow("no style paints nothing, without a word")
+        << QStringList{"--style", "-1", "--colors", six} << QStringList{"--style", "-1"}
+        << QByteArray();
+}
+
+void TestCli::unusedColourWarning()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, explicitArguments);
+    QFETCH(QByteArray, warning);
+
+    expectSameAs(arguments, explicitArguments, kSpreadText);
+    const Run run = runConverter(arguments, kSpreadText);
+    QCOMPARE(run.err,
+             warning.isEmpty() ? QByteArray() : "rainquill-text: warning: " + warning + '\n');
+}
+
+void TestCli::presets_data()
+{
+    QTest::addColumn<QByteArray>("presetsFile"); // null: none
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("explicitArguments");
+
+    const QStringList page{"--format", "preview-page"};
+    const QStringList neon{"--style",      "5",     "--colors", "FF00E6,00F0FF,39FF14,FFF000",
+                           "--background", "000000"};
+    const QByteArray saved = R"({"format": "rainquill-presets", "version": 1, "presets": [
+        {"name": "Mine", "style": 2, "background": "#102030",
+         "colors": ["#AA0000", "#000000", "#000000", "#000000", "#000000", "#00BB00"]}]})";
+
+    QTest::newRow("built-in, by id")
+        << QByteArray() << (QStringList{"--preset", "neon"} + page) << (neon + page);
+    QTest::newRow("built-in, by its name")
+        << QByteArray() << (QStringList{"--preset", "霓虹"} + page) << (neon + page);
+    QTest::newRow("a preset's parts replaced")
+        << QByteArray()
+        << (QStringList{"--preset", "neon", "--style", "0", "--background", "FFFFFF"} + page)
+        << (QStringList{"--style", "0", "--colors", "FF00E6,00F0FF"} + page);
+    QTest::newRow("fewer --colors on a preset's style")
+        << QByteArray() << QStringList{"--preset", "sunset", "--colors", "112233"}
+        << QStringList{"--style", "4", "--colors", "112233"};
+    QTest::newRow("saved in the window")
+        << saved << (QStringList{"--preset", "Mine"} + page)
+        << (QStringList{"--style", "2", "--colors", "AA0000,00BB00", "--background", "102030"} +
+            page);
+    QTest::newRow("built-in, beside a presets file that cannot be read")
+        << QByteArray("{") << QStringList{"--preset", "ocean"}
+        << QStringList{"--style", "2", "--colors", "00D2FF,1A2980"};
+}
+
+void TestCli::presets()
+{
+    QFETCH(QByteArray, presetsFile);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, explicitArguments);
+
+    if (!presetsFile.isNull())
+        writeFile(presetsPath(), presetsFile);
+    const QStringList before = filesBelow(m_configHome);
+    expectSameAs(arguments, explicitArguments, kSpreadText);
+    const Run run = runConverter(arguments, kSpreadText);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(filesBelow(m_configHome), before);
+}
+
+void TestCli::listPresets()
+{
+    const QByteArray builtIns =
+        "rainbow\t6\tFF0000,FFFF00,00FF00,00FFFF,0000FF,FF00FF\tFFFFFF\tbuilt-in\n"
+        "sunset\t4\tFFC837,FF4E50,6A3093,000000,000000,000000\tFFFFFF\tbuilt-in\n"
+        "ocean\t2\t00D2FF,000000,000000,000000,000000,1A2980\tFFFFFF\tbuilt-in\n"
+        "forest\t0\tA8E063,000000,134E5E,000000,000000,000000\tFFFFFF\tbuilt-in\n"
+        "neon\t5\tFF00E6,000000,00F0FF,39FF14,000000,FFF000\t000000\tbuilt-in\n"
+        "pastel\t4\tFFB3BA,BAFFC9,BAE1FF,000000,000000,000000\tFFFFFF\tbuilt-in\n";
+    writeFile(presetsPath(), R"({"format": "rainquill-presets", "version": 1, "presets": [
+        {"name": "My colours", "style": -1,
+         "colors": ["#AA0000", "#000000", "#000000", "#000000", "#000000", "#00bb00"]}]})");
+    Run run = runConverter({"--list-presets"}, {});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, builtIns + "My colours\t-1\tAA0000,000000,000000,000000,000000,00BB00\t"
+                                 "FFFFFF\tsaved\n");
+
+    // A file the converter cannot read is left where it is, for the window to deal with.
+    writeFile(presetsPath(), "[]");
+    run = runConverter({"--list-presets"}, {});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, builtIns);
+    QCOMPARE(run.err, "rainquill-text: warning: cannot read the presets in " +
+                          presetsPath().toUtf8() +
+                          " (it is not a presets file of a version this program reads); listing "
+                          "the built-in ones\n");
+    QVERIFY(QFile::exists(presetsPath()));
+    QVERIFY(!QFile::exists(presetsPath() + ".bad"));
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,0 +1,167 @@
+#include "presets/preset_file.h"
+
+#include "markup/colour_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <climits>
+#include <cmath>
+#include <optional>
+
+namespace rainquill {
+
+namespace {
+
+const QLatin1String kFormatKey("format");
+const QLatin1String kFormatName("rainquill-presets");
+const QLatin1String kVersionKey("version");
+const QLatin1String kPresetsKey("presets");
+const QLatin1String kNameKey("name");
+const QLatin1String kStyleKey("style");
+const QLatin1String kColoursKey("colors");
+const QLatin1String kBackgroundKey("background");
+constexpr int kLowestStyle = -1;
+constexpr int kHighestStyle = 6;
+
+QString webColour(Colour c)
+{
+    return QLatin1Char('#') + QString::fromStdString(ColourText(c & kWhite));
+}
+
+std::optional<Colour> parseWebColour(const QJsonValue& value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
+    const QString text = value.toString();
+    if (!value.isString() || !pattern.match(text).hasMatch())
+        return std::nullopt;
+    const uint rrggbb = text.mid(1).toUInt(nullptr, 16);
+    return rgb(int(rrggbb >> 16), int(rrggbb >> 8), int(rrggbb));
+}
+
+// A whole number within [low, high], written as a JSON number.
+std::optional<int> parseWhole(const QJsonValue& value, int low, int high)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number != std::floor(number) || number < low || number > high)
+        return std::nullopt;
+    return int(number);
+}
+
+PresetFile malformed(int presetNumber = 0)
+{
+    PresetFile file;
+    file.problem.error = PresetError::Malformed;
+    file.problem.presetNumber = presetNumber;
+    return file;
+}
+
+std::optional<Preset> parsePreset(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    const QString name = object.value(kNameKey).toString().trimmed();
+    const std::optional<int> style =
+        parseWhole(object.value(kStyleKey), kLowestStyle, kHighestStyle);
+    const QJsonArray colours = object.value(kColoursKey).toArray();
+    if (!value.isObject() || name.isEmpty() || !style || colours.size() != 6)
+        return std::nullopt;
+
+    Preset preset;
+    preset.name = name;
+    preset.style = *style;
+    for (qsizetype i = 0; i < colours.size(); ++i) {
+        const std::optional<Colour> colour = parseWebColour(colours[i]);
+        if (!colour)
+            return std::nullopt;
+        preset.colours[std::size_t(i)] = *colour;
+    }
+    if (object.contains(kBackgroundKey)) {
+        const std::optional<Colour> background = parseWebColour(object.value(kBackgroundKey));
+        if (!background)
+            return std::nullopt;
+        preset.background = *background;
+    }
+    return preset;
+}
+
+} // namespace
+
+PresetFile readPresetFile(const QString& path)
+{
+    PresetFile result;
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        result.problem.error = PresetError::Unreadable;
+        result.problem.systemText = file.errorString();
+        return result;
+    }
+
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        result = malformed();
+        result.problem.systemText = parseError.errorString();
+        result.problem.byteOffset = parseError.offset;
+        return result;
+    }
+    const QJsonObject root = document.object();
+    const std::optional<int> version = parseWhole(root.value(kVersionKey), 1, INT_MAX);
+    if (!document.isObject() || root.value(kFormatKey).toString() != kFormatName || !version)
+        return malformed();
+    if (*version > kPresetFileVersion) {
+        result.problem.error = PresetError::NewerVersion;
+        result.problem.version = *version;
+        return result;
+    }
+    if (!root.value(kPresetsKey).isArray())
+        return malformed();
+
+    const QJsonArray list = root.value(kPresetsKey).toArray();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const std::optional<Preset> preset = parsePreset(list[i]);
+        if (!preset)
+            return malformed(int(i + 1));
+        result.presets << *preset;
+    }
+    return result;
+}
+
+PresetFileProblem writePresetFile(const QString& path, const QList<Preset>& presets)
+{
+    QJsonArray list;
+    for (const Preset& preset : presets) {
+        QJsonArray colours;
+        for (const Colour c : preset.colours)
+            colours << webColour(c);
+        list << QJsonObject{{kNameKey, preset.displayName()},
+                            {kStyleKey, preset.style},
+                            {kColoursKey, colours},
+                            {kBackgroundKey, webColour(preset.background)}};
+    }
+    const QJsonObject root{
+        {kFormatKey, kFormatName}, {kVersionKey, kPresetFileVersion}, {kPresetsKey, list}};
+
+    // A folder that cannot be made shows in the file's own error.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    PresetFileProblem problem;
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !file.commit()) {
+        problem.error = PresetError::WriteFailed;
+        problem.systemText = file.errorString();
+    }
+    return problem;
+}
+
+} // namespace rainquill

@@ -1,0 +1,410 @@
+#include "presets/preset_store.h"
+#include "presets/window_settings.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace rainquill;
+
+namespace {
+
+Preset preset(const QString& name, int style, Colour first, Colour background = kWhite)
+{
+    Preset p;
+    p.name = name;
+    p.style = style;
+    p.colours = {first, 0x112233, 0x445566, 0x778899, 0xAABBCC, 0xDDEEFF};
+    p.background = background;
+    return p;
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList savedNames(const PresetStore& store)
+{
+    QStringList names;
+    for (const Preset& p : store.savedPresets())
+        names << p.name;
+    return names;
+}
+
+// The presets file as README shows it.
+const QByteArray kDocumentedFile = R"({
+  "format": "rainquill-presets",
+  "version": 1,
+  "presets": [
+    {
+      "name": "Autumn",
+      "style": 4,
+      "colors": ["#FFB347", "#FF6961", "#8B4513", "#000000", "#000000", "#000000"],
+      "background": "#FFFFFF"
+    }
+  ]
+})";
+
+} // namespace
+
+Q_DECLARE_METATYPE(rainquill::PresetError)
+
+class TestPresets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void builtIns();
+    void saveLoadRenameDelete();
+    void refusals_data();
+    void refusals();
+    void exportImportRoundTrip();
+    void importClashingNames();
+    void badFileSetAside_data();
+    void badFileSetAside();
+    void badFileAlreadySetAsideOnce();
+    void fileKeptWhenItCannotBeReplaced();
+    void failedWriteChangesNothing();
+
+private:
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestPresets::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    qputenv("XDG_CONFIG_HOME", m_dir->path().toLocal8Bit());
+}
+
+void TestPresets::builtIns()
+{
+    QCOMPARE(presetsFilePath(), path(QStringLiteral("Marrowfen/presets.json")));
+
+    PresetStore store;
+    store.load();
+    QStringList ids;
+    for (const Preset& p : store.presets()) {
+        QVERIFY(p.isBuiltIn());
+        QVERIFY(p.style >= 0 && p.style <= 6);
+        QVERIFY(!p.displayName().isEmpty() && p.displayName() != p.name);
+        ids << p.name;
+    }
+    QCOMPARE(ids, (QStringList{"rainbow", "sunset", "ocean", "forest", "neon", "pastel"}));
+    // Found by id and by display name; no file is written for them.
+    QCOMPARE(store.find(QStringLiteral("彩虹"))->name, QStringLiteral("rainbow"));
+    QCOMPARE(store.find(QStringLiteral("neon"))->background, kBlack);
+    QVERIFY(!QFile::exists(presetsFilePath()));
+    QVERIFY(!store.takeLoadProblem());
+}
+
+void TestPresets::saveLoadRenameDelete()
+{
+    PresetStore store(path(QStringLiteral("presets.json")));
+    store.load();
+    const Preset mine = preset(QStringLiteral("  Mine "), 5, 0x0000FF, 0x101010);
+    QCOMPARE(store.add(mine), PresetError::None);
+    QCOMPARE(store.add(preset(QStringLiteral("Second"), -1, 0)), PresetError::None);
+
+    // What a fresh store reads back is what was saved, names trimmed, in the order saved.
+    PresetStore reread(store.filePath());
+    reread.load();
+    QCOMPARE(savedNames(reread), (QStringList{"Mine", "Second"}));
+    Preset expected = mine;
+    expected.name = QStringLiteral("Mine");
+    QCOMPARE(*reread.find(QStringLiteral("Mine")), expected);
+    QCOMPARE(reread.presets().size(), builtInPresets().size() + 2);
+
+    QCOMPARE(store.rename(QStringLiteral("Mine"), QStringLiteral("Ours")), PresetError::None);
+    Preset changed = preset(QStringLiteral("Second"), 3, 0x00FF00);
+    QCOMPARE(store.replace(changed), PresetError::None);
+    reread.load();
+    QCOMPARE(savedNames(reread), (QStringList{"Ours", "Second"}));
+    QCOMPARE(*reread.find(QStringLiteral("Second")), changed);
+
+    QCOMPARE(store.remove(QStringLiteral("Ours")), PresetError::None);
+    reread.load();
+    QCOMPARE(savedNames(reread), QStringList{"Second"});
+    QVERIFY(!reread.takeLoadProblem());
+}
+
+void TestPresets::refusals_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("otherName");
+    QTest::addColumn<PresetError>("error");
+
+    QTest::newRow("add, empty name") << "add"
+                                     << "   "
+                                     << "" << PresetError::EmptyName;
+    QTest::newRow("add, saved name") << "add"
+                                     << "Mine"
+                                     << "" << PresetError::NameTaken;
+    QTest::newRow("add, built-in id") << "add"
+                                      << "rainbow"
+                                      << "" << PresetError::NameTaken;
+    QTest::newRow("add, built-in name") << "add"
+                                        << " 彩虹"
+                                        << "" << PresetError::NameTaken;
+    QTest::newRow("rename a built-in") << "rename"
+                                       << "rainbow"
+                                       << "x" << PresetError::BuiltIn;
+    QTest::newRow("rename to a taken name") << "rename"
+                                            << "Mine"
+                                            << "Other" << PresetError::NameTaken;
+    QTest::newRow("rename to nothing") << "rename"
+                                       << "Mine"
+                                       << " " << PresetError::EmptyName;
+    QTest::newRow("rename a missing one") << "rename"
+                                          << "mine"
+                                          << "x" << PresetError::NotFound;
+    QTest::newRow("replace a built-in") << "replace"
+                                        << "ocean"
+                                        << "" << PresetError::BuiltIn;
+    QTest::newRow("replace a missing one") << "replace"
+                                           << "Gone"
+                                           << "" << PresetError::NotFound;
+    QTest::newRow("delete a built-in") << "remove"
+                                       << "sunset"
+                                       << "" << PresetError::BuiltIn;
+    QTest::newRow("delete by display name") << "remove"
+                                            << "日落"
+                                            << "" << PresetError::BuiltIn;
+    QTest::newRow("delete a missing one") << "remove"
+                                          << "Gone"
+                                          << "" << PresetError::NotFound;
+    QTest::newRow("export a missing one") << "export"
+                                          << "Gone"
+                                          << "" << PresetError::NotFound;
+}
+
+void TestPresets::refusals()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, name);
+    QFETCH(QString, otherName);
+    QFETCH(PresetError, error);
+
+    PresetStore store(path(QStringLiteral("presets.json")));
+    store.load();
+    QCOMPARE(store.add(preset(QStringLiteral("Mine"), 0, 1)), PresetError::None);
+    QCOMPARE(store.add(preset(QStringLiteral("Other"), 0, 2)), PresetError::None);
+    const QByteArray before = contentsOf(store.filePath());
+    const QList<Preset> savedBefore = store.savedPresets();
+
+    PresetError result = PresetError::None;
+    if (operation == "add")
+        result = store.add(preset(name, 1, 3));
+    else if (operation == "rename")
+        result = store.rename(name, otherName);
+    else if (operation == "replace")
+        result = store.replace(preset(name, 1, 3));
+    else if (operation == "remove")
+        result = store.remove(name);
+    else
+        result = store.exportTo(path(QStringLiteral("out.json")), {name});
+    QCOMPARE(result, error);
+    QCOMPARE(store.savedPresets(), savedBefore);
+    QCOMPARE(contentsOf(store.filePath()), before);
+    QVERIFY(!QFile::exists(path(QStringLiteral("out.json"))));
+}
+
+void TestPresets::exportImportRoundTrip()
+{
+    PresetStore mine(path(QStringLiteral("mine/presets.json")));
+    mine.load();
+    QCOMPARE(mine.add(preset(QStringLiteral("Warm"), 4, 0x0000FF, 0x202020)), PresetError::None);
+    QCOMPARE(mine.add(preset(QStringLiteral("Cool"), 2, 0xFF0000)), PresetError::None);
+
+    // All saved presets, then one of them with a built-in, which goes out as a plain preset.
+    QCOMPARE(mine.exportTo(path(QStringLiteral("all.json"))), PresetError::None);
+    QCOMPARE(mine.exportTo(path(QStringLiteral("two.json")), {"Cool", "ocean"}), PresetError::None);
+
+    PresetStore theirs(path(QStringLiteral("theirs/presets.json")));
+    theirs.load();
+    QStringList added;
+    QCOMPARE(theirs.importFrom(path(QStringLiteral("all.json")), &added), PresetError::None);
+    QCOMPARE(added, (QStringList{"Warm", "Cool"}));
+    QCOMPARE(theirs.savedPresets(), mine.savedPresets());
+
+    // Only the built-in is new: its display name belongs to the built-in, so it gets " (2)".
+    QCOMPARE(theirs.importFrom(path(QStringLiteral("two.json")), &added), PresetError::None);
+    QCOMPARE(added, QStringList{"海洋 (2)"});
+    Preset ocean = *theirs.find(QStringLiteral("ocean"));
+    ocean.name = QStringLiteral("海洋 (2)");
+    ocean.builtInName = nullptr;
+    QCOMPARE(*theirs.find(QStringLiteral("海洋 (2)")), ocean);
+
+    // The documented format reads as written.
+    writeFile(path(QStringLiteral("documented.json")), kDocumentedFile);
+    QCOMPARE(theirs.importFrom(path(QStringLiteral("documented.json")), &added), PresetError::None);
+    const Preset autumn = *theirs.find(QStringLiteral("Autumn"));
+    QCOMPARE(autumn.style, 4);
+    QCOMPARE(autumn.colours[0], rgb(0xFF, 0xB3, 0x47));
+    QCOMPARE(autumn.colours[2], rgb(0x8B, 0x45, 0x13));
+    QCOMPARE(autumn.background, kWhite);
+}
+
+void TestPresets::importClashingNames()
+{
+    PresetStore store(path(QStringLiteral("presets.json")));
+    store.load();
+    const Preset mine = preset(QStringLiteral("Mine"), 0, 1);
+    QCOMPARE(store.add(mine), PresetError::None);
+    QCOMPARE(store.add(preset(QStringLiteral("Mine (2)"), 0, 2)), PresetError::None);
+
+    // Two others called Mine, one named like a built-in, and one exactly as already saved.
+    const QString shared = path(QStringLiteral("shared.json"));
+    QCOMPARE(writePresetFile(shared, {preset(QStringLiteral("Mine"), 1, 10), mine,
+                                      preset(QStringLiteral("Mine"), 2, 20),
+                                      preset(QStringLiteral("forest"), 3, 30)})
+                 .error,
+             PresetError::None);
+    QStringList added;
+    QCOMPARE(store.importFrom(shared, &added), PresetError::None);
+    QCOMPARE(added, (QStringList{"Mine (3)", "Mine (4)", "forest (2)"}));
+    QCOMPARE(store.find(QStringLiteral("Mine (4)"))->colours[0], Colour(20));
+
+    PresetStore reread(store.filePath());
+    reread.load();
+    QCOMPARE(savedNames(reread),
+             (QStringList{"Mine", "Mine (2)", "Mine (3)", "Mine (4)", "forest (2)"}));
+}
+
+void TestPresets::badFileSetAside_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("presetNumber"); // the preset that breaks the format, 0 for none
+    QTest::addColumn<bool>("brokenJson");
+
+    const QByteArray head = R"({"format": "rainquill-presets", "version": 1, "presets": [)";
+    const QByteArray good = R"({"name": "a", "style": 0, "colors": ["#000000", "#000000",
+                              "#000000", "#000000", "#000000", "#000000"]}, )";
+    QTest::newRow("empty") << QByteArray() << 0 << true;
+    QTest::newRow("not JSON") << QByteArray(head + good) << 0 << true;
+    QTest::newRow("another kind of JSON")
+        << QByteArray(R"({"version": 1, "presets": []})") << 0 << false;
+    QTest::newRow("no version") << QByteArray(R"({"format": "rainquill-presets", "presets": []})")
+                                << 0 << false;
+    QTest::newRow("five colours") << QByteArray(head + good +
+                                                R"({"name": "b", "style": 0, "colors": ["#000000",
+                      "#000000", "#000000", "#000000", "#000000"]}]})")
+                                  << 2 << false;
+    QTest::newRow("style 7") << QByteArray(head + R"({"name": "a", "style": 7, "colors": [
+                                "#000000", "#000000", "#000000", "#000000", "#000000",
+                                "#000000"]}]})")
+                             << 1 << false;
+    QTest::newRow("style 1.5") << QByteArray(head + R"({"name": "a", "style": 1.5, "colors": [
+                                  "#000000", "#000000", "#000000", "#000000", "#000000",
+                                  "#000000"]}]})")
+                               << 1 << false;
+    QTest::newRow("colour without #")
+        << QByteArray(head + R"({"name": "a", "style": 0, "colors": ["FF0000", "#000000",
+                      "#000000", "#000000", "#000000", "#000000"]}]})")
+        << 1 << false;
+    QTest::newRow("no name") << QByteArray(head + good + good +
+                                           R"({"name": " ", "style": 0, "colors": ["#FF0000",
+                                "#000000", "#000000", "#000000", "#000000", "#000000"]}]})")
+                             << 3 << false;
+}
+
+void TestPresets::badFileSetAside()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(int, presetNumber);
+    QFETCH(bool, brokenJson);
+    const QString file = path(QStringLiteral("presets.json"));
+    writeFile(file, contents);
+
+    PresetStore store(file);
+    store.load();
+    QCOMPARE(store.presets(), builtInPresets());
+    const std::optional<PresetStore::LoadProblem> problem = store.takeLoadProblem();
+    QVERIFY(problem);
+    QCOMPARE(problem->file.error, PresetError::Malformed);
+    QCOMPARE(problem->file.presetNumber, presetNumber);
+    QCOMPARE(problem->file.byteOffset >= 0, brokenJson);
+    QCOMPARE(problem->file.systemText.isEmpty(), !brokenJson);
+    QCOMPARE(problem->setAsidePath, file + ".bad");
+    QCOMPARE(contentsOf(file + ".bad"), contents);
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(!store.takeLoadProblem()); // told once
+
+    // The store goes on: a new file holds what is saved from now on, and the next start is quiet.
+    QCOMPARE(store.add(preset(QStringLiteral("New"), 0, 1)), PresetError::None);
+    PresetStore next(file);
+    next.load();
+    QVERIFY(!next.takeLoadProblem());
+    QCOMPARE(savedNames(next), QStringList{"New"});
+    QCOMPARE(contentsOf(file + ".bad"), contents);
+}
+
+void TestPresets::badFileAlreadySetAsideOnce()
+{
+    // Files set aside before are kept: the next one takes the first free name.
+    const QString file = path(QStringLiteral("presets.json"));
+    writeFile(file + ".bad", "first");
+    writeFile(file + ".2.bad", "second");
+    writeFile(file, "third");
+
+    PresetStore store(file);
+    store.load();
+    QCOMPARE(store.takeLoadProblem()->setAsidePath, file + ".3.bad");
+    QCOMPARE(contentsOf(file + ".bad"), QByteArray("first"));
+    QCOMPARE(contentsOf(file + ".2.bad"), QByteArray("second"));
+    QCOMPARE(contentsOf(file + ".3.bad"), QByteArray("third"));
+}
+
+void TestPresets::fileKeptWhenItCannotBeReplaced()
+{
+    const QString file = path(QStringLiteral("presets.json"));
+    const QByteArray newer = R"({"format": "rainquill-presets", "version": 2, "presets": []})";
+    const QByteArray broken = "not a presets file";
+    for (const auto& [contents, mode, error] :
+         {std::tuple{newer, PresetStore::BadFile::SetAside, PresetError::NewerVersion},
+          std::tuple{broken, PresetStore::BadFile::LeaveAlone, PresetError::Malformed}}) {
+        writeFile(file, contents);
+        PresetStore store(file);
+        store.load(mode);
+        const std::optional<PresetStore::LoadProblem> problem = store.takeLoadProblem();
+        QVERIFY(problem);
+        QCOMPARE(problem->file.error, error);
+        QCOMPARE(problem->file.version, error == PresetError::NewerVersion ? 2 : 0);
+        QVERIFY(problem->setAsidePath.isEmpty());
+        QCOMPARE(store.add(preset(QStringLiteral("New"), 0, 1)), PresetError::SavingBlocked);
+        QCOMPARE(store.importFrom(file), error);
+        QCOMPARE(contentsOf(file), contents);
+        QVERIFY(!QFile::exists(file + ".bad"));
+    }
+}
+
+void TestPresets::failedWriteChangesNothing()
+{
+    // The store's folder would have to be made inside a plain file.
+    writeFile(path(QStringLiteral("plain")), "x");
+    PresetStore store(path(QStringLiteral("plain/presets.json")));
+    store.load();
+    QCOMPARE(store.add(preset(QStringLiteral("Mine"), 0, 1)), PresetError::WriteFailed);
+    QCOMPARE(store.lastProblem().error, PresetError::WriteFailed);
+    QVERIFY(!store.lastProblem().systemText.isEmpty());
+    QVERIFY(store.savedPresets().isEmpty());
+    QVERIFY(!store.isNameTaken(QStringLiteral("Mine")));
+    QCOMPARE(store.exportTo(path(QStringLiteral("plain/out.json")), {"rainbow"}),
+             PresetError::WriteFailed);
+}
+
+QTEST_GUILESS_MAIN(TestPresets)
+#include "test_presets.moc"
