@@ -15,7 +15,10 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 namespace rainquill {
 
@@ -26,6 +29,11 @@ constexpr int kClientHeight = 333;
 constexpr int kFontPixels = kWindowFontPixels;
 constexpr int kTitlePixels = 16;
 constexpr int kScrollIntervalMs = 250;
+// Labels on one row start within a few pixels of each other's top; rows are 16 pixels apart or
+// more. A caption longer than its place pushes the rest of its row along by this gap.
+constexpr int kRowTolerance = 6;
+constexpr int kRowPitch = 16;
+constexpr int kLabelGap = 4;
 // The description box shows this many whole lines at a time, with a small margin around them.
 constexpr int kDescriptionLines = 2;
 constexpr int kDescriptionMargin = 2;
@@ -194,11 +202,39 @@ AboutDialog::AboutDialog(QWidget* parent)
     setFont(WindowFont());
 
     createControls();
+    fitRows();
 
     m_scrollTimer = new QTimer(this);
     m_scrollTimer->setObjectName(QStringLiteral("scrollTimer"));
     m_scrollTimer->setInterval(kScrollIntervalMs);
     connect(m_scrollTimer, &QTimer::timeout, this, &AboutDialog::scrollLine);
+}
+
+void AboutDialog::fitRows()
+{
+    // The labels of a row, left to right; the scrolling line has a row of its own.
+    std::map<int, std::vector<QLabel*>> rows;
+    for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label == m_scrollingLine)
+            continue;
+        const int row = (label->y() + kRowTolerance) / kRowPitch;
+        rows[row].push_back(label);
+    }
+    int right = 0;
+    for (auto& [row, labels] : rows) {
+        std::sort(labels.begin(), labels.end(),
+                  [](const QLabel* a, const QLabel* b) { return a->x() < b->x(); });
+        for (std::size_t i = 1; i < labels.size(); ++i) {
+            const int overlap = labels[i - 1]->geometry().right() + kLabelGap - labels[i]->x();
+            if (overlap <= 0)
+                continue;
+            for (std::size_t k = i; k < labels.size(); ++k)
+                labels[k]->move(labels[k]->x() + overlap, labels[k]->y());
+        }
+        right = std::max(right, labels.back()->geometry().right());
+    }
+    if (right + kLabelGap > width())
+        setFixedSize(right + 2 * kLabelGap, height());
 }
 
 void AboutDialog::createControls()

@@ -15,7 +15,7 @@ namespace rainquill {
 class AboutDialog : public QDialog
 {
     Q_OBJECT
-  public:
+public:
     explicit AboutDialog(QWidget* parent = nullptr);
 
     // Hands a link's address to whatever opens it. The default is the desktop's handler
@@ -27,7 +27,7 @@ class AboutDialog : public QDialog
     // How many characters the next tick drops from the front of the scrolling line.
     int scrollPosition() const { return m_scrollPosition; }
 
-  public slots:
+public slots:
     void scrollLine();
 
     void mailAuthor();
@@ -38,18 +38,20 @@ class AboutDialog : public QDialog
     void hoverLinkEntered(QLabel* sender);
     void hoverLinkLeft(QLabel* sender);
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     using ClickHandler = void (AboutDialog::*)();
 
     void centreAndStartScrolling();
     void stopScrolling();
 
     void createControls();
+    // Moves the labels after a caption that has grown past the next one along its row.
+    void fitRows();
     void makeLink(QWidget* control, ClickHandler handler);
     void makeHoverLink(QLabel* label, ClickHandler handler);
     void centreOnScreen();

@@ -1,14 +1,14 @@
 #include "app/startup.h"
 
 #include "app/exception_box.h"
+#include "app/interface_language.h"
 #include "app/main_window.h"
 #include "app/preview_view.h"
 #include "app_info.h"
 
 #include <QIcon>
-#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
-#include <QTranslator>
 
 #include <memory>
 
@@ -35,15 +35,7 @@ RainquillApplication::RainquillApplication(int& argc, char** argv) : QApplicatio
     icon.addFile(QStringLiteral(":/icons/rainquill-256.png"));
     setWindowIcon(icon);
 
-    // The window speaks Simplified Chinese, whatever the system's language; Qt's own dialogs
-    // (the colour chooser, the message boxes' buttons) follow it. Without the translations
-    // installed they stay in English.
-    auto* qtTranslations = new QTranslator(this);
-    if (qtTranslations->load(QStringLiteral("qtbase_zh_CN"),
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(qtTranslations);
-    else
-        delete qtTranslations;
+    InstallInterfaceLanguage(ChooseInterfaceLanguage(QLocale::system().uiLanguages()));
 }
 
 bool RainquillApplication::notify(QObject* receiver, QEvent* event)

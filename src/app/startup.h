@@ -9,7 +9,7 @@ namespace rainquill {
 // refuses to start as root otherwise).
 void PrepareProcess();
 
-// The application object, with Qt's own texts in Simplified Chinese. An exception that escapes an
+// The application object, speaking the desktop's language (see interface_language.h). An exception that escapes an
 // event handler is shown in the program's message box and the program goes on.
 class RainquillApplication : public QApplication
 {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -25,10 +26,13 @@ constexpr int kTopBandHeight = 193;
 constexpr int kLeftColumnWidth = 112;
 constexpr int kCommandBarHeight = 40;
 constexpr int kAboutPanelSide = 38;
+constexpr int kCommandGap = 7; // between the command bar's buttons
 constexpr int kHeartSide = 32;
 constexpr int kStatusBarHeight = 19;
 constexpr int kTabRowHeight = 21;
 constexpr int kTabFontPixels = 11;
+// Qt puts this much room between a button's picture and its caption.
+constexpr int kIconCaptionGap = 4;
 
 // Pane backgrounds, 0x00BBGGRR.
 constexpr Colour kInputColour = 13434828;      // light green
@@ -119,6 +123,39 @@ protected:
     }
 };
 
+// The width a button needs for its picture and caption, without the style's minimum width for
+// buttons with a caption.
+int captionWidth(const QPushButton* button)
+{
+    const QStyle* style = button->style();
+    int width = button->fontMetrics().horizontalAdvance(button->text());
+    if (!button->icon().isNull())
+        width += button->iconSize().width() + kIconCaptionGap;
+    const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+    return width + margin + 2 * frame;
+}
+
+// Widens each button of a row whose caption does not fit it and moves the ones after it along,
+// keeping the gaps between them. Captions that fit (the designed ones do) change nothing; true
+// when a button was widened.
+bool fitCaptions(const QList<QPushButton*>& row)
+{
+    bool widened = false;
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        QPushButton* button = row[i];
+        const int needed = captionWidth(button);
+        const int grow = needed - button->width();
+        if (grow <= 0)
+            continue;
+        button->resize(needed, button->height());
+        widened = true;
+        for (qsizetype k = i + 1; k < row.size(); ++k)
+            row[k]->move(row[k]->x() + grow, row[k]->y());
+    }
+    return widened;
+}
+
 } // namespace
 
 WindowControls::WindowControls(QWidget* window)
@@ -182,6 +219,11 @@ WindowControls::WindowControls(QWidget* window)
     copyButton->setEnabled(false);
     clearButton =
         commandButton("clearButton", tr("清除"), ClearPicture(), QRect(298, 8, 57, 25), commandBar);
+    if (fitCaptions({backgroundButton, convertButton, copyButton, clearButton})) {
+        // The about button keeps its place at the bar's right end, clear of the buttons.
+        commandBar->setMinimumWidth(clearButton->geometry().right() + 1 + kCommandGap +
+                                    kAboutPanelSide + 2 * commandBar->frameWidth());
+    }
 
     aboutPanel = new QWidget(commandBar);
     aboutPanel->setObjectName(QStringLiteral("aboutPanel"));

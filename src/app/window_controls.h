@@ -27,7 +27,7 @@ namespace rainquill {
 // controls belong to the window; this only names them.
 class WindowControls
 {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+    Q_DECLARE_TR_FUNCTIONS(rainquill::MainWindow)
 
 public:
     // The output pages, in tab order.

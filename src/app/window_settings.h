@@ -13,7 +13,7 @@ namespace rainquill {
 // The settings kept between runs, as the window holds them: the six slot colours and the style.
 class WindowSettings
 {
-    Q_DECLARE_TR_FUNCTIONS(MainWindow)
+    Q_DECLARE_TR_FUNCTIONS(rainquill::MainWindow)
 
 public:
     // What the window holds now, as it is stored.

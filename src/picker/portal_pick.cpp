@@ -19,7 +19,8 @@ QPointer<PortalPick> s_current;
 // it, tells it from the others.
 QPushButton* chooserScreenPickButton(QColorDialog* dialog)
 {
-    const QString caption = QColorDialog::tr("&Pick Screen Color");
+    static const char* const kQtCaption = "&Pick Screen Color";
+    const QString caption = QCoreApplication::translate("QColorDialog", kQtCaption);
     for (QPushButton* button : dialog->findChildren<QPushButton*>())
         if (button->text() == caption)
             return button;

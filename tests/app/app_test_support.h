@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/exception_box.h"
+#include "app/interface_language.h"
 #include "app/startup.h"
 
 #include <QDir>
@@ -93,6 +94,7 @@ public:
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());                                        \
         rainquill::PrepareProcess();                                                               \
         rainquill::RainquillApplication app(argc, argv);                                           \
+        rainquill::InstallInterfaceLanguage(rainquill::InterfaceLanguage::SimplifiedChinese);      \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
     }

@@ -1,0 +1,421 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW">
+<context>
+    <name>Preset</name>
+    <message>
+        <source>彩虹</source>
+        <translation>彩虹</translation>
+    </message>
+    <message>
+        <source>日落</source>
+        <translation>日落</translation>
+    </message>
+    <message>
+        <source>海洋</source>
+        <translation>海洋</translation>
+    </message>
+    <message>
+        <source>森林</source>
+        <translation>森林</translation>
+    </message>
+    <message>
+        <source>霓虹</source>
+        <translation>霓虹</translation>
+    </message>
+    <message>
+        <source>粉彩</source>
+        <translation>粉彩</translation>
+    </message>
+</context>
+<context>
+    <name>StyleCatalogue</name>
+    <message>
+        <source>基本型一</source>
+        <translation>基本型一</translation>
+    </message>
+    <message>
+        <source>基本型二</source>
+        <translation>基本型二</translation>
+    </message>
+    <message>
+        <source>基本型三</source>
+        <translation>基本型三</translation>
+    </message>
+    <message>
+        <source>基本型四</source>
+        <translation>基本型四</translation>
+    </message>
+    <message>
+        <source>进阶型</source>
+        <translation>進階型</translation>
+    </message>
+    <message>
+        <source>高阶型</source>
+        <translation>高階型</translation>
+    </message>
+    <message>
+        <source>专业型</source>
+        <translation>專業型</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::AboutDialog</name>
+    <message>
+        <source>蒹葭苍苍，白露为霜。所谓伊人，在水一方。溯洄从之，道阻且长。溯游从之，宛在水中央。</source>
+        <translation>蒹葭蒼蒼，白露為霜。所謂伊人，在水一方。溯洄從之，道阻且長。溯游從之，宛在水中央。</translation>
+    </message>
+    <message>
+        <source>（出自《诗经》〈蒹葭〉篇）</source>
+        <translation>（出自《詩經》〈蒹葭〉篇）</translation>
+    </message>
+    <message>
+        <source>&#x3000;&#x3000;这是一套可以将文字变成五彩
+缤纷的渐变彩色文字，有七种型态
+可选，颜色可自由搭配，按鼠标左
+键打开颜色对话框让您选色；按鼠
+标右键则是直接从萤幕上选色，且
+即时预览，并直接产生论坛采用的
+BB CODE 及做网页用的 HTML TAG
+两种标籤语法供应用，美化网页，
+还能选择预览的背景颜色唷～希望
+各位能够善加利用 ^_^</source>
+        <translation>&#x3000;&#x3000;這是一套可以將文字變成五彩
+繽紛的漸層彩色文字，有七種型態
+可選，顏色可自由搭配，按滑鼠左
+鍵開啟顏色對話方塊讓您選色；按
+滑鼠右鍵則是直接從螢幕上選色，
+且即時預覽，並直接產生論壇採用
+的 BB CODE 及做網頁用的 HTML
+TAG 兩種標籤語法供應用，美化網
+頁，還能選擇預覽的背景顏色唷～
+希望各位能夠善加利用 ^_^</translation>
+    </message>
+    <message>
+        <source>意见回馈</source>
+        <translation>意見回饋</translation>
+    </message>
+    <message>
+        <source>关于这套软体...</source>
+        <translation>關於這套軟體...</translation>
+    </message>
+    <message>
+        <source>软体名称：</source>
+        <translation>軟體名稱：</translation>
+    </message>
+    <message>
+        <source>文字美化工具</source>
+        <translation>文字美化工具</translation>
+    </message>
+    <message>
+        <source>软体版本：</source>
+        <translation>軟體版本：</translation>
+    </message>
+    <message>
+        <source>(专业版)</source>
+        <translation>(專業版)</translation>
+    </message>
+    <message>
+        <source>软体性质：</source>
+        <translation>軟體性質：</translation>
+    </message>
+    <message>
+        <source>简体中文：</source>
+        <translation>簡體中文：</translation>
+    </message>
+    <message>
+        <source>软体简介：</source>
+        <translation>軟體簡介：</translation>
+    </message>
+    <message>
+        <source>软体简介</source>
+        <translation>軟體簡介</translation>
+    </message>
+    <message>
+        <source>作者：</source>
+        <translation>作者：</translation>
+    </message>
+    <message>
+        <source>若有发现程式臭虫或有良好的建议，请来信^_^</source>
+        <translation>若有發現程式臭蟲或有良好的建議，請來信^_^</translation>
+    </message>
+    <message>
+        <source>国籍：</source>
+        <translation>國籍：</translation>
+    </message>
+    <message>
+        <source>新加坡</source>
+        <translation>新加坡</translation>
+    </message>
+    <message>
+        <source>就读学校：</source>
+        <translation>就讀學校：</translation>
+    </message>
+    <message>
+        <source>特别感谢：</source>
+        <translation>特別感謝：</translation>
+    </message>
+    <message>
+        <source>协助开发：</source>
+        <translation>協助開發：</translation>
+    </message>
+    <message>
+        <source>协助测试：</source>
+        <translation>協助測試：</translation>
+    </message>
+    <message>
+        <source>发布论坛１：</source>
+        <translation>發布論壇１：</translation>
+    </message>
+    <message>
+        <source>论坛位址：</source>
+        <translation>論壇位址：</translation>
+    </message>
+    <message>
+        <source>发布论坛２：</source>
+        <translation>發布論壇２：</translation>
+    </message>
+    <message>
+        <source>横幅框</source>
+        <translation>橫幅框</translation>
+    </message>
+    <message>
+        <source>横幅</source>
+        <translation>橫幅</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::ColourButton</name>
+    <message>
+        <source>：</source>
+        <translation>：</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::EyedropperWindow</name>
+    <message>
+        <source>屏幕取色</source>
+        <translation>螢幕取色</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::MainWindow</name>
+    <message>
+        <source>预览无法显示：文字太多，预览页面过大。
+转换结果不受影响，可在 BB Code、BB Code(#) 和 HTML Tag 分页中查看和复制。</source>
+        <translation>預覽無法顯示：文字太多，預覽頁面過大。
+轉換結果不受影響，可在 BB Code、BB Code(#) 和 HTML Tag 分頁中檢視和複製。</translation>
+    </message>
+    <message>
+        <source>正在转换…</source>
+        <translation>正在轉換…</translation>
+    </message>
+    <message>
+        <source>Brindlebox-专业版V1.1  简体版</source>
+        <translation>Brindlebox-專業版V1.1  繁體版</translation>
+    </message>
+    <message>
+        <source>选择颜色</source>
+        <translation>選擇顏色</translation>
+    </message>
+    <message>
+        <source>样式与原文</source>
+        <translation>樣式與原文</translation>
+    </message>
+    <message>
+        <source>样式与颜色</source>
+        <translation>樣式與顏色</translation>
+    </message>
+    <message>
+        <source>渐变样式</source>
+        <translation>漸層樣式</translation>
+    </message>
+    <message>
+        <source>渐变预览</source>
+        <translation>漸層預覽</translation>
+    </message>
+    <message>
+        <source>颜色 %1</source>
+        <translation>顏色 %1</translation>
+    </message>
+    <message>
+        <source>原文与命令</source>
+        <translation>原文與命令</translation>
+    </message>
+    <message>
+        <source>原文</source>
+        <translation>原文</translation>
+    </message>
+    <message>
+        <source>命令</source>
+        <translation>命令</translation>
+    </message>
+    <message>
+        <source>预览背景色</source>
+        <translation>預覽背景色</translation>
+    </message>
+    <message>
+        <source>↓转换＆预览↓</source>
+        <translation>↓轉換＆預覽↓</translation>
+    </message>
+    <message>
+        <source>转换＆预览（在原文中按 Ctrl+Enter 亦可）</source>
+        <translation>轉換＆預覽（在原文中按 Ctrl+Enter 亦可）</translation>
+    </message>
+    <message>
+        <source>复制</source>
+        <translation>複製</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>關於</translation>
+    </message>
+    <message>
+        <source>关于这套软体</source>
+        <translation>關於這套軟體</translation>
+    </message>
+    <message>
+        <source>输出</source>
+        <translation>輸出</translation>
+    </message>
+    <message>
+        <source>输出页</source>
+        <translation>輸出頁</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>預覽</translation>
+    </message>
+    <message>
+        <source>BB Code 输出</source>
+        <translation>BB Code 輸出</translation>
+    </message>
+    <message>
+        <source>BB Code(#) 输出</source>
+        <translation>BB Code(#) 輸出</translation>
+    </message>
+    <message>
+        <source>HTML Tag 输出</source>
+        <translation>HTML Tag 輸出</translation>
+    </message>
+    <message>
+        <source>预览页</source>
+        <translation>預覽頁</translation>
+    </message>
+    <message>
+        <source>BB Code 页</source>
+        <translation>BB Code 頁</translation>
+    </message>
+    <message>
+        <source>BB Code(#) 页</source>
+        <translation>BB Code(#) 頁</translation>
+    </message>
+    <message>
+        <source>HTML Tag 页</source>
+        <translation>HTML Tag 頁</translation>
+    </message>
+    <message>
+        <source>预览视窗</source>
+        <translation>預覽視窗</translation>
+    </message>
+    <message>
+        <source>BB Code</source>
+        <translation>BB Code</translation>
+    </message>
+    <message>
+        <source>BB Code(#)</source>
+        <translation>BB Code(#)</translation>
+    </message>
+    <message>
+        <source>HTML Tag</source>
+        <translation>HTML Tag</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>原文字数：</source>
+        <translation>原文字數：</translation>
+    </message>
+    <message>
+        <source>原文字数</source>
+        <translation>原文字數</translation>
+    </message>
+    <message>
+        <source>BBCode 字数：</source>
+        <translation>BBCode 字數：</translation>
+    </message>
+    <message>
+        <source>BBCode 字数</source>
+        <translation>BBCode 字數</translation>
+    </message>
+    <message>
+        <source>BBCode(#) 字数</source>
+        <translation>BBCode(#) 字數</translation>
+    </message>
+    <message>
+        <source>HTML Tag 字数：</source>
+        <translation>HTML Tag 字數：</translation>
+    </message>
+    <message>
+        <source>HTML Tag 字数</source>
+        <translation>HTML Tag 字數</translation>
+    </message>
+    <message>
+        <source>作者：</source>
+        <translation>作者：</translation>
+    </message>
+    <message>
+        <source>状态列</source>
+        <translation>狀態列</translation>
+    </message>
+    <message>
+        <source>设置无法保存。</source>
+        <translation>設定無法儲存。</translation>
+    </message>
+    <message>
+        <source>是否不保存设置，直接关闭窗口？</source>
+        <translation>是否不儲存設定，直接關閉視窗？</translation>
+    </message>
+    <message>
+        <source>不保存并关闭</source>
+        <translation>不儲存並關閉</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::PortalPick</name>
+    <message>
+        <source>当前桌面不提供屏幕取色功能。</source>
+        <translation>目前的桌面不提供螢幕取色功能。</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::PreviewView</name>
+    <message>
+        <source>预览无法显示：显示预览的浏览器进程意外结束了。
+文字和代码都不受影响，下次转换时预览会重新显示。</source>
+        <translation>預覽無法顯示：顯示預覽的瀏覽器程序意外結束了。
+文字和程式碼都不受影響，下次轉換時預覽會重新顯示。</translation>
+    </message>
+    <message>
+        <source>预览提示</source>
+        <translation>預覽提示</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::StatusBar</name>
+    <message>
+        <source>：</source>
+        <translation>：</translation>
+    </message>
+</context>
+</TS>
