@@ -27,12 +27,22 @@ Color5=8838207
 Color6=16735392
 SelectStyle=5'
 
-readonly kSampleText='彩笔 Rainquill：把普通文字变成渐变彩色文字
+kSampleText='彩笔 Rainquill：把普通文字变成渐变彩色文字
 Type or paste a text, pick one of seven styles and up to
 six colours, press ↓转换＆预览↓ and copy the result as
 forum BBCode, BBCode with "#" colours or HTML font tags.
 颜色可以从调色板选，也可以从屏幕上任意一点取色。
 Gradient-coloured text for forums and web pages!'
+
+# The sample in English for a window that speaks English (LANG=en_US.UTF-8 scripts/screenshot.sh).
+if [[ "${LANGUAGE:-${LC_ALL:-${LC_MESSAGES:-${LANG:-}}}}" == en* ]]; then
+    kSampleText='Rainquill: plain text becomes gradient-coloured text
+Type or paste a text, pick one of seven styles and up to
+six colours, press Convert & Preview and copy the result as
+forum BBCode, BBCode with "#" colours or HTML font tags.
+Pick colours from a chooser or from any pixel of the screen.
+Gradient-coloured text for forums and web pages!'
+fi
 
 app_pid=""
 clip_pid=""

@@ -258,7 +258,7 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
     </message>
     <message>
         <source>↓转换＆预览↓</source>
-        <translation>↓Convert &amp; Preview↓</translation>
+        <translation>↓Convert &amp;&amp; Preview↓</translation>
     </message>
     <message>
         <source>转换＆预览（在原文中按 Ctrl+Enter 亦可）</source>

@@ -81,13 +81,14 @@ ColourButton* colourButton(const char* name, const QString& caption, const QStri
 }
 
 // A command button with its picture at the picture's own size. Its accessible name is its
-// caption without the arrows that decorate it.
+// caption without the arrows that decorate it (and with "&&", a caption's way of showing "&",
+// as the "&" it shows).
 QPushButton* commandButton(const char* name, const QString& caption, const QPixmap& picture,
                            QRect geometry, QWidget* parent)
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
-    b->setAccessibleName(QString(caption).remove(u'↓'));
+    b->setAccessibleName(QString(caption).remove(u'↓').replace(QStringLiteral("&&"), QStringLiteral("&")));
     b->setGeometry(geometry);
     b->setIcon(picture);
     b->setIconSize(picture.size());
