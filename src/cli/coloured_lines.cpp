@@ -1,8 +1,6 @@
 #include "cli/coloured_lines.h"
 
-#include "swatch/catalogue.h"
-
-#include <algorithm>
+#include "markup/lines.h"
 
 namespace rainquill::cli {
 
@@ -10,13 +8,9 @@ ColouredLines::ColouredLines(const std::vector<std::u16string_view>& lines, int 
                              const Raster& swatch)
     : m_lines(lines), m_styleIndex(styleIndex)
 {
-    std::size_t longest = 0;
-    for (const std::u16string_view line : lines)
-        longest = std::max(longest, line.size());
-    if (longest > 0) {
-        m_sampler.emplace(swatch, static_cast<std::int64_t>(lines.size()),
-                          static_cast<std::int64_t>(longest));
-    }
+    const std::int64_t longest = longestLineLength(lines);
+    if (longest > 0)
+        m_sampler.emplace(swatch, static_cast<std::int64_t>(lines.size()), longest);
 }
 
 std::vector<ColourRun> ColouredLines::runs(std::size_t i) const
@@ -28,11 +22,8 @@ std::vector<ColourRun> ColouredLines::runs(std::size_t i) const
 
 Colour ColouredLines::joinColour(std::size_t i, const std::vector<ColourRun>& runs) const
 {
-    if (m_styleIndex != kPerLineStyle)
-        return runs.back().colour;
-    // A line coloured whole still joins the next one by the colour under its last character:
-    // its last run when coloured per character.
-    return lineRuns(m_lines[i], static_cast<std::int64_t>(i), kNoStyle, *m_sampler).back().colour;
+    return lineJoinColour(m_lines[i], static_cast<std::int64_t>(i), m_styleIndex, *m_sampler,
+                          runs.back().colour);
 }
 
 } // namespace rainquill::cli
