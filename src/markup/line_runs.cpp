@@ -11,22 +11,17 @@
 
 namespace rainquill {
 
-namespace {
-
-// Every code point of the cluster [begin, end) is white space.
-bool isWhiteSpaceCluster(std::u16string_view line, std::size_t begin, std::size_t end)
+bool isWhiteSpaceCluster(std::u16string_view cluster)
 {
-    std::size_t k = begin;
-    while (k < end) {
+    std::size_t k = 0;
+    while (k < cluster.size()) {
         UChar32 c = 0;
-        U16_NEXT(line.data(), k, end, c);
+        U16_NEXT(cluster.data(), k, cluster.size(), c);
         if (!u_isUWhiteSpace(c))
             return false;
     }
     return true;
 }
-
-} // namespace
 
 std::vector<ColourRun> lineRuns(std::u16string_view line, std::int64_t lineIndex, int styleIndex,
                                 const Sampler& sampler)
@@ -54,7 +49,7 @@ std::vector<ColourRun> lineRuns(std::u16string_view line, std::int64_t lineIndex
     while (k < line.size()) {
         const std::size_t end = clusters.clusterEnd(k);
         const std::size_t units = end - k;
-        if (rules.plainSpaces && isWhiteSpaceCluster(line, k, end)) {
+        if (rules.plainSpaces && isWhiteSpaceCluster(line.substr(k, units))) {
             if (!runs.empty())
                 runs.back().length += units;
             k = end;

@@ -40,6 +40,9 @@ struct RunRules
 std::vector<ColourRun> lineRuns(std::u16string_view line, std::int64_t lineIndex, int styleIndex,
                                 const Sampler& sampler, const RunRules& rules);
 
+// Every code point of the cluster is white space (Unicode White_Space).
+bool isWhiteSpaceCluster(std::u16string_view cluster);
+
 // The column of a line's last character, in UTF-16 code units: a pair at the end counts from its
 // first half.
 inline std::int64_t lastCharacterColumn(std::u16string_view line)

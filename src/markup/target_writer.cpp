@@ -112,11 +112,14 @@ void appendEscaped(std::u16string& out, std::u16string_view text, TextEscape esc
 }
 
 // The segments of a non-blank line: white space before its first run (plainSpaces) uncoloured,
-// then its runs; for a target that keeps brackets outside its tags, every cluster holding a ']'
-// uncoloured and every cluster ending in a backslash in the state of the cluster after it
-// (uncoloured at the line's end).
+// then its runs. A target that keeps brackets outside its tags writes every cluster holding a ']'
+// uncoloured, and every cluster ending in a backslash in the state of the cluster after it
+// (uncoloured at the line's end), so that no tag ends in a backslash and no uncoloured backslash
+// stands before a tag. With plainSpaces the state comes from the first cluster after it that is
+// not white space, and white space takes the state of the cluster before it.
 void segmentsOf(std::u16string_view line, const std::vector<ColourRun>& runs,
-                bool bracketsOutsideTags, GraphemeClusters& clusters, std::vector<Segment>& out)
+                bool bracketsOutsideTags, bool plainSpaces, GraphemeClusters& clusters,
+                std::vector<Segment>& out)
 {
     out.clear();
     const std::size_t firstRun = runs.empty() ? line.size() : runs.front().begin;
@@ -128,33 +131,46 @@ void segmentsOf(std::u16string_view line, const std::vector<ColourRun>& runs,
         return;
     }
 
-    std::vector<Segment> cells; // one a cluster
+    struct Cell
+    {
+        Segment segment; // one cluster
+        bool white;
+    };
+    std::vector<Cell> cells;
     clusters.setLine(line);
     for (const ColourRun& run : runs) {
         for (std::size_t k = run.begin; k < run.begin + run.length;) {
             const std::size_t end = clusters.clusterEnd(k);
-            const bool bracket = line.substr(k, end - k).find(u']') != line.npos;
-            cells.push_back({k, end - k, !bracket, run.colour});
+            const std::u16string_view cluster = line.substr(k, end - k);
+            const bool bracket = cluster.find(u']') != cluster.npos;
+            cells.push_back(
+                {{k, end - k, !bracket, run.colour}, plainSpaces && isWhiteSpaceCluster(cluster)});
             k = end;
         }
     }
+    Segment next{0, 0, false, 0}; // the state a backslash takes: uncoloured at the line's end
     for (std::size_t i = cells.size(); i-- > 0;) {
-        Segment& cell = cells[i];
-        if (line[cell.begin + cell.length - 1] != u'\\')
-            continue;
-        if (i + 1 < cells.size()) {
-            cell.coloured = cells[i + 1].coloured;
-            cell.colour = cells[i + 1].colour;
-        } else {
-            cell.coloured = false;
+        Segment& cell = cells[i].segment;
+        if (line[cell.begin + cell.length - 1] == u'\\') {
+            cell.coloured = next.coloured;
+            cell.colour = next.colour;
+        }
+        if (!cells[i].white)
+            next = cell;
+    }
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        if (cells[i].white) {
+            cells[i].segment.coloured = cells[i - 1].segment.coloured;
+            cells[i].segment.colour = cells[i - 1].segment.colour;
         }
     }
-    for (const Segment& cell : cells) {
-        if (!out.empty() && out.back().coloured == cell.coloured &&
-            (!cell.coloured || out.back().colour == cell.colour))
-            out.back().length += cell.length;
+    for (const Cell& cell : cells) {
+        const Segment& s = cell.segment;
+        if (!out.empty() && out.back().coloured == s.coloured &&
+            (!s.coloured || out.back().colour == s.colour))
+            out.back().length += s.length;
         else
-            out.push_back(cell);
+            out.push_back(s);
     }
 }
 
@@ -180,7 +196,7 @@ public:
     void blankLine(std::u16string_view line)
     {
         if (m_pending) {
-            closeRun();
+            endRun();
             endLine();
             m_pending = false;
         }
@@ -189,8 +205,13 @@ public:
         endLine();
     }
 
-    // joinColour: the colour the next line's first run must have to continue this line's last.
-    void line(std::u16string_view line, const std::vector<Segment>& segments, Colour joinColour)
+    // A line that is not blank. joinColour: the colour the next line's first run must have to
+    // continue this line's last run. A line without a coloured segment (white space alone, with
+    // plainSpaces) has no run of its own; coloured whole (per-line style), it still has the
+    // colour its run would have, lineColour, and the joins around it stay as they are without
+    // plainSpaces: a run it would open is opened at the next line that continues it.
+    void line(std::u16string_view line, const std::vector<Segment>& segments, Colour joinColour,
+              std::optional<Colour> lineColour)
     {
         const auto firstColoured = std::find_if(segments.begin(), segments.end(),
                                                 [](const Segment& s) { return s.coloured; });
@@ -211,8 +232,8 @@ public:
             return;
         }
 
-        if (firstColoured == segments.end()) {
-            // White space alone: an open run goes on over it, waiting for the next line.
+        if (firstColoured == segments.end() && !lineColour) {
+            // White space alone goes on in the open run, if any, which waits for the next line.
             if (m_pending)
                 endLine();
             for (const Segment& segment : segments)
@@ -221,22 +242,29 @@ public:
                 endLine();
             return;
         }
-        const bool join = m_pending && firstColoured->colour == m_joinColour;
-        if (m_pending && !join) {
-            closeRun();
-            endLine();
-        } else if (m_pending) {
+        const Colour first = firstColoured != segments.end() ? firstColoured->colour : *lineColour;
+        const bool join = m_pending && first == m_joinColour;
+        if (m_pending) {
+            if (!join)
+                endRun();
             endLine();
         }
-        bool runOpen = join;
-        for (const Segment& segment : segments) {
-            if (segment.coloured && !(join && &segment == &*firstColoured)) {
-                if (runOpen)
-                    closeRun();
-                openRun(segment.colour);
-                runOpen = true;
+        if (firstColoured == segments.end()) {
+            if (!join)
+                m_runColour = *lineColour; // opened when a line continues it
+            for (const Segment& segment : segments)
+                appendText(line, segment);
+        } else {
+            for (const Segment& segment : segments) {
+                if (segment.coloured) {
+                    const bool continues = join && &segment == &*firstColoured;
+                    if (!continues)
+                        endRun();
+                    if (!m_runWritten)
+                        openRun(continues ? m_runColour : segment.colour);
+                }
+                appendText(line, segment);
             }
-            appendText(line, segment);
         }
         m_pending = true;
         m_joinColour = joinColour;
@@ -245,7 +273,7 @@ public:
     void finish()
     {
         if (m_pending) {
-            closeRun();
+            endRun();
             endLine();
         }
     }
@@ -257,12 +285,23 @@ private:
     }
     void openRun(Colour colour)
     {
-        m_openColour = colour;
+        m_runColour = colour;
+        m_runWritten = true;
         m_target.open.appendTo(m_text, colour);
         if (m_target.formattingPlace == FormattingPlace::AfterEveryColour)
             appendFormattingOpen();
     }
-    void closeRun() { m_target.close.appendTo(m_text, m_openColour); }
+    void closeRun()
+    {
+        m_target.close.appendTo(m_text, m_runColour);
+        m_runWritten = false;
+    }
+    // Closes the run if its opening was written.
+    void endRun()
+    {
+        if (m_runWritten)
+            closeRun();
+    }
     void formattingAtLineStart()
     {
         if (m_target.formattingPlace == FormattingPlace::LineStart ||
@@ -298,9 +337,12 @@ private:
     std::u16string_view m_lineBreak;
     const TextSink& m_sink;
     bool m_joins = false;
-    // The last line's end is not written yet: its last run is open and may go on in this line.
+    // The last line's end is not written yet: its last run may go on in this line.
     bool m_pending = false;
-    Colour m_openColour = 0; // the colour the open run was opened with, for its close
+    // The run's colour, for its close, and whether its opening is written: the run of a line of
+    // white space alone is opened only where a line continues it.
+    Colour m_runColour = 0;
+    bool m_runWritten = false;
     Colour m_joinColour = 0;
     std::u16string m_text;
 };
@@ -389,16 +431,21 @@ void writeTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
             runs = lineRuns(line, lineIndex, styleIndex, *sampler, rules);
         segments.clear();
         if (!blank)
-            segmentsOf(line, runs, target.bracketsOutsideTags, clusters, segments);
+            segmentsOf(line, runs, target.bracketsOutsideTags, options.plainSpaces, clusters,
+                       segments);
         if (jsonWriter) {
             jsonWriter->line(line, segments);
         } else if (blank) {
             runsWriter->blankLine(line);
         } else {
-            const Colour joinColour = runs.empty() ? 0
-                                                   : lineJoinColour(line, lineIndex, styleIndex,
-                                                                    *sampler, runs.back().colour);
-            runsWriter->line(line, segments, joinColour);
+            // A line coloured whole has its colour even when plainSpaces leaves it no run.
+            std::optional<Colour> lineColour;
+            if (styleIndex == kPerLineStyle)
+                lineColour = sampler->colourAt(1, lineIndex);
+            const Colour lastRunColour = runs.empty() ? lineColour.value_or(0) : runs.back().colour;
+            runsWriter->line(line, segments,
+                             lineJoinColour(line, lineIndex, styleIndex, *sampler, lastRunColour),
+                             lineColour);
         }
     }
     if (jsonWriter)
