@@ -454,26 +454,71 @@ void writeTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
         runsWriter->finish();
 }
 
+namespace {
+
+// Thrown by a measure that has seen enough: the output is longer than its limit.
+struct LongerThanLimit
+{
+};
+
+} // namespace
+
 TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
                     const Raster& swatch, const OutputTarget& target, const TargetOptions& options)
 {
     if (!options.maxLength)
         return {};
-    std::size_t length = 0;
-    const TextSink measure = [&length](std::u16string_view piece) { length += piece.size(); };
-    // Beyond the longest line every line is one step, as it is at the longest line's length; a
-    // line coloured whole is the same at every step.
+    const std::size_t maxLength = *options.maxLength;
+    constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+    // The output's length with a step, or nothing once it is longer than limit.
+    const auto measure = [&](std::int64_t step, std::size_t limit) -> std::optional<std::size_t> {
+        std::size_t length = 0;
+        try {
+            writeTarget(lines, styleIndex, swatch, target, options, step,
+                        [&length, limit](std::u16string_view piece) {
+                            length += piece.size();
+                            if (length > limit)
+                                throw LongerThanLimit();
+                        });
+        } catch (const LongerThanLimit&) {
+            return std::nullopt;
+        }
+        return length;
+    };
+
+    const std::size_t everyColumn = *measure(1, kNoLimit);
+    if (everyColumn <= maxLength)
+        return {true, 1, everyColumn};
+    // From the longest line's length on, every line is one step; a line coloured whole is the
+    // same at every step.
     const std::int64_t lastStep =
         styleIndex == kPerLineStyle ? 1 : std::max<std::int64_t>(1, longestLineLength(lines));
-    TargetFit shortest{false, 1, std::numeric_limits<std::size_t>::max()};
-    for (std::int64_t step = 1; step <= lastStep; ++step) {
-        length = 0;
-        writeTarget(lines, styleIndex, swatch, target, options, step, measure);
-        if (length <= *options.maxLength)
-            return {true, step, length};
-        if (length < shortest.length)
-            shortest = {false, step, length};
+    if (lastStep == 1)
+        return {false, 1, everyColumn};
+    const std::size_t oneColourALine = *measure(lastStep, kNoLimit);
+    TargetFit shortest{false, lastStep, oneColourALine};
+    if (everyColumn < shortest.length)
+        shortest = {false, 1, everyColumn};
+    // One colour a line is the shortest any step gives, unless white space is plain: every line
+    // starts in the colour of its first column whatever the step, so a step can only add runs,
+    // and the run a line ends in can continue into the next line only if it is a run of its own.
+    // With plain spaces a line's first colour is that of its first character that is not white
+    // space, which moves with the step.
+    if (!options.plainSpaces && oneColourALine > maxLength)
+        return shortest;
+    for (std::int64_t step = 2; step < lastStep; ++step) {
+        // A step longer than the limit and than the shortest so far is no answer: stop there.
+        const std::optional<std::size_t> length =
+            measure(step, std::max(maxLength, shortest.length));
+        if (!length)
+            continue;
+        if (*length <= maxLength)
+            return {true, step, *length};
+        if (*length < shortest.length)
+            shortest = {false, step, *length};
     }
+    if (oneColourALine <= maxLength)
+        return {true, lastStep, oneColourALine};
     return shortest;
 }
 
