@@ -287,8 +287,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption noJoinOption(
         QStringLiteral("no-join"),
         QStringLiteral("Open every line's runs anew instead of continuing a run across a line "
-                       "break, for systems that send lines one by one (json and ansi always "
-                       "give each line its own runs)."));
+                       "break, for systems that send lines one by one (json, ansi and the "
+                       "chat formats always give each line its own runs)."));
     std::vector<QCommandLineOption> formattingOptions;
     const char* const formattingHelp[] = {"Bold text", "Italic text", "Underlined text",
                                           "Struck-through text"};

@@ -535,4 +535,12 @@ TargetText convertToTarget(const std::vector<std::u16string_view>& lines, int st
     return result;
 }
 
+TargetText convertToTarget(const std::vector<std::u16string>& lines, int styleIndex,
+                           const Raster& swatch, const OutputTarget& target,
+                           const TargetOptions& options)
+{
+    return convertToTarget(std::vector<std::u16string_view>(lines.begin(), lines.end()), styleIndex,
+                           swatch, target, options);
+}
+
 } // namespace rainquill

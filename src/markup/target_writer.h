@@ -68,5 +68,8 @@ struct TargetText
 TargetText convertToTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
                            const Raster& swatch, const OutputTarget& target,
                            const TargetOptions& options);
+TargetText convertToTarget(const std::vector<std::u16string>& lines, int styleIndex,
+                           const Raster& swatch, const OutputTarget& target,
+                           const TargetOptions& options);
 
 } // namespace rainquill
