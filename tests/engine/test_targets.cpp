@@ -13,6 +13,7 @@
 #include <unicode/uchar.h>
 
 #include <random>
+#include <tuple>
 
 using namespace rainquill;
 
@@ -101,6 +102,14 @@ Raster randomSwatch(std::mt19937& random, int style)
         for (int x = 0; x < swatch.width(); ++x)
             swatch.setPixel(x, y, palette[random() % colours]);
     return swatch;
+}
+
+// A style from -1 to 6, random lines, and a swatch for the style.
+std::tuple<int, std::vector<std::u16string>, Raster> randomCase(std::mt19937& random)
+{
+    const int style = static_cast<int>(random() % 8) - 1;
+    std::vector<std::u16string> lines = randomLines(random);
+    return {style, std::move(lines), randomSwatch(random, style)};
 }
 
 QString describe(const std::vector<std::u16string>& lines, int style, const Raster& swatch)
@@ -355,9 +364,7 @@ void TestTargets::writerMatchesConversionPass()
 {
     std::mt19937 random(2024);
     for (int round = 0; round < 1500; ++round) {
-        const int style = static_cast<int>(random() % 8) - 1;
-        const std::vector<std::u16string> lines = randomLines(random);
-        const Raster swatch = randomSwatch(random, style);
+        const auto [style, lines, swatch] = randomCase(random);
         const ConversionResult pass = convert(lines, style, swatch);
         const std::u16string preview(pass.previewBody.begin(), pass.previewBody.end());
         const std::pair<TargetId, const std::u16string*> texts[] = {
@@ -381,9 +388,7 @@ void TestTargets::newTargetsRenderJsonRuns()
 {
     std::mt19937 random(77);
     for (int round = 0; round < 1500; ++round) {
-        const int style = static_cast<int>(random() % 8) - 1;
-        const std::vector<std::u16string> lines = randomLines(random);
-        const Raster swatch = randomSwatch(random, style);
+        const auto [style, lines, swatch] = randomCase(random);
         TargetOptions options;
         options.plainSpaces = random() % 2;
         const std::int64_t step = 1 + random() % 3;
@@ -413,9 +418,7 @@ void TestTargets::plainSpacesKeepColours()
     TargetOptions plain;
     plain.plainSpaces = true;
     for (int round = 0; round < 1500; ++round) {
-        const int style = static_cast<int>(random() % 8) - 1;
-        const std::vector<std::u16string> lines = randomLines(random);
-        const Raster swatch = randomSwatch(random, style);
+        const auto [style, lines, swatch] = randomCase(random);
         const OutputTarget& json = outputTarget(TargetId::Json);
         QCOMPARE(colourOfEveryNonSpace(jsonRuns(written(lines, style, swatch, json, plain))),
                  colourOfEveryNonSpace(jsonRuns(written(lines, style, swatch, json))));
@@ -444,9 +447,7 @@ void TestTargets::maxLengthTakesSmallestStep()
 {
     std::mt19937 random(99);
     for (int round = 0; round < 600; ++round) {
-        const int style = static_cast<int>(random() % 8) - 1;
-        const std::vector<std::u16string> lines = randomLines(random);
-        const Raster swatch = randomSwatch(random, style);
+        const auto [style, lines, swatch] = randomCase(random);
         // The template's patterns are the user's; every other target may come.
         const OutputTarget* target = &outputTargets()[random() % outputTargets().size()];
         if (target->id == TargetId::Template)
