@@ -144,6 +144,7 @@ RAINQUILL_INLINE_CALLEES std::int64_t writeTexts(const std::vector<Line>& lines,
             pixels +
             static_cast<std::size_t>(sampler->pixelRow(static_cast<std::int64_t>(i))) * width;
         const Colour first = row[0]; // column 1 always samples the left edge
+        const auto colourAtColumn = [&](std::int64_t at) { return row[sampler->pixelColumn(at)]; };
         const bool join = runPending && joinColour == first;
         if (runPending) {
             if (join)
@@ -180,8 +181,7 @@ RAINQUILL_INLINE_CALLEES std::int64_t writeTexts(const std::vector<Line>& lines,
             }
             // The whole line is written in its left-edge colour, but the join test of the next
             // line looks at the colour under this line's last character.
-            joinColour =
-                lineJoinColour(line, static_cast<std::int64_t>(i), styleIndex, *sampler, first);
+            joinColour = lineJoinColour(line, styleIndex, first, colourAtColumn);
         } else {
             // Each cluster is written whole in the colour of its first code unit's column; the
             // columns of its other code units are not sampled.
@@ -222,8 +222,7 @@ RAINQUILL_INLINE_CALLEES std::int64_t writeTexts(const std::vector<Line>& lines,
                         putCodePoint(k);
                 }
             }
-            joinColour =
-                lineJoinColour(line, static_cast<std::int64_t>(i), styleIndex, *sampler, run);
+            joinColour = lineJoinColour(line, styleIndex, run, colourAtColumn);
         }
         runPending = true;
     }

@@ -58,11 +58,13 @@ inline std::int64_t lastCharacterColumn(std::u16string_view line)
 // last run, lastRunColour; a line coloured whole (per-line style) ends in the colour under its
 // last code point as a column of its own, the colour at lastCharacterColumn(line), whatever
 // cluster that code point ends. The conversion pass and every writer from runs test by this.
-inline Colour lineJoinColour(std::u16string_view line, std::int64_t lineIndex, int styleIndex,
-                             const Sampler& sampler, Colour lastRunColour)
+// colourAtColumn(column) gives the colour of a column of this line.
+template <typename ColourAtColumn>
+Colour lineJoinColour(std::u16string_view line, int styleIndex, Colour lastRunColour,
+                      const ColourAtColumn& colourAtColumn)
 {
     if (styleIndex == kPerLineStyle)
-        return sampler.colourAt(lastCharacterColumn(line), lineIndex);
+        return colourAtColumn(lastCharacterColumn(line));
     return lastRunColour;
 }
 

@@ -444,7 +444,10 @@ void writeTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
                 lineColour = sampler->colourAt(1, lineIndex);
             const Colour lastRunColour = runs.empty() ? lineColour.value_or(0) : runs.back().colour;
             runsWriter->line(line, segments,
-                             lineJoinColour(line, lineIndex, styleIndex, *sampler, lastRunColour),
+                             lineJoinColour(line, styleIndex, lastRunColour,
+                                            [&](std::int64_t column) {
+                                                return sampler->colourAt(column, lineIndex);
+                                            }),
                              lineColour);
         }
     }
