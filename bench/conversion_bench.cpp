@@ -2,6 +2,11 @@
 // buffers that already exist, for each style. convert/ and floor/ time each alone;
 // convert-then-floor/ runs them in turns and gives the ratio of their times, which the last lines
 // print: "style N convert/floor ratio: R".
+// fresh-convert/ is the path the window and the converter take: a new result for every
+// conversion, its texts measured and then written into fresh memory by convertTexts; its floor,
+// fresh-floor/, copies the same texts into fresh memory. The clusters/ input is text in which
+// emoji with modifiers, joined families, flags and combining accents keep the grapheme clusters'
+// break iterator busy.
 
 #include "markup/conversion.h"
 #include "markup/lines.h"
@@ -63,6 +68,47 @@ const std::vector<std::u16string>& input()
     return lines;
 }
 
+// Lines of words and grapheme clusters of several code points: emoji with skin tones, families
+// joined by zero width joiners, flags, and letters with combining accents, the same on every run.
+const std::vector<std::u16string>& clusterInput()
+{
+    static const std::vector<std::u16string> lines = [] {
+        static const char16_t* const pieces[] = {
+            u"gradient",
+            u"caf\u0065\u0301",                            // e and a combining acute
+            u"n\u0303o",                                   // n and a combining tilde
+            u"\U0001F44D\U0001F3FD",                       // thumbs up, skin tone
+            u"\U0001F468\u200D\U0001F469\u200D\U0001F467", // a family of three
+            u"\U0001F1E9\U0001F1EA",                       // a flag
+            u"\U0001F600",                                 // an emoji alone
+            u"\u4E2D\u6587",                               // CJK
+            u"a\u0308\u0323",                              // two marks on one letter
+        };
+        std::mt19937 random(20240612);
+        std::vector<std::u16string> result;
+        std::size_t units = 0;
+        while (units * 2 < kInputBytes) {
+            std::u16string line;
+            const std::size_t target = 10 + random() % 150;
+            while (line.size() < target) {
+                line += pieces[random() % std::size(pieces)];
+                line += u' ';
+            }
+            units += line.size() + 1;
+            result.push_back(std::move(line));
+        }
+        return result;
+    }();
+    return lines;
+}
+
+enum class Input { Mixed, Clusters };
+
+const std::vector<std::u16string>& inputOf(Input which)
+{
+    return which == Input::Mixed ? input() : clusterInput();
+}
+
 Raster paintedSwatch(int style)
 {
     Raster swatch(kSwatchSide, kSwatchSide);
@@ -77,25 +123,31 @@ std::size_t outputBytes(const ConversionResult& r)
            r.previewBody.size();
 }
 
-std::string convertName(int style)
+// Benchmark names: the mixed input's keep their names from before the cluster input came.
+std::string nameOf(const char* what, Input which, int style)
 {
-    return "convert/style:" + std::to_string(style);
-}
-std::string floorName(int style)
-{
-    return "floor/style:" + std::to_string(style);
+    return std::string(which == Input::Clusters ? "clusters/" : "") + what +
+           "/style:" + std::to_string(style);
 }
 
-std::string pairedName(int style)
+// The four texts' sizes in bytes and where they are, as the floors copy them.
+struct Texts
 {
-    return "convert-then-floor/style:" + std::to_string(style);
-}
+    std::size_t sizes[4];
+    const void* sources[4];
+
+    explicit Texts(const ConversionResult& r)
+        : sizes{r.bbCode.size() * sizeof(char16_t), r.bbCodeHash.size() * sizeof(char16_t),
+                r.htmlTag.size() * sizeof(char16_t), r.previewBody.size()},
+          sources{r.bbCode.data(), r.bbCodeHash.data(), r.htmlTag.data(), r.previewBody.data()}
+    {}
+};
 
 // The conversion into one result kept across iterations: its strings are allocated and touched
 // by a first conversion before timing, as the floor's buffers are.
-void convertBenchmark(benchmark::State& state, int style)
+void convertBenchmark(benchmark::State& state, Input which, int style)
 {
-    const auto& lines = input();
+    const auto& lines = inputOf(which);
     const Raster swatch = paintedSwatch(style);
     ConversionResult result;
     convertInto(lines, style, swatch, result);
@@ -111,24 +163,63 @@ void convertBenchmark(benchmark::State& state, int style)
 
 // The floor: the same style's four texts copied into buffers that are allocated and touched
 // before timing.
-void floorBenchmark(benchmark::State& state, int style)
+void floorBenchmark(benchmark::State& state, Input which, int style)
 {
-    const ConversionResult model = convert(input(), style, paintedSwatch(style));
-    const std::size_t sizes[4] = {
-        model.bbCode.size() * sizeof(char16_t), model.bbCodeHash.size() * sizeof(char16_t),
-        model.htmlTag.size() * sizeof(char16_t), model.previewBody.size()};
-    const void* sources[4] = {model.bbCode.data(), model.bbCodeHash.data(), model.htmlTag.data(),
-                              model.previewBody.data()};
+    const ConversionResult model = convert(inputOf(which), style, paintedSwatch(style));
+    const Texts texts(model);
     std::vector<char> copies[4];
     for (int i = 0; i < 4; ++i)
-        copies[i].assign(sizes[i], '\0');
+        copies[i].assign(texts.sizes[i], '\0');
     for (auto _ : state) {
         for (int i = 0; i < 4; ++i) {
-            std::memcpy(copies[i].data(), sources[i], sizes[i]);
+            std::memcpy(copies[i].data(), texts.sources[i], texts.sizes[i]);
             benchmark::DoNotOptimize(copies[i].data());
         }
         benchmark::ClobberMemory();
     }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * outputBytes(model)));
+}
+
+// A conversion as the window and the converter run it: a new result each time, written by
+// convertTexts into memory it has just allocated.
+void convertFresh(const std::vector<std::u16string>& lines, int style, const Raster& swatch)
+{
+    ConversionResult result;
+    convertTexts(lines, style, swatch, kAllMarkupTexts, result);
+    benchmark::DoNotOptimize(result.bbCode.data());
+    benchmark::DoNotOptimize(result.previewBody.data());
+    benchmark::ClobberMemory();
+}
+
+// Its floor: the four texts copied into memory allocated for the copy, untouched before it.
+void copyFresh(const Texts& texts)
+{
+    std::unique_ptr<char[]> copies[4];
+    for (int i = 0; i < 4; ++i) {
+        copies[i].reset(new char[texts.sizes[i]]);
+        std::memcpy(copies[i].get(), texts.sources[i], texts.sizes[i]);
+        benchmark::DoNotOptimize(copies[i].get());
+    }
+    benchmark::ClobberMemory();
+}
+
+void freshConvertBenchmark(benchmark::State& state, Input which, int style)
+{
+    const auto& lines = inputOf(which);
+    const Raster swatch = paintedSwatch(style);
+    for (auto _ : state)
+        convertFresh(lines, style, swatch);
+    const std::size_t bytes = outputBytes(convert(lines, style, swatch));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+    state.counters["output_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void freshFloorBenchmark(benchmark::State& state, Input which, int style)
+{
+    const ConversionResult model = convert(inputOf(which), style, paintedSwatch(style));
+    const Texts texts(model);
+    for (auto _ : state)
+        copyFresh(texts);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * outputBytes(model)));
 }
 
@@ -141,34 +232,39 @@ double threadSeconds()
 
 // The conversion and its floor in turns, each timed on its own: both meet the machine in the same
 // moments, so their ratio holds up on a busy machine better than the two benchmarks' times do.
-void pairedBenchmark(benchmark::State& state, int style)
+// With fresh, both write into fresh memory, as fresh-convert/ and fresh-floor/ do.
+void pairedBenchmark(benchmark::State& state, Input which, int style, bool fresh)
 {
-    const auto& lines = input();
+    const auto& lines = inputOf(which);
     const Raster swatch = paintedSwatch(style);
     ConversionResult result;
     convertInto(lines, style, swatch, result);
-    const std::size_t sizes[4] = {
-        result.bbCode.size() * sizeof(char16_t), result.bbCodeHash.size() * sizeof(char16_t),
-        result.htmlTag.size() * sizeof(char16_t), result.previewBody.size()};
     const ConversionResult model = result;
-    const void* sources[4] = {model.bbCode.data(), model.bbCodeHash.data(), model.htmlTag.data(),
-                              model.previewBody.data()};
+    const Texts texts(model);
     std::vector<char> copies[4];
     for (int i = 0; i < 4; ++i)
-        copies[i].assign(sizes[i], '\0');
+        copies[i].assign(texts.sizes[i], '\0');
     double convertSeconds = 0;
     double floorSeconds = 0;
     for (auto _ : state) {
         const double start = threadSeconds();
-        convertInto(lines, style, swatch, result);
-        benchmark::DoNotOptimize(result.bbCode.data());
-        benchmark::ClobberMemory();
-        const double converted = threadSeconds();
-        for (int i = 0; i < 4; ++i) {
-            std::memcpy(copies[i].data(), sources[i], sizes[i]);
-            benchmark::DoNotOptimize(copies[i].data());
+        if (fresh) {
+            convertFresh(lines, style, swatch);
+        } else {
+            convertInto(lines, style, swatch, result);
+            benchmark::DoNotOptimize(result.bbCode.data());
+            benchmark::ClobberMemory();
         }
-        benchmark::ClobberMemory();
+        const double converted = threadSeconds();
+        if (fresh) {
+            copyFresh(texts);
+        } else {
+            for (int i = 0; i < 4; ++i) {
+                std::memcpy(copies[i].data(), texts.sources[i], texts.sizes[i]);
+                benchmark::DoNotOptimize(copies[i].data());
+            }
+            benchmark::ClobberMemory();
+        }
         convertSeconds += converted - start;
         floorSeconds += threadSeconds() - converted;
     }
@@ -226,15 +322,43 @@ private:
 
 } // namespace
 
+// A ratio the last lines print, and the benchmark it comes from.
+struct RatioLine
+{
+    std::string benchmark;
+    std::string label;
+    std::string note;
+};
+
 int main(int argc, char** argv)
 {
+    std::vector<RatioLine> ratios;
+    const auto registerInput = [&](Input which, int style) {
+        const auto add = [&](const char* what, auto function, auto... arguments) {
+            benchmark::RegisterBenchmark(nameOf(what, which, style).c_str(), function, which, style,
+                                         arguments...)
+                ->Unit(benchmark::kMillisecond);
+        };
+        add("convert", convertBenchmark);
+        add("floor", floorBenchmark);
+        add("convert-then-floor", pairedBenchmark, false);
+        add("fresh-convert", freshConvertBenchmark);
+        add("fresh-floor", freshFloorBenchmark);
+        add("fresh-convert-then-floor", pairedBenchmark, true);
+        const std::string label = std::string(which == Input::Clusters ? "clusters " : "") +
+                                  "style " + std::to_string(style);
+        const std::string perLine = style == kPerLineStyle ? " (per line)" : "";
+        ratios.push_back(
+            {nameOf("convert-then-floor", which, style), label + " convert/floor ratio", perLine});
+        ratios.push_back({nameOf("fresh-convert-then-floor", which, style),
+                          label + " fresh convert/floor ratio", perLine});
+    };
+    for (int style = 0; style < kStyleCount; ++style)
+        registerInput(Input::Mixed, style);
+    // The cluster input once per character and once per line.
+    registerInput(Input::Clusters, 0);
+    registerInput(Input::Clusters, kPerLineStyle);
     for (int style = 0; style < kStyleCount; ++style) {
-        benchmark::RegisterBenchmark(convertName(style).c_str(), convertBenchmark, style)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(floorName(style).c_str(), floorBenchmark, style)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(pairedName(style).c_str(), pairedBenchmark, style)
-            ->Unit(benchmark::kMillisecond);
         for (const auto& [mixing, name] :
              {std::pair{Mixing::Standard, "standard"}, std::pair{Mixing::Oklab, "oklab"}}) {
             const std::string paintName =
@@ -262,11 +386,10 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     std::fflush(stdout);
-    for (int style = 0; style < kStyleCount; ++style) {
-        const double ratio = reporter.ratio(pairedName(style));
+    for (const RatioLine& line : ratios) {
+        const double ratio = reporter.ratio(line.benchmark);
         if (ratio > 0)
-            std::printf("style %d convert/floor ratio: %.2f%s\n", style, ratio,
-                        style == kPerLineStyle ? " (per line)" : "");
+            std::printf("%s: %.2f%s\n", line.label.c_str(), ratio, line.note.c_str());
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <unicode/utf8.h>
+
 #include <cstdio>
 
 namespace rainquill::cli {
@@ -52,51 +54,18 @@ QString decodeInput(const QByteArray& bytes, const QString& name)
 
 qsizetype firstMalformedUtf8(QByteArrayView bytes)
 {
+    // ICU's reading of UTF-8 refuses exactly what is not well-formed (overlong forms, surrogates,
+    // code points beyond U+10FFFF, sequences cut short); it leaves where an ill-formed sequence
+    // starts for us to say.
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const qsizetype size = bytes.size();
     qsizetype i = 0;
     while (i < size) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        // The well-formed sequences: the lead byte fixes the length and the range of the second
-        // byte, every further byte is 80..BF.
-        int length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead == 0xE0) {
-            length = 3;
-            low = 0xA0;
-        } else if (lead == 0xED) {
-            length = 3;
-            high = 0x9F;
-        } else if (lead >= 0xE1 && lead <= 0xEF) {
-            length = 3;
-        } else if (lead == 0xF0) {
-            length = 4;
-            low = 0x90;
-        } else if (lead >= 0xF1 && lead <= 0xF3) {
-            length = 4;
-        } else if (lead == 0xF4) {
-            length = 4;
-            high = 0x8F;
-        } else {
-            return i;
-        }
-        if (size - i < length)
-            return i;
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        if (second < low || second > high)
-            return i;
-        for (int k = 2; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if (next < 0x80 || next > 0xBF)
-                return i;
-        }
-        i += length;
+        const qsizetype start = i;
+        UChar32 c = 0;
+        U8_NEXT(data, i, size, c);
+        if (c < 0)
+            return start;
     }
     return -1;
 }

@@ -1,13 +1,13 @@
 #include "app_info.h"
 #include "cli/cli_error.h"
 #include "cli/input_text.h"
-#include "cli/json_runs.h"
 #include "cli/options.h"
 #include "cli/output_text.h"
-#include "cli/run_markup.h"
 #include "cli/swatch_file.h"
+#include "markup/conversion.h"
 #include "markup/lines.h"
 #include "markup/preview_page.h"
+#include "markup/target_writer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,7 +39,7 @@ void printWarning(const QString& message)
 // ChunkedOutput writes it in large pieces.
 class StandardOutput
 {
-  public:
+public:
     StandardOutput()
     {
         if (!m_file.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -48,57 +48,30 @@ class StandardOutput
     }
     QIODevice& device() { return m_file; }
 
-  private:
+private:
     QFile m_file;
 };
 
-// The formats that the conversion pass writes whole, its joins across lines included. The
-// others, and these with --no-join, are written here from the runs of each line.
-bool writtenByConversion(const Options& options)
+// The formats that the conversion pass writes whole, its joins across lines included, when no
+// option asks for anything the pass does not do. Everything else is written from the runs of each
+// line by the engine's target writer, which gives these formats the same bytes.
+bool writtenByConversion(const Options& options, std::int64_t step)
 {
-    switch (options.format) {
-    case OutputFormat::BbCode:
-    case OutputFormat::BbCodeHash:
-    case OutputFormat::Html:
-    case OutputFormat::PreviewBody:
-    case OutputFormat::PreviewPage:
-        return options.joinLines;
-    case OutputFormat::Span:
-    case OutputFormat::Template:
-    case OutputFormat::Json:
-    case OutputFormat::Ansi:
-        break;
+    switch (options.target.id) {
+    case TargetId::BbCode:
+    case TargetId::BbCodeHash:
+    case TargetId::Html:
+    case TargetId::PreviewBody:
+        return options.joinLines && options.formatting == 0 && !options.plainSpaces && step == 1;
+    default:
+        return false;
     }
-    return false;
-}
-
-// The markup of a format written from runs; the template format's comes from its options.
-RunMarkup runMarkupOf(const Options& options)
-{
-    switch (options.format) {
-    case OutputFormat::BbCode:
-        return bbCodeMarkup();
-    case OutputFormat::BbCodeHash:
-        return bbCodeHashMarkup();
-    case OutputFormat::Html:
-        return htmlMarkup();
-    case OutputFormat::PreviewBody:
-    case OutputFormat::PreviewPage:
-        return previewBodyMarkup();
-    case OutputFormat::Span:
-        return spanMarkup();
-    case OutputFormat::Template:
-    case OutputFormat::Json:
-    case OutputFormat::Ansi:
-        break;
-    }
-    return options.templateMarkup;
 }
 
 // Hands the conversion's text on to the output as it is written.
 class OutputSink : public ConversionSink
 {
-  public:
+public:
     OutputSink(ChunkedOutput& out, bool lfLineEnds) : m_out(out), m_lfLineEnds(lfLineEnds) {}
 
     void writeMarkup(MarkupText, std::u16string_view piece) override
@@ -110,64 +83,51 @@ class OutputSink : public ConversionSink
         writeText(m_out, piece, m_lfLineEnds);
     }
 
-  private:
+private:
     ChunkedOutput& m_out;
     bool m_lfLineEnds;
 };
 
-MarkupText convertedText(OutputFormat format)
+MarkupText convertedText(TargetId target)
 {
-    switch (format) {
-    case OutputFormat::BbCode:
+    switch (target) {
+    case TargetId::BbCode:
         return kBbCodeText;
-    case OutputFormat::BbCodeHash:
+    case TargetId::BbCodeHash:
         return kBbCodeHashText;
-    case OutputFormat::Html:
+    case TargetId::Html:
         return kHtmlTagText;
     default:
         return kPreviewBodyText;
     }
 }
 
-void writeConverted(ChunkedOutput& out, const Options& options,
-                    const std::vector<std::u16string_view>& lines, const Raster& swatch)
+TargetOptions targetOptions(const Options& options)
 {
-    const bool page = options.format == OutputFormat::PreviewPage;
-    if (page)
-        writeText(out, previewPageHead(options.background), options.lfLineEnds);
-    OutputSink sink(out, options.lfLineEnds);
-    writeConversion(lines, options.style, swatch, convertedText(options.format), sink);
-    if (page)
-        writeText(out, previewPageTail(), options.lfLineEnds);
+    TargetOptions result;
+    result.formatting = options.formatting;
+    result.plainSpaces = options.plainSpaces;
+    result.joinLines = options.joinLines;
+    result.lineBreak = options.lfLineEnds ? LineBreak::Lf : LineBreak::CrLf;
+    return result;
 }
 
-void writeFromRuns(ChunkedOutput& out, const Options& options, const ColouredLines& lines)
+// The step that keeps the output within --max-length, page included; throws CliError when none
+// does.
+std::int64_t stepWithinLength(const Options& options, const std::vector<std::u16string_view>& lines,
+                              const Raster& swatch, std::size_t frameLength)
 {
-    const bool lf = options.lfLineEnds;
-    switch (options.format) {
-    case OutputFormat::Ansi:
-        writeAnsi(out, lines);
-        return;
-    case OutputFormat::Json:
-        writeJsonRuns(out, lines, lf ? "\n" : "\r\n");
-        return;
-    case OutputFormat::PreviewPage: {
-        // The page frames the body as the conversion writes it; the body's references are ASCII.
-        writeText(out, previewPageHead(options.background), lf);
-        std::string body;
-        writeRunMarkup(lines, runMarkupOf(options), options.joinLines, lf ? u"\n" : u"\r\n",
-                       [&out, &body](std::u16string_view text) {
-                           body.assign(text.begin(), text.end());
-                           out.append(body);
-                       });
-        writeText(out, previewPageTail(), lf);
-        return;
-    }
-    default:
-        writeRunMarkup(lines, runMarkupOf(options), options.joinLines, lf ? u"\n" : u"\r\n",
-                       [&out](std::u16string_view text) { out.append(text); });
-        return;
-    }
+    if (!options.maxLength)
+        return 1;
+    const std::size_t maxLength = *options.maxLength;
+    TargetOptions budget = targetOptions(options);
+    budget.maxLength = maxLength >= frameLength ? maxLength - frameLength : 0;
+    const TargetFit fit = fitTarget(lines, options.style, swatch, options.target, budget);
+    if (fit.fits && frameLength <= maxLength)
+        return fit.step;
+    throw CliError(kExitFailure, QStringLiteral("cannot fit in %1 characters; the shortest is %2")
+                                     .arg(maxLength)
+                                     .arg(fit.length + frameLength));
 }
 
 int convertInput(const Options& options)
@@ -182,6 +142,15 @@ int convertInput(const Options& options)
     Raster swatch(kSwatchSide, kSwatchSide, kBlack);
     paintStyle(options.style, swatch, options.slotColours, options.mixing);
 
+    // The page around the preview body: ASCII, as long in UTF-16 code units as in bytes, with
+    // its line ends as written.
+    const std::string pageHead = options.previewPage ? previewPageHead(options.background) : "";
+    const std::string pageTail = options.previewPage ? previewPageTail() : "";
+    std::size_t frameLength = pageHead.size() + pageTail.size();
+    if (options.lfLineEnds && options.previewPage)
+        frameLength -= 2; // each ends in one CR LF
+    const std::int64_t step = stepWithinLength(options, lines, swatch, frameLength);
+
     // The swatch file is put in place only once standard output has taken all of its text.
     std::optional<SwatchFile> swatchFile;
     if (!options.swatchPath.isEmpty())
@@ -190,10 +159,15 @@ int convertInput(const Options& options)
     // The output is converted as it is written, one format only.
     StandardOutput stdoutFile;
     ChunkedOutput out(stdoutFile.device(), kStdoutName);
-    if (writtenByConversion(options))
-        writeConverted(out, options, lines, swatch);
-    else
-        writeFromRuns(out, options, ColouredLines(lines, options.style, swatch));
+    writeText(out, pageHead, options.lfLineEnds);
+    if (writtenByConversion(options, step)) {
+        OutputSink sink(out, options.lfLineEnds);
+        writeConversion(lines, options.style, swatch, convertedText(options.target.id), sink);
+    } else {
+        writeTarget(lines, options.style, swatch, options.target, targetOptions(options), step,
+                    [&out](std::u16string_view piece) { out.append(piece); });
+    }
+    writeText(out, pageTail, options.lfLineEnds);
     out.flush();
     if (swatchFile)
         swatchFile->commit();

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace rainquill::cli {
 
@@ -21,33 +22,33 @@ constexpr int kSlotCount = static_cast<int>(std::tuple_size<SlotColours>::value)
 constexpr int kHighestStyle = kStyleCount - 1;
 const QString kStdinName = QStringLiteral("-");
 
-const std::array<std::pair<const char*, OutputFormat>, 9> kFormatNames{{
-    {"bbcode", OutputFormat::BbCode},
-    {"bbcode-hash", OutputFormat::BbCodeHash},
-    {"html", OutputFormat::Html},
-    {"span", OutputFormat::Span},
-    {"template", OutputFormat::Template},
-    {"json", OutputFormat::Json},
-    {"preview-body", OutputFormat::PreviewBody},
-    {"preview-page", OutputFormat::PreviewPage},
-    {"ansi", OutputFormat::Ansi},
-}};
+const QString kPreviewPageName = QStringLiteral("preview-page");
 
-QString formatName(OutputFormat format)
+// The formats: the engine's targets, and the preview page after the preview body it frames.
+QStringList formatNames()
 {
-    for (const auto& entry : kFormatNames) {
-        if (entry.second == format)
-            return QString::fromLatin1(entry.first);
+    QStringList names;
+    for (const OutputTarget& target : outputTargets()) {
+        names << QString::fromLatin1(target.name.data(),
+                                     static_cast<qsizetype>(target.name.size()));
+        if (target.id == TargetId::PreviewBody)
+            names << kPreviewPageName;
     }
-    return {};
+    return names;
 }
 
 QString formatNameList()
 {
-    QStringList names;
-    for (const auto& entry : kFormatNames)
-        names << QString::fromLatin1(entry.first);
-    return names.join(QStringLiteral(" | "));
+    return formatNames().join(QStringLiteral(" | "));
+}
+
+// The formatting options, in the order of the Formatting bits.
+const std::array<const char*, kFormattingCount> kFormattingOptionNames{
+    {"bold", "italic", "underline", "strike"}};
+
+std::u16string toU16(const QString& text)
+{
+    return text.toStdU16String();
 }
 
 QString styleList()
@@ -82,6 +83,21 @@ QString formatHelp()
         "  preview-page  the preview body in a page on the --background colour\n"
         "  ansi          24-bit colour escapes for a terminal\n"
         "A run that continues across a line break stays open over it, unless --no-join.\n"
+        "\n"
+        "Formats for game chat, where a line starts uncoloured: each line's runs are\n"
+        "written whole, its first run with its colour code.\n"
+        "  minecraft-hex        &#FF0000a\n"
+        "  minecraft-section    \u00A7x\u00A7F\u00A7F\u00A70\u00A70\u00A70\u00A70a\n"
+        "  minecraft-ampersand  &x&F&F&0&0&0&0a\n"
+        "  minimessage          <#ff0000>a, with \\ and < written \\\\ and \\<\n"
+        "  terraria             [c/FF0000:a], a ] of the text between two tags\n"
+        "\n"
+        "--bold, --italic, --underline and --strike add formatting codes: after every\n"
+        "colour code (minecraft), at each line's start (minimessage, ansi) or around\n"
+        "each line (bbcode, bbcode-hash, html, span, whose runs then close at each line\n"
+        "end). --plain-spaces leaves white space in the colour before it. --max-length N\n"
+        "changes colours only every k columns, with the smallest k whose output takes at\n"
+        "most N UTF-16 code units.\n"
         "\n"
         "--format template writes --open before every colour run, --close after it and\n"
         "--line-end before every line break. In --open and --close {hex} stands for the\n"
@@ -129,16 +145,70 @@ std::vector<Colour> parseSlotColours(const QString& list)
     return colours;
 }
 
-OutputFormat parseFormat(const QString& text)
+// The target of a format name; preview-page is the preview body's.
+const OutputTarget& parseFormat(const QString& text)
 {
-    for (const auto& entry : kFormatNames) {
-        if (text == QLatin1String(entry.first))
-            return entry.second;
+    const QByteArray name = text.toUtf8();
+    const OutputTarget* target =
+        text == kPreviewPageName ? &outputTarget(TargetId::PreviewBody)
+                                 : findOutputTarget(std::string_view(
+                                       name.constData(), static_cast<std::size_t>(name.size())));
+    if (target == nullptr)
+        throw usageError(
+            QStringLiteral("unknown format '%1' (use %2)").arg(text, formatNameList()));
+    return *target;
+}
+
+std::size_t parseMaxLength(const QString& text)
+{
+    bool ok = false;
+    const qulonglong length = text.toULongLong(&ok);
+    if (!ok || text.startsWith(QLatin1Char('+')))
+        throw usageError(
+            QStringLiteral("--max-length must be a whole number of characters: '%1'").arg(text));
+    return static_cast<std::size_t>(length);
+}
+
+// A template pattern, its errors named by the option.
+ColourPattern parsePattern(const QString& text, const QString& optionName, bool coloursAllowed)
+{
+    try {
+        return ColourPattern::parse(toU16(text), coloursAllowed);
+    } catch (const ColourPattern::Error& error) {
+        const QString placeholder = QString::fromStdU16String(error.placeholder());
+        QString problem;
+        switch (error.kind()) {
+        case ColourPattern::Error::Kind::UnclosedPlaceholder:
+            problem = QStringLiteral("unclosed placeholder '%1'").arg(placeholder);
+            break;
+        case ColourPattern::Error::Kind::UnknownPlaceholder:
+            problem = QStringLiteral("unknown placeholder '%1'").arg(placeholder);
+            break;
+        case ColourPattern::Error::Kind::NoColour:
+            problem =
+                QStringLiteral("placeholder '%1' has no colour to stand for").arg(placeholder);
+            break;
+        case ColourPattern::Error::Kind::SingleBrace:
+            problem = QStringLiteral("single '}'");
+            break;
+        }
+        const QString hint = coloursAllowed
+                                 ? QStringLiteral("use {hex}, {HEX}, {r}, {g} or {b}, and {{ or }} "
+                                                  "for a brace")
+                                 : QStringLiteral("use {{ or }} for a brace");
+        throw usageError(QStringLiteral("%1 in %2 (%3)").arg(problem, optionName, hint));
     }
-    throw usageError(QStringLiteral("unknown format '%1' (use %2)").arg(text, formatNameList()));
 }
 
 } // namespace
+
+QString formatName(const Options& options)
+{
+    if (options.previewPage)
+        return kPreviewPageName;
+    return QString::fromLatin1(options.target.name.data(),
+                               static_cast<qsizetype>(options.target.name.size()));
+}
 
 std::optional<Colour> parseWebColour(const QString& text)
 {
@@ -171,7 +241,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption versionOption = parser.addVersionOption();
     const Options defaults;
     const QString defaultStyle = QString::number(defaults.style);
-    const QString defaultFormat = formatName(defaults.format);
+    const QString defaultFormat = formatName(defaults);
     const QString defaultBackground = QString::fromStdString(ColourText(defaults.background));
     const QCommandLineOption styleOption(
         QStringLiteral("style"),
@@ -220,12 +290,34 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QCommandLineOption noJoinOption(
         QStringLiteral("no-join"),
         QStringLiteral("Open every line's runs anew instead of continuing a run across a line "
-                       "break, for systems that send lines one by one (json and ansi always "
-                       "give each line its own runs)."));
+                       "break, for systems that send lines one by one (json, ansi and the "
+                       "chat formats always give each line its own runs)."));
+    std::vector<QCommandLineOption> formattingOptions;
+    const char* const formattingHelp[] = {"Bold text", "Italic text", "Underlined text",
+                                          "Struck-through text"};
+    for (std::size_t code = 0; code < kFormattingCount; ++code) {
+        formattingOptions.emplace_back(
+            QString::fromLatin1(kFormattingOptionNames[code]),
+            QStringLiteral("%1, for the formats that have a code for it.")
+                .arg(QString::fromLatin1(formattingHelp[code])));
+    }
+    const QCommandLineOption plainSpacesOption(
+        QStringLiteral("plain-spaces"),
+        QStringLiteral("White space takes no colour of its own: it goes with the run before it, "
+                       "and at a line's start stands before the first run. Every other "
+                       "character keeps its colour."));
+    const QCommandLineOption maxLengthOption(
+        QStringLiteral("max-length"),
+        QStringLiteral("Keep the output to N UTF-16 code units (0: no limit): colours change "
+                       "only every k columns, with the smallest k that fits."),
+        QStringLiteral("N"));
     parser.addOptions({styleOption, coloursOption, formatOption, backgroundOption, swatchOption,
                        lfOption, openOption, closeOption, lineEndOption, noJoinOption});
     const ColourOptions colourOptions;
     parser.addOptions(colourOptions.all());
+    for (const QCommandLineOption& option : formattingOptions)
+        parser.addOption(option);
+    parser.addOptions({plainSpacesOption, maxLengthOption});
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("UTF-8 text to convert; standard input if absent or -."),
@@ -259,10 +351,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (parser.isSet(backgroundOption))
         colourChoices.background = parseColourOption(parser.value(backgroundOption));
     colourOptions.read(parser, colourChoices);
-    options.format = parseFormat(parser.value(formatOption));
+    const QString format = parser.value(formatOption);
+    options.target = parseFormat(format);
+    options.previewPage = format == kPreviewPageName;
     options.lfLineEnds = parser.isSet(lfOption);
     options.joinLines = !parser.isSet(noJoinOption);
-    const bool isTemplate = options.format == OutputFormat::Template;
+    const bool isTemplate = options.target.id == TargetId::Template;
     for (const QCommandLineOption* option : {&openOption, &closeOption, &lineEndOption}) {
         if (parser.isSet(*option) && !isTemplate) {
             throw usageError(QStringLiteral("--%1 is only for --format template")
@@ -272,12 +366,30 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (isTemplate) {
         if (!parser.isSet(openOption))
             throw usageError(QStringLiteral("--format template needs --open PATTERN"));
-        options.templateMarkup.open =
-            ColourPattern::parse(parser.value(openOption), QStringLiteral("--open"));
-        options.templateMarkup.close =
-            ColourPattern::parse(parser.value(closeOption), QStringLiteral("--close"));
-        options.templateMarkup.lineEnd =
-            ColourPattern::parseText(parser.value(lineEndOption), QStringLiteral("--line-end"));
+        ColourPattern open = parsePattern(parser.value(openOption), QStringLiteral("--open"), true);
+        ColourPattern close =
+            parsePattern(parser.value(closeOption), QStringLiteral("--close"), true);
+        const ColourPattern lineEnd =
+            parsePattern(parser.value(lineEndOption), QStringLiteral("--line-end"), false);
+        options.target = templateTarget(std::move(open), std::move(close), lineEnd.text());
+    }
+    for (std::size_t code = 0; code < kFormattingCount; ++code) {
+        if (parser.isSet(formattingOptions[code]))
+            options.formatting |= 1u << code;
+    }
+    if (const unsigned unwritable = unwritableFormatting(options.target, options.formatting)) {
+        std::size_t code = 0;
+        while ((unwritable & (1u << code)) == 0)
+            ++code;
+        throw usageError(
+            QStringLiteral("--format %1 has no code for --%2")
+                .arg(formatName(options), QString::fromLatin1(kFormattingOptionNames[code])));
+    }
+    options.plainSpaces = parser.isSet(plainSpacesOption);
+    if (parser.isSet(maxLengthOption)) {
+        const std::size_t maxLength = parseMaxLength(parser.value(maxLengthOption));
+        if (maxLength > 0)
+            options.maxLength = maxLength;
     }
     if (parser.isSet(swatchOption)) {
         options.swatchPath = parser.value(swatchOption);

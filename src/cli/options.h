@@ -1,26 +1,15 @@
 #pragma once
 
-#include "cli/run_markup.h"
+#include "markup/output_targets.h"
 #include "swatch/renderers.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
 
 namespace rainquill::cli {
-
-enum class OutputFormat {
-    BbCode,
-    BbCodeHash,
-    Html,
-    Span,
-    Template,
-    Json,
-    PreviewBody,
-    PreviewPage,
-    Ansi
-};
 
 enum class SwatchFileType { Ppm, Png };
 
@@ -29,14 +18,21 @@ struct Options
     int style = 0;
     SlotColours slotColours{}; // slots not given stay black
     Mixing mixing = Mixing::Standard;
-    OutputFormat format = OutputFormat::BbCode;
+    // The target of --format; for template, with the patterns of --open, --close and --line-end.
+    OutputTarget target = outputTarget(TargetId::BbCode);
+    bool previewPage = false; // preview-body in its page on the background
     Colour background = kWhite;
     QString swatchPath; // empty: no swatch file
     QString inputPath;  // empty: standard input
     bool lfLineEnds = false;
-    bool joinLines = true;    // a run may continue across a line break
-    RunMarkup templateMarkup; // of the template format: --open, --close, --line-end
+    bool joinLines = true;   // a run may continue across a line break
+    unsigned formatting = 0; // bits of Formatting: --bold, --italic, --underline, --strike
+    bool plainSpaces = false;
+    std::optional<std::size_t> maxLength; // in UTF-16 code units
 };
+
+// The --format value the options stand for.
+QString formatName(const Options& options);
 
 struct CommandLine
 {
@@ -49,8 +45,9 @@ struct CommandLine
 
 // Parses the arguments (the program name first). Throws CliError with kExitUsage for an unknown
 // option, a missing or malformed value, a template option without the template format or a bad
-// placeholder, an unknown preset, or more than one input file. What the arguments leave of the
-// gradient is read from a preset or the window's settings (cli/colour_defaults.h).
+// placeholder, a formatting option the format cannot write, an unknown preset, or more than one
+// input file. What the arguments leave of the gradient is read from a preset or the window's
+// settings (cli/colour_defaults.h).
 CommandLine parseCommandLine(const QStringList& arguments);
 
 // "RRGGBB" or "#RRGGBB", red first as on the web.

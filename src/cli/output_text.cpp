@@ -10,8 +10,6 @@ namespace {
 
 constexpr qsizetype kChunkBytes = qsizetype(1) << 20;
 
-constexpr std::u16string_view kAnsiReset = u"\x1b[0m";
-
 template <typename Char>
 void writeWithLineEnds(ChunkedOutput& out, std::basic_string_view<Char> text, bool lfLineEnds)
 {
@@ -28,14 +26,6 @@ void writeWithLineEnds(ChunkedOutput& out, std::basic_string_view<Char> text, bo
         start = crlf + 1; // keep the LF
     }
     out.append(text.substr(start));
-}
-
-std::u16string ansiColour(Colour colour)
-{
-    const std::string text = "\x1b[38;2;" + std::to_string(redOf(colour)) + ';' +
-                             std::to_string(greenOf(colour)) + ';' +
-                             std::to_string(blueOf(colour)) + 'm';
-    return std::u16string(text.begin(), text.end());
 }
 
 } // namespace
@@ -99,23 +89,6 @@ void writeText(ChunkedOutput& out, std::u16string_view text, bool lfLineEnds)
 void writeText(ChunkedOutput& out, std::string_view text, bool lfLineEnds)
 {
     writeWithLineEnds(out, text, lfLineEnds);
-}
-
-void writeAnsi(ChunkedOutput& out, const ColouredLines& lines)
-{
-    const std::u16string_view lineEnd = u"\n";
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::u16string_view line = lines.line(i);
-        const std::vector<ColourRun> runs = lines.runs(i);
-        if (runs.empty())
-            out.append(line);
-        for (const ColourRun& run : runs) {
-            out.append(ansiColour(run.colour));
-            out.append(line.substr(run.begin, run.length));
-        }
-        out.append(kAnsiReset);
-        out.append(lineEnd);
-    }
 }
 
 } // namespace rainquill::cli

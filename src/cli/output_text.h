@@ -1,14 +1,11 @@
 #pragma once
 
-#include "cli/coloured_lines.h"
-
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 #include <QStringEncoder>
 
 #include <string_view>
-#include <vector>
 
 namespace rainquill::cli {
 
@@ -16,7 +13,7 @@ namespace rainquill::cli {
 // A failed write throws CliError (kExitFailure) naming the output and the reason.
 class ChunkedOutput
 {
-  public:
+public:
     ChunkedOutput(QIODevice& device, QString name);
 
     void append(std::u16string_view text);
@@ -24,7 +21,7 @@ class ChunkedOutput
     // Writes what is still held.
     void flush();
 
-  private:
+private:
     void flushIfFull();
 
     QIODevice& m_device;
@@ -36,9 +33,5 @@ class ChunkedOutput
 // A text whose lines end in CR LF, written as it is or, with lfLineEnds, with LF line ends.
 void writeText(ChunkedOutput& out, std::u16string_view text, bool lfLineEnds);
 void writeText(ChunkedOutput& out, std::string_view text, bool lfLineEnds);
-
-// The lines for a terminal: each colour run preceded by a 24-bit foreground colour escape, each
-// line followed by a reset and LF; a blank line is written as it stands.
-void writeAnsi(ChunkedOutput& out, const ColouredLines& lines);
 
 } // namespace rainquill::cli

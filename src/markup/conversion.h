@@ -1,5 +1,6 @@
 #pragma once
 
+#include "markup/line_runs.h"
 #include "markup/sampling.h"
 
 #include <cstdint>
@@ -72,18 +73,5 @@ std::int64_t writeConversion(const std::vector<std::u16string>& lines, int style
 // The same over lines held elsewhere (views into one text, say), which must outlive the call.
 std::int64_t writeConversion(const std::vector<std::u16string_view>& lines, int styleIndex,
                              const Raster& swatch, unsigned texts, ConversionSink& sink);
-
-// One colour run of a line, in code units: [begin, begin + length).
-struct ColourRun
-{
-    std::size_t begin;
-    std::size_t length;
-    Colour colour;
-};
-
-// The runs of one line as convert() colours it (without the joins across lines, which belong to
-// the markup). A blank line has no runs; no run starts or ends inside a grapheme cluster.
-std::vector<ColourRun> lineRuns(std::u16string_view line, std::int64_t lineIndex, int styleIndex,
-                                const Sampler& sampler);
 
 } // namespace rainquill

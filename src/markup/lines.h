@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,16 @@ namespace rainquill {
 std::vector<std::u16string> splitLines(std::u16string_view text);
 // The same lines as views into text, which must outlive them.
 std::vector<std::u16string_view> splitLineViews(std::u16string_view text);
+
+// The length of the longest line in UTF-16 code units, the scale of every line's columns; 0 for no
+// lines. Lines are std::u16string or std::u16string_view.
+template <typename Line> std::int64_t longestLineLength(const std::vector<Line>& lines)
+{
+    std::size_t longest = 0;
+    for (const auto& line : lines)
+        longest = std::max(longest, line.size());
+    return static_cast<std::int64_t>(longest);
+}
 
 // A line in which every code unit is 32 or less (the empty line included).
 bool isBlankLine(std::u16string_view line);

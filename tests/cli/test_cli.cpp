@@ -39,7 +39,11 @@ const QStringList kUniform{"--style", "6", "--colors",
 // Row 0 red, row 44 the halfway mix of red and green.
 const QStringList kRows{"--style", "1", "--colors", "ff0000,00ff00"};
 
+// Red at column 1 to blue at the longest line's end, along every line.
+const QStringList kRedToBlue{"--style", "0", "--colors", "FF0000,0000FF"};
+
 const QByteArray kEmoji = "\xF0\x9F\x98\x80"; // U+1F600, a surrogate pair in UTF-16
+const QByteArray kSection = "\xC2\xA7";       // the section sign of Minecraft's codes
 
 QByteArray firstDifference(const QByteArray& got, const QByteArray& expected)
 {
@@ -58,7 +62,7 @@ class TestCli : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void init();
 
@@ -68,6 +72,12 @@ class TestCli : public QObject
     void options();
     void runFormats_data();
     void runFormats();
+    void chatFormats_data();
+    void chatFormats();
+    void formattingAndSpaces_data();
+    void formattingAndSpaces();
+    void maxLength_data();
+    void maxLength();
     void jsonRunsRenderAsHtml_data();
     void jsonRunsRenderAsHtml();
     void largeInput_data();
@@ -90,7 +100,7 @@ class TestCli : public QObject
     void presets();
     void listPresets();
 
-  private:
+private:
     Run runConverter(const QStringList& arguments, const QByteArray& input,
                      const QString& stdoutPath = {});
     // A row's arguments and input, run through the converter, give exactly the expected output.
@@ -434,6 +444,178 @@ void TestCli::runFormats()
     expectOutputOfRow();
 }
 
+void TestCli::chatFormats_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QStringList hex{"--format", "minecraft-hex"};
+    const QStringList section{"--format", "minecraft-section"};
+    const QStringList ampersand{"--format", "minecraft-ampersand"};
+    const QStringList miniMessage{"--format", "minimessage"};
+    const QStringList terraria{"--format", "terraria"};
+    const QByteArray s = kSection;
+
+    // Three colours in kFourCorners; one colour over a line break in kUniform, restated there
+    // because a chat line starts uncoloured.
+    QTest::newRow("minecraft-hex: a code before every run")
+        << (kFourCorners + hex) << QByteArray("ab\nc")
+        << QByteArray("&#FF0000a&#0000FFb\r\n&#7F7F00c\r\n");
+    QTest::newRow("minecraft-hex: restated at a line's start, text as it is, blank line empty")
+        << (kUniform + hex) << QByteArray("a&<]b\n\nc")
+        << QByteArray("&#336699a&<]b\r\n\r\n&#336699c\r\n");
+    QTest::newRow("minecraft-section: each digit after its own sign, --lf")
+        << (kFourCorners + section + QStringList{"--lf"}) << QByteArray("ab\nc")
+        << s + "x" + s + "F" + s + "F" + s + "0" + s + "0" + s + "0" + s + "0a" + s + "x" + s +
+               "0" + s + "0" + s + "0" + s + "0" + s + "F" + s + "Fb\n" + s + "x" + s + "7" + s +
+               "F" + s + "7" + s + "F" + s + "0" + s + "0c\n";
+    QTest::newRow("minecraft-section: restated")
+        << (kUniform + section) << QByteArray("ab\nc")
+        << s + "x" + s + "3" + s + "3" + s + "6" + s + "6" + s + "9" + s + "9ab\r\n" + s + "x" + s +
+               "3" + s + "3" + s + "6" + s + "6" + s + "9" + s + "9c\r\n";
+    QTest::newRow("minecraft-ampersand: a code before every run")
+        << (kFourCorners + ampersand) << QByteArray("ab\nc")
+        << QByteArray("&x&F&F&0&0&0&0a&x&0&0&0&0&F&Fb\r\n&x&7&F&7&F&0&0c\r\n");
+    QTest::newRow("minecraft-ampersand: restated")
+        << (kUniform + ampersand) << QByteArray("ab\nc")
+        << QByteArray("&x&3&3&6&6&9&9ab\r\n&x&3&3&6&6&9&9c\r\n");
+    QTest::newRow("minimessage: lower-case digits, a code before every run")
+        << (kFourCorners + miniMessage) << QByteArray("ab\nc")
+        << QByteArray("<#ff0000>a<#0000ff>b\r\n<#7f7f00>c\r\n");
+    QTest::newRow("minimessage: backslash and < escaped, restated")
+        << (kUniform + miniMessage) << QByteArray("a\\b<c>&\n\nd")
+        << QByteArray("<#336699>a\\\\b\\<c>&\r\n\r\n<#336699>d\r\n");
+    QTest::newRow("terraria: a tag for every run")
+        << (kFourCorners + terraria) << QByteArray("ab\nc")
+        << QByteArray("[c/FF0000:a][c/0000FF:b]\r\n[c/7F7F00:c]\r\n");
+    // A ']' would end the tag early: it stands between two tags; a backslash before it, or at
+    // the line's end, would escape the tag's own ']': it stands outside too.
+    QTest::newRow("terraria: brackets and backslashes between tags, restated")
+        << (kUniform + terraria) << QByteArray("a]b\\]c\n]\nd\\")
+        << QByteArray("[c/336699:a]][c/336699:b]\\][c/336699:c]\r\n]\r\n[c/336699:d]\\\r\n");
+    // Before a tag's '[' an uncoloured backslash would escape it: it goes with what follows.
+    QTest::newRow("terraria: a backslash in the colour of the character after it")
+        << (kFourCorners + terraria) << QByteArray("\\b") << QByteArray("[c/0000FF:\\b]\r\n");
+}
+
+void TestCli::chatFormats()
+{
+    expectOutputOfRow();
+}
+
+void TestCli::formattingAndSpaces_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QStringList all{"--bold", "--italic", "--underline", "--strike"};
+    const QByteArray sgr = "\x1b[1m\x1b[3m\x1b[4m\x1b[9m";
+    const QByteArray s = kSection;
+    QTest::newRow("minecraft-hex: every code after every colour code")
+        << (kFourCorners + QStringList{"--format", "minecraft-hex"} + all) << QByteArray("ab\nc")
+        << QByteArray("&#FF0000&l&o&n&ma&#0000FF&l&o&n&mb\r\n&#7F7F00&l&o&n&mc\r\n");
+    QTest::newRow("minecraft-section --bold --strike")
+        << (kUniform + QStringList{"--format", "minecraft-section", "--bold", "--strike"})
+        << QByteArray("ab")
+        << s + "x" + s + "3" + s + "3" + s + "6" + s + "6" + s + "9" + s + "9" + s + "l" + s +
+               "mab\r\n";
+    QTest::newRow("minecraft-ampersand --italic --underline")
+        << (kFourCorners +
+            QStringList{"--format", "minecraft-ampersand", "--italic", "--underline"})
+        << QByteArray("ab") << QByteArray("&x&F&F&0&0&0&0&o&na&x&0&0&0&0&F&F&o&nb\r\n");
+    // The third of three lines samples row 58: 56A800.
+    QTest::newRow("minimessage: every code once at each line's start")
+        << (kFourCorners + QStringList{"--format", "minimessage"} + all) << QByteArray("ab\n\nc")
+        << QByteArray("<b><i><u><st><#ff0000>a<#0000ff>b\r\n\r\n<b><i><u><st><#56a800>c\r\n");
+    // Around each line, so the runs close at its end for the tags to nest.
+    QTest::newRow("bbcode --bold --italic: around each line, no run across its end")
+        << (kUniform + QStringList{"--bold", "--italic"}) << QByteArray("ab\nc")
+        << QByteArray("[b][i][color=336699]ab[/color][/i][/b]\r\n"
+                      "[b][i][color=336699]c[/color][/i][/b]\r\n");
+    QTest::newRow("bbcode-hash --underline --strike")
+        << (kFourCorners + QStringList{"--format", "bbcode-hash", "--underline", "--strike"})
+        << QByteArray("ab")
+        << QByteArray("[u][s][color=#FF0000]a[/color][color=#0000FF]b[/color]"
+                      "[/s][/u]\r\n");
+    QTest::newRow("html: every code, a blank line without them")
+        << (kUniform + QStringList{"--format", "html"} + all) << QByteArray("a\n\nb")
+        << QByteArray("<b><i><u><s><font color=#336699>a</font></s></u></i></b><br>\r\n<br>\r\n"
+                      "<b><i><u><s><font color=#336699>b</font></s></u></i></b><br>\r\n");
+    QTest::newRow("span --bold")
+        << (kUniform + QStringList{"--format", "span", "--bold"}) << QByteArray("a&b")
+        << QByteArray("<b><span style=\"color:#336699\">a&amp;b</span></b><br>\r\n");
+    QTest::newRow("ansi: every code at each line's start")
+        << (kUniform + QStringList{"--format", "ansi"} + all) << QByteArray("ab\n\nc")
+        << sgr + esc(51, 102, 153) + "ab" + kReset + "\n" + kReset + "\n" + sgr +
+               esc(51, 102, 153) + "c" + kReset + "\n";
+
+    // Without the option: "&#FF0000a&#5500A9 &#0000FFb" and "&#7F7F00 &#2A2A54c".
+    QTest::newRow("--plain-spaces: space in the run before it, uncoloured at a line's start")
+        << (kFourCorners + QStringList{"--format", "minecraft-hex", "--plain-spaces"})
+        << QByteArray("a b\n c") << QByteArray("&#FF0000a &#0000FFb\r\n &#2A2A54c\r\n");
+    QTest::newRow("--plain-spaces on bbcode: a leading space before the line's first tag")
+        << (kFourCorners + QStringList{"--plain-spaces"}) << QByteArray("a\n b")
+        << QByteArray("[color=FF0000]a[/color]\r\n [color=00007F]b[/color]\r\n");
+    // The ideographic space is white space though not blank: its line goes on in the run.
+    QTest::newRow("--plain-spaces on bbcode: runs across lines of white space")
+        << (kUniform + QStringList{"--plain-spaces"}) << QByteArray("ab \n  c\n\xE3\x80\x80\nd")
+        << QByteArray("[color=336699]ab \r\n  c\r\n\xE3\x80\x80\r\nd[/color]\r\n");
+    QTest::newRow("--plain-spaces on json: the leading space has no colour")
+        << (kUniform + QStringList{"--format", "json", "--plain-spaces"}) << QByteArray(" a b")
+        << QByteArray("{\"lines\":[\r\n[{\"text\":\" \"},{\"color\":\"#336699\",\"text\":\"a b\"}]"
+                      "\r\n]}\r\n");
+}
+
+void TestCli::formattingAndSpaces()
+{
+    expectOutputOfRow();
+}
+
+void TestCli::maxLength_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QStringList hex{"--format", "minecraft-hex"};
+    const auto maxLength = [](int n) { return QStringList{"--max-length", QString::number(n)}; };
+    // Every column its own colour: 5 codes of 8, the text and CR LF, 47 in all.
+    const QByteArray everyColumn = "&#FF0000H&#990065e&#680096l&#3400CAl&#0200FCo\r\n";
+    QTest::newRow("as long as the output: nothing changes")
+        << (kRedToBlue + hex + maxLength(47)) << QByteArray("Hello") << everyColumn;
+    QTest::newRow("0: no limit") << (kRedToBlue + hex + maxLength(0)) << QByteArray("Hello")
+                                 << everyColumn;
+    // Steps of two columns take 31, of three or four 23 (two runs each).
+    QTest::newRow("one short: the smallest step that fits, 2")
+        << (kRedToBlue + hex + maxLength(46)) << QByteArray("Hello")
+        << QByteArray("&#FF0000He&#680096ll&#0200FCo\r\n");
+    QTest::newRow("one colour for the line")
+        << (kRedToBlue + hex + maxLength(15)) << QByteArray("Hello")
+        << QByteArray("&#FF0000Hello\r\n");
+    QTest::newRow("LF line ends count as one")
+        << (kRedToBlue + hex + maxLength(14) + QStringList{"--lf"}) << QByteArray("Hello")
+        << QByteArray("&#FF0000Hello\n");
+    // 14 UTF-16 code units, 18 bytes.
+    QTest::newRow("UTF-16 code units are counted")
+        << (kUniform + hex + maxLength(14)) << kEmoji + kEmoji
+        << "&#336699" + kEmoji + kEmoji + "\r\n";
+    // Steps of 2 to 4 still take more than 60; of 5 the lines are one run, and join.
+    QTest::newRow("bbcode: runs still continue across a line break")
+        << (kRedToBlue + maxLength(60)) << QByteArray("Hello\nab")
+        << QByteArray("[color=FF0000]Hello\r\nab[/color]\r\n");
+    QTest::newRow("preview-page: the page counts too")
+        << (kUniform + QStringList{"--format", "preview-page"} + maxLength(105)) << QByteArray("a")
+        << QByteArray("<body bgcolor=FFFFFF><font Style=\"font-size:9pt\">\r\n"
+                      "<font color=#336699>&#97;</font><br>\r\n</font></body>\r\n");
+}
+
+void TestCli::maxLength()
+{
+    expectOutputOfRow();
+}
+
 void TestCli::jsonRunsRenderAsHtml_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -716,6 +898,27 @@ void TestCli::errors_data()
     QTest::newRow("template option of another format")
         << QStringList{"--format", "span", "--line-end", "<br>"} << QByteArray("a") << none << none
         << 2 << "--line-end is only for --format template";
+    QTest::newRow("formatting a format has no code for")
+        << QStringList{"--format", "terraria", "--bold"} << QByteArray("a") << none << none << 2
+        << "--format terraria has no code for --bold\n";
+    QTest::newRow("the first formatting json has no code for")
+        << QStringList{"--format", "json", "--strike", "--italic"} << QByteArray("a") << none
+        << none << 2 << "--format json has no code for --italic\n";
+    QTest::newRow("formatting in the preview page")
+        << QStringList{"--format", "preview-page", "--underline"} << QByteArray("a") << none << none
+        << 2 << "--format preview-page has no code for --underline\n";
+    QTest::newRow("--max-length not a number")
+        << QStringList{"--max-length", "ten"} << QByteArray("a") << none << none << 2 << "'ten'";
+    QTest::newRow("--max-length below 0")
+        << QStringList{"--max-length", "-3"} << QByteArray("a") << none << none << 2 << "'-3'";
+    QTest::newRow("cannot fit, one colour a line")
+        << (kRedToBlue + QStringList{"--format", "minecraft-hex", "--max-length", "14"})
+        << QByteArray("Hello") << none << none << 1
+        << "rainquill-text: cannot fit in 14 characters; the shortest is 15\n";
+    QTest::newRow("cannot fit, the page")
+        << (kUniform + QStringList{"--format", "preview-page", "--max-length", "104"})
+        << QByteArray("a") << none << none << 1
+        << "rainquill-text: cannot fit in 104 characters; the shortest is 105\n";
     QTest::newRow("swatch of another type") << QStringList{"--swatch", "%DIR%/swatch.bmp"}
                                             << QByteArray("a") << none << none << 2 << "swatch.bmp";
     QTest::newRow("two input files") << QStringList{"%DIR%/one.txt", "%DIR%/two.txt"}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "markup/output_targets.h"
+#include "swatch/raster.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rainquill {
+
+enum class LineBreak { CrLf, Lf };
+
+// The choices a user makes beside the target.
+struct TargetOptions
+{
+    unsigned formatting = 0; // bits of Formatting
+    // White space takes no colour of its own (RunRules::plainSpaces).
+    bool plainSpaces = false;
+    // A run may continue across a line break, for the targets that do that at all. Targets that
+    // write formatting around each line never do, so that their tags nest.
+    bool joinLines = true;
+    // The most UTF-16 code units the output may take; none: no limit.
+    std::optional<std::size_t> maxLength;
+    LineBreak lineBreak = LineBreak::CrLf; // the targets that always end lines in LF ignore it
+};
+
+// What the length budget needed.
+struct TargetFit
+{
+    bool fits = true;
+    // Colours change every `step` columns (RunRules::step): 1 without a budget, otherwise the
+    // smallest step whose output fits.
+    std::int64_t step = 1;
+    // The output's length with that step, when measured (with a budget); when nothing fits, the
+    // shortest length any step gives.
+    std::size_t length = 0;
+};
+
+// Takes the output piece by piece, in order; each piece is one or more whole lines.
+using TextSink = std::function<void(std::u16string_view)>;
+
+// Writes the lines in the target's form, coloured from the swatch as convert() colours them,
+// with colours changing every `step` columns. With no options and step 1, a target that the
+// conversion pass also writes (bbcode, bbcode-hash, html, preview-body) gives the same text.
+// Preconditions: the target can write options.formatting (unwritableFormatting), step >= 1
+// (std::invalid_argument otherwise). options.maxLength is not looked at.
+void writeTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
+                 const Raster& swatch, const OutputTarget& target, const TargetOptions& options,
+                 std::int64_t step, const TextSink& sink);
+
+// The step writeTarget needs for the output to fit options.maxLength: the smallest from 1 up
+// that fits, or none fits even with one colour for each line. Measures without keeping the
+// text. Without a budget: fits, step 1, length 0.
+TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
+                    const Raster& swatch, const OutputTarget& target, const TargetOptions& options);
+
+// Both at once, for a caller that wants the text whole.
+struct TargetText
+{
+    std::u16string text; // empty when it cannot fit
+    TargetFit fit;
+};
+TargetText convertToTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
+                           const Raster& swatch, const OutputTarget& target,
+                           const TargetOptions& options);
+TargetText convertToTarget(const std::vector<std::u16string>& lines, int styleIndex,
+                           const Raster& swatch, const OutputTarget& target,
+                           const TargetOptions& options);
+
+} // namespace rainquill
