@@ -13,6 +13,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cmath>
+
 namespace rainquill {
 
 namespace {
@@ -41,15 +43,24 @@ QScreen* screenUnderPointer()
 
 } // namespace
 
+QString codeText(Colour c)
+{
+    return QString::fromStdString(ColourText(c));
+}
+
 Colour codeTextColour(Colour c)
 {
-    constexpr int kBlueLimit = 128;
-    if (blueOf(c) < kBlueLimit)
-        return kWhite - 2 * c;
-    // Past that limit the formula above goes negative. Black or white, whichever stands out more
-    // against c by its luminance (ITU-R BT.601 weights), keeps the code readable.
-    const int luminance = (299 * redOf(c) + 587 * greenOf(c) + 114 * blueOf(c)) / 1000;
-    return luminance < 128 ? kWhite : kBlack;
+    // The contrast ratio of WCAG 2 between c and each candidate, by relative luminance. The better
+    // of the two is never below 4.5 : 1, the ratio asked of body text.
+    const auto linear = [](int channel) {
+        const double v = channel / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double luminance =
+        0.2126 * linear(redOf(c)) + 0.7152 * linear(greenOf(c)) + 0.0722 * linear(blueOf(c));
+    const double againstBlack = (luminance + 0.05) / 0.05;
+    const double againstWhite = 1.05 / (luminance + 0.05);
+    return againstBlack >= againstWhite ? kBlack : kWhite;
 }
 
 EyedropperWindow* EyedropperWindow::current()
@@ -134,6 +145,7 @@ void EyedropperWindow::setUp()
 
     connect(m_backend.get(), &PickBackend::pointerMoved, this, &EyedropperWindow::followPointer);
     connect(m_backend.get(), &PickBackend::rightReleased, this, &EyedropperWindow::rightReleased);
+    connect(m_backend.get(), &PickBackend::cancelRequested, this, &EyedropperWindow::cancel);
 }
 
 bool EyedropperWindow::installMonitor()
@@ -181,7 +193,7 @@ void EyedropperWindow::paintEvent(QPaintEvent*)
     painter.setPen(toQColor(codeTextColour(*m_shown)));
     // The digits are placed by their ink, in the middle of the inside of the frame: the font's
     // line box is taller than the window and would put them on the bottom frame line.
-    const QString code = QString::fromStdString(hexDigits(*m_shown, 6));
+    const QString code = codeText(*m_shown);
     const QRect ink = painter.fontMetrics().tightBoundingRect(code);
     const int inside = height() - 2;
     painter.drawText(QPoint(kCodeLeft, 1 + (inside - ink.height()) / 2 - ink.top()), code);
@@ -200,6 +212,13 @@ void EyedropperWindow::rightReleased(const QPointF& globalPos)
     if (m_ended)
         return;
     finish(m_backend->pixelAt(globalPos));
+}
+
+void EyedropperWindow::cancel()
+{
+    if (m_ended)
+        return;
+    finish(std::nullopt);
 }
 
 void EyedropperWindow::finish(std::optional<Colour> picked)

@@ -57,6 +57,7 @@ private:
     bool installMonitor();
     void followPointer(const QPointF& globalPos);
     void rightReleased(const QPointF& globalPos);
+    void cancel();
     void finish(std::optional<Colour> picked);
     static void failToHook(QPointer<EyedropperWindow> window);
 
@@ -75,7 +76,9 @@ private:
     bool m_pointerHidden = false;
 };
 
-// The colour of the code text over a colour c.
+// The code shown over a colour c: RRGGBB, as every colour code in the program is written.
+QString codeText(Colour c);
+// The colour of the code text over c: black or white, whichever stands out more.
 Colour codeTextColour(Colour c);
 
 } // namespace rainquill

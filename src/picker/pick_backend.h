@@ -17,8 +17,9 @@ class QWidget;
 namespace rainquill {
 
 // What a screen pick needs of the platform: follow the pointer anywhere on the screen, hear the
-// right-button release wherever it happens, and read one pixel of the screen. Positions are global
-// logical coordinates; under scaling they may carry fractions of a logical pixel.
+// right-button release wherever it happens, hear Escape wherever the focus is, and read one pixel
+// of the screen. Positions are global logical coordinates; under scaling they may carry fractions
+// of a logical pixel.
 //
 // The desktop portal's colour picker is not one of these: it neither follows the pointer nor
 // reads the screen for us (see portal_pick.h).
@@ -41,6 +42,8 @@ public:
 signals:
     void pointerMoved(const QPointF& globalPos);
     void rightReleased(const QPointF& globalPos);
+    // The user pressed Escape: the pick ends with nothing taken.
+    void cancelRequested();
 };
 
 // How a screen pick is made. `X11` follows the pointer itself (an X11 session on Qt's xcb

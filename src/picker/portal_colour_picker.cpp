@@ -1,11 +1,13 @@
 #include "picker/portal_colour_picker.h"
 
 #include <QDBusArgument>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 
@@ -24,10 +26,30 @@ const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Proper
 // PickColor came with version 2 of the Screenshot interface.
 constexpr uint kPickColorVersion = 2;
 
-std::chrono::milliseconds s_answerLimit = std::chrono::minutes(2);
-
 constexpr uint kResponseSuccess = 0;
 constexpr uint kResponseCancelled = 1;
+
+// Errors that say there is no Screenshot portal to ask, as opposed to one that failed: no such
+// name on the bus, object, interface or property (GDBus, which the portal uses, says the last two
+// with InvalidArgs).
+bool saysNoScreenshotPortal(const QDBusError& error)
+{
+    static const QStringList kNames = {
+        QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
+        QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"),
+        QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"),
+        QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface"),
+        QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty"),
+        QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
+    };
+    return kNames.contains(error.name());
+}
+
+// What the user reads of an error from the bus: its message as the bus gave it.
+QString errorReason(const QDBusError& error)
+{
+    return error.message().isEmpty() ? error.name() : error.message();
+}
 
 // The request's path as the portal makes it from the caller's unique bus name and the token.
 QString predictedRequestPath(const QDBusConnection& bus, const QString& token)
@@ -79,16 +101,8 @@ PortalColourPicker::PortalColourPicker(QObject* parent)
 {}
 
 PortalColourPicker::PortalColourPicker(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), m_bus(bus), m_answerLimit(new QTimer(this))
-{
-    m_answerLimit->setSingleShot(true);
-    connect(m_answerLimit, &QTimer::timeout, this, &PortalColourPicker::giveUp);
-}
-
-void PortalColourPicker::setAnswerLimit(std::chrono::milliseconds limit)
-{
-    s_answerLimit = limit;
-}
+    : QObject(parent), m_bus(bus)
+{}
 
 PortalColourPicker::~PortalColourPicker()
 {
@@ -103,7 +117,7 @@ void PortalColourPicker::pick(const QString& parentWindow)
     m_parentWindow = parentWindow;
     m_requestPath.clear();
     m_state = State::AskingVersion;
-    m_answerLimit->start(s_answerLimit);
+    // Without a session bus there is no portal to ask.
     if (!m_bus.isConnected()) {
         QTimer::singleShot(0, this, [this, number = m_pickNumber] {
             if (number == m_pickNumber && m_state == State::AskingVersion)
@@ -116,7 +130,7 @@ void PortalColourPicker::pick(const QString& parentWindow)
     m_portalWatcher = new QDBusServiceWatcher(kPortalService, m_bus,
                                               QDBusServiceWatcher::WatchForUnregistration, this);
     connect(m_portalWatcher, &QDBusServiceWatcher::serviceUnregistered, this,
-            [this] { finish(Outcome::Unavailable); });
+            [this] { fail(tr("桌面门户在取色时退出了。")); });
 
     QDBusMessage get = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
                                                       kPropertiesInterface, QStringLiteral("Get"));
@@ -132,7 +146,15 @@ void PortalColourPicker::pick(const QString& parentWindow)
 
 void PortalColourPicker::versionAnswered(const QDBusMessage& reply)
 {
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        const QDBusError error(reply);
+        if (saysNoScreenshotPortal(error))
+            finish(Outcome::Unavailable);
+        else
+            fail(errorReason(error));
+        return;
+    }
+    if (reply.arguments().isEmpty()) {
         finish(Outcome::Unavailable);
         return;
     }
@@ -145,7 +167,7 @@ void PortalColourPicker::versionAnswered(const QDBusMessage& reply)
     const QString token = nextHandleToken();
     m_requestPath = predictedRequestPath(m_bus, token);
     if (!subscribe(m_requestPath)) {
-        finish(Outcome::Unavailable);
+        fail(errorReason(m_bus.lastError()));
         return;
     }
     m_state = State::Calling;
@@ -163,8 +185,12 @@ void PortalColourPicker::versionAnswered(const QDBusMessage& reply)
 
 void PortalColourPicker::pickColorAnswered(const QDBusMessage& reply)
 {
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        finish(Outcome::Unavailable);
+    if (reply.type() == QDBusMessage::ErrorMessage) {
+        fail(errorReason(QDBusError(reply)));
+        return;
+    }
+    if (reply.arguments().isEmpty()) {
+        fail(tr("桌面门户的回答无法理解。"));
         return;
     }
     // Portals older than handle_token choose the path themselves.
@@ -173,8 +199,9 @@ void PortalColourPicker::pickColorAnswered(const QDBusMessage& reply)
         unsubscribe();
         m_requestPath = handle;
         if (!subscribe(m_requestPath)) {
+            const QString reason = errorReason(m_bus.lastError());
             close();
-            finish(Outcome::Unavailable);
+            fail(reason);
             return;
         }
     }
@@ -187,7 +214,7 @@ void PortalColourPicker::responseReceived(const QDBusMessage& message)
         return;
     const QList<QVariant> arguments = message.arguments();
     if (arguments.size() < 2 || arguments.at(0).typeId() != QMetaType::UInt) {
-        finish(Outcome::Unavailable);
+        fail(tr("桌面门户的回答无法理解。"));
         return;
     }
     const uint response = arguments.at(0).toUInt();
@@ -195,12 +222,15 @@ void PortalColourPicker::responseReceived(const QDBusMessage& message)
         finish(Outcome::Cancelled);
         return;
     }
-    const std::optional<Colour> colour =
-        response == kResponseSuccess ? colourFromResults(arguments.at(1)) : std::nullopt;
-    if (colour)
+    // 2, and anything newer, is a pick the desktop ended by itself.
+    if (response != kResponseSuccess) {
+        fail(tr("桌面中止了取色。"));
+        return;
+    }
+    if (const std::optional<Colour> colour = colourFromResults(arguments.at(1)))
         finish(Outcome::Picked, *colour);
     else
-        finish(Outcome::Unavailable);
+        fail(tr("桌面没有给出颜色。"));
 }
 
 void PortalColourPicker::close()
@@ -212,16 +242,7 @@ void PortalColourPicker::close()
     }
     unsubscribe();
     stopWatchingPortal();
-    m_answerLimit->stop();
     m_state = State::Idle;
-}
-
-void PortalColourPicker::giveUp()
-{
-    if (m_state == State::Idle)
-        return;
-    close();
-    emit finished(Outcome::Cancelled, 0);
 }
 
 bool PortalColourPicker::subscribe(const QString& path)
@@ -252,15 +273,14 @@ void PortalColourPicker::stopWatchingPortal()
     m_portalWatcher = nullptr;
 }
 
-void PortalColourPicker::finish(Outcome outcome, Colour colour)
+void PortalColourPicker::finish(Outcome outcome, Colour colour, const QString& reason)
 {
     if (m_state == State::Idle)
         return;
     unsubscribe();
     stopWatchingPortal();
-    m_answerLimit->stop();
     m_state = State::Idle;
-    emit finished(outcome, colour);
+    emit finished(outcome, colour, reason);
 }
 
 } // namespace rainquill

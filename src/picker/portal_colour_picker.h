@@ -6,12 +6,10 @@
 #include <QObject>
 #include <QString>
 
-#include <chrono>
 #include <optional>
 
 class QDBusMessage;
 class QDBusServiceWatcher;
-class QTimer;
 
 namespace rainquill {
 
@@ -27,9 +25,11 @@ class PortalColourPicker : public QObject
     Q_OBJECT
 public:
     enum class Outcome {
-        Picked,     // the user chose a colour
-        Cancelled,  // the user cancelled the desktop's picker, or it did not answer in time
-        Unavailable // no portal, one too old for PickColor, an error, or the portal gave up
+        Picked,      // the user chose a colour
+        Cancelled,   // the user cancelled the desktop's picker
+        Unavailable, // the desktop picks no colours: no portal, no Screenshot interface, or one
+                     // older than PickColor
+        Failed       // the desktop picks colours, but this pick went wrong; see the reason
     };
     Q_ENUM(Outcome)
 
@@ -41,7 +41,8 @@ public:
 
     // Asks for one colour on behalf of the window named `parentWindow` (the portal's window
     // identifier, e.g. "x11:1e00007", or empty). finished() follows exactly once, never from
-    // inside this call, unless close() comes first. Ignored while a pick is under way.
+    // inside this call, unless close() comes first; there is no time limit, since the user may
+    // take as long as they like. Ignored while a pick is under way.
     void pick(const QString& parentWindow);
     // Withdraws the request (org.freedesktop.portal.Request.Close): the desktop takes its picker
     // away and no finished() follows. Harmless when nothing is under way.
@@ -51,14 +52,12 @@ public:
     // The object path of the running request (known from the start of the call on).
     QString requestPath() const { return m_requestPath; }
 
-    // How long a pick may take before the request is withdrawn and the pick ends as cancelled:
-    // a portal that never answers must not keep the program waiting for ever. Two minutes
-    // unless changed (tests); applies to picks started afterwards.
-    static void setAnswerLimit(std::chrono::milliseconds limit);
-
 signals:
-    // `colour` is meaningful for Outcome::Picked only.
-    void finished(rainquill::PortalColourPicker::Outcome outcome, rainquill::Colour colour);
+    // `colour` is meaningful for Outcome::Picked only; `reason`, for Outcome::Failed only, says
+    // what went wrong in a few words for the user: in the program's language, or as the bus gave
+    // it for an error from the bus.
+    void finished(rainquill::PortalColourPicker::Outcome outcome, rainquill::Colour colour,
+                  const QString& reason);
 
 private slots:
     void responseReceived(const QDBusMessage& message);
@@ -71,11 +70,10 @@ private:
     bool subscribe(const QString& path);
     void unsubscribe();
     void stopWatchingPortal();
-    void finish(Outcome outcome, Colour colour = 0);
-    void giveUp();
+    void finish(Outcome outcome, Colour colour = 0, const QString& reason = QString());
+    void fail(const QString& reason) { finish(Outcome::Failed, 0, reason); }
 
     QDBusConnection m_bus;
-    QTimer* m_answerLimit;
     State m_state = State::Idle;
     // Tells the answers of one pick from late answers of an earlier one.
     quint64 m_pickNumber = 0;

@@ -10,13 +10,16 @@
 
 class QColorDialog;
 class QWidget;
+class QWindow;
 
 namespace rainquill {
 
-// A screen pick through the desktop portal: the main window steps aside while the desktop's
-// picker is up, so the user can pick what lies beneath it, and comes back at every end. A picked
-// colour goes to `apply` before the window is shown again; a cancelled pick changes nothing; a
-// desktop that cannot pick says so.
+// A screen pick through the desktop portal: the main window is minimised while the desktop's
+// picker is up, so the user can pick what lies beneath it, and comes back at every end. It stays
+// in the task bar meanwhile: bringing it back before the desktop has answered cancels the pick
+// (a desktop picker that never answers must not keep the window away). A picked colour goes to
+// `apply` before the window is restored; a cancelled pick changes nothing; a desktop that cannot
+// pick, or a pick that failed, is told to the user.
 class PortalPick : public QObject
 {
     Q_OBJECT
@@ -33,14 +36,24 @@ public:
 
     PortalColourPicker* picker() const { return m_picker; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     PortalPick(QWidget* mainWindow, Apply apply);
-    void answered(PortalColourPicker::Outcome outcome, Colour colour);
+    void answered(PortalColourPicker::Outcome outcome, Colour colour, const QString& reason);
     void abandon();
+    void stepAside();
+    void stopWatchingWindow();
+    void windowBroughtBack();
 
     PortalColourPicker* m_picker;
     QPointer<QWidget> m_mainWindow;
+    QPointer<QWindow> m_watchedWindow;
     Apply m_apply;
+    Qt::WindowStates m_statesBefore;
+    // The window has been seen going away (inactive, unexposed or hidden) since the pick began.
+    bool m_windowAway = false;
     bool m_answering = false;
     bool m_abandoned = false;
 };
@@ -54,11 +67,15 @@ QString PortalParentWindow(QWidget* window);
 // portal instead. Elsewhere the chooser is left as it is.
 void PickThroughPortalInChooser(QColorDialog* dialog);
 
-// What the user reads when the desktop offers no colour picking of its own (no portal, one too
-// old, or one that failed), in the window's language.
+// What the user reads when the desktop offers no colour picking of its own (no portal, no
+// Screenshot interface, or one too old), in the window's language.
 QString NoScreenPickingMessage();
 
-// The message box for NoScreenPickingMessage(), over `parent`.
-void ShowNoScreenPicking(QWidget* parent);
+// What the user reads when the desktop could not pick this time, with the reason.
+QString PickFailedMessage(const QString& reason);
+
+// The message box for a pick that ended as `outcome` over `parent`: one of the two messages
+// above; none for a colour picked or a pick cancelled.
+void ShowPickProblem(QWidget* parent, PortalColourPicker::Outcome outcome, const QString& reason);
 
 } // namespace rainquill

@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -14,6 +15,7 @@ namespace rainquill {
 namespace {
 
 constexpr xcb_button_t kRightButton = 3;
+constexpr xcb_keysym_t kEscapeKeysym = 0xff1b; // XK_Escape
 
 xcb_connection_t* xcbConnection()
 {
@@ -36,6 +38,17 @@ bool grabPointer(xcb_connection_t* connection, xcb_window_t window)
                                                 XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
                                                 XCB_CURRENT_TIME),
                                nullptr),
+        &std::free);
+    return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+}
+
+bool grabKeyboard(xcb_connection_t* connection, xcb_window_t window)
+{
+    const ReplyPtr<xcb_grab_keyboard_reply_t> reply(
+        xcb_grab_keyboard_reply(connection,
+                                xcb_grab_keyboard(connection, 0, window, XCB_CURRENT_TIME,
+                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                                nullptr),
         &std::free);
     return reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
 }
@@ -74,9 +87,12 @@ bool X11PickBackend::start(QWidget* window)
     const auto windowId = static_cast<xcb_window_t>(window->winId());
     if (!grabPointer(connection, windowId))
         return false;
+    // Without the keyboard (another program holds it) the pick still works by the pointer; only
+    // Escape is not heard.
+    m_keyboardGrabbed = grabKeyboard(connection, windowId);
     m_grabbing = true;
     m_windowId = windowId;
-    m_releaseSeen = false;
+    m_endSeen = false;
     qApp->installNativeEventFilter(this);
 
     // A quick click may have ended before the grab was in place; then its release went to the
@@ -95,8 +111,11 @@ void X11PickBackend::stop()
     qApp->removeNativeEventFilter(this);
     if (xcb_connection_t* connection = xcbConnection()) {
         xcb_ungrab_pointer(connection, XCB_CURRENT_TIME);
+        if (m_keyboardGrabbed)
+            xcb_ungrab_keyboard(connection, XCB_CURRENT_TIME);
         xcb_flush(connection);
     }
+    m_keyboardGrabbed = false;
 }
 
 std::optional<Colour> X11PickBackend::pixelAt(const QPointF& globalPos) const
@@ -124,7 +143,7 @@ bool X11PickBackend::nativeEventFilter(const QByteArray& eventType, void* messag
         const auto* motion = reinterpret_cast<const xcb_motion_notify_event_t*>(event);
         if (motion->event != m_windowId)
             return false;
-        if (!m_releaseSeen)
+        if (!m_endSeen)
             emit pointerMoved(fromDevicePixels(QPoint(motion->root_x, motion->root_y)));
         return true;
     }
@@ -137,16 +156,51 @@ bool X11PickBackend::nativeEventFilter(const QByteArray& eventType, void* messag
         // Qt still sees the release, so it knows the button it saw pressed is up again.
         return false;
     }
+    case XCB_KEY_PRESS: {
+        const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+        if (key->event != m_windowId)
+            return false;
+        if (isEscape(key->detail))
+            reportCancel();
+        return true;
+    }
+    case XCB_KEY_RELEASE:
+        return reinterpret_cast<const xcb_key_release_event_t*>(event)->event == m_windowId;
     default:
         return false;
     }
 }
 
+bool X11PickBackend::isEscape(quint8 keycode) const
+{
+    xcb_connection_t* connection = xcbConnection();
+    if (!connection)
+        return false;
+    const ReplyPtr<xcb_get_keyboard_mapping_reply_t> mapping(
+        xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, keycode, 1),
+                                       nullptr),
+        &std::free);
+    if (!mapping)
+        return false;
+    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
+    const int count = xcb_get_keyboard_mapping_keysyms_length(mapping.get());
+    return std::find(keysyms, keysyms + count, kEscapeKeysym) != keysyms + count;
+}
+
+void X11PickBackend::reportCancel()
+{
+    if (m_endSeen)
+        return;
+    m_endSeen = true;
+    QMetaObject::invokeMethod(
+        this, [this] { emit cancelRequested(); }, Qt::QueuedConnection);
+}
+
 void X11PickBackend::reportRelease(const QPointF& globalPos)
 {
-    if (m_releaseSeen)
+    if (m_endSeen)
         return;
-    m_releaseSeen = true;
+    m_endSeen = true;
     // Ending the pick applies the colour, which may handle events; not from inside Qt's reading
     // of the X event queue.
     QMetaObject::invokeMethod(

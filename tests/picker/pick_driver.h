@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-#include <QtTest>
 #include <QtDebug>
+#include <QtTest>
 
 #include <functional>
 
@@ -164,7 +164,7 @@ public:
                 return;
             titles << box->windowTitle();
             texts << box->text();
-            hostVisible << m_host->isVisible();
+            hostVisible << (m_host->isVisible() && !m_host->isMinimized());
             pointerHidden << (QGuiApplication::overrideCursor() != nullptr);
             box->button(QMessageBox::Ok)->click();
         });
@@ -173,7 +173,7 @@ public:
 
     QStringList titles;
     QStringList texts;
-    QList<bool> hostVisible;
+    QList<bool> hostVisible; // shown and not minimised
     QList<bool> pointerHidden;
 
 private:

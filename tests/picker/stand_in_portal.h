@@ -5,8 +5,8 @@
 // dbus-run-session). It answers only when told to, so a test can look at the program while the
 // desktop's picker would be up.
 
-#include <QDBusArgument>
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
@@ -100,14 +100,17 @@ public:
     }
     ~StandInPortal() override { leaveBus(); }
 
-    // Takes the portal's name and object on a new connection to the session bus.
-    bool joinBus()
+    // Takes the portal's name and object on a new connection to the session bus. Without the
+    // Screenshot interface, the object is there but offers none of it, as a portal whose desktop
+    // has no screenshot backend.
+    bool joinBus(bool withScreenshot = true)
     {
         m_bus = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stand-in")));
         if (!m_bus->isConnected())
             return false;
-        return m_bus->registerObject(kPortalPath, this,
+        QObject* exported = withScreenshot ? static_cast<QObject*>(this) : &m_otherInterface;
+        return m_bus->registerObject(kPortalPath, exported,
                                      QDBusConnection::ExportAllSlots |
                                          QDBusConnection::ExportAllProperties) &&
                m_bus->registerService(kPortalService);
@@ -187,6 +190,7 @@ public slots:
 
 private:
     uint m_version;
+    StandInRequest m_otherInterface;
     std::unique_ptr<QDBusConnection> m_bus;
     QList<std::shared_ptr<StandInRequest>> m_requests;
 };

@@ -14,6 +14,8 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <stdexcept>
@@ -35,24 +37,41 @@ const QRect kHostGeometry(100, 100, 300, 120);
 const QPoint kOverRoot(300, 800);
 const QPoint kOverPatch = kPatchGeometry.center();
 
-// Another X client holding the pointer, as a screen locker or a menu of another program would.
-class ForeignPointerGrab
+// Another X client holding the pointer or the keyboard, as a screen locker or a menu of another
+// program would.
+class ForeignGrab
 {
 public:
-    ForeignPointerGrab()
+    enum Device { Pointer, Keyboard };
+
+    explicit ForeignGrab(Device device)
     {
         m_connection = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(m_connection))
             return;
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        xcb_grab_pointer_cookie_t cookie = xcb_grab_pointer(
-            m_connection, 0, screen->root, XCB_EVENT_MASK_BUTTON_PRESS, XCB_GRAB_MODE_ASYNC,
-            XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
-        xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(m_connection, cookie, nullptr);
-        m_held = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
-        std::free(reply);
+        uint8_t status = XCB_GRAB_STATUS_FROZEN;
+        if (device == Pointer) {
+            xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(
+                m_connection,
+                xcb_grab_pointer(m_connection, 0, screen->root, XCB_EVENT_MASK_BUTTON_PRESS,
+                                 XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                                 XCB_CURRENT_TIME),
+                nullptr);
+            status = reply ? reply->status : status;
+            std::free(reply);
+        } else {
+            xcb_grab_keyboard_reply_t* reply = xcb_grab_keyboard_reply(
+                m_connection,
+                xcb_grab_keyboard(m_connection, 0, screen->root, XCB_CURRENT_TIME,
+                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+                nullptr);
+            status = reply ? reply->status : status;
+            std::free(reply);
+        }
+        m_held = status == XCB_GRAB_STATUS_SUCCESS;
     }
-    ~ForeignPointerGrab() { xcb_disconnect(m_connection); }
+    ~ForeignGrab() { xcb_disconnect(m_connection); }
     bool held() const { return m_held; }
 
 private:
@@ -98,9 +117,11 @@ private slots:
     void refusedGrabRestoresMainWindow_data();
     void refusedGrabRestoresMainWindow();
     void closedFromOutsideRestoresMainWindow();
+    void escapeCancelsPick();
 
-    void codeTextColour_data();
-    void codeTextColour();
+    void codeText_data();
+    void codeText();
+    void codeTextIsReadableOnAnyColour();
     void devicePixelInGrab_data();
     void devicePixelInGrab();
 
@@ -225,12 +246,17 @@ void TestEyedropper::windowShowsColourAndCode()
     QCOMPARE(shown.pixelColor(25, 0), QColor(Qt::black));
     QCOMPARE(shown.pixelColor(2, 9), fill);
     QCOMPARE(shown.pixelColor(48, 9), fill); // right of the code
-    // The code, 2040C0 (blue pair first), in black over this colour.
+    // The code, in the colour that stands out over this one (white here).
+    QCOMPARE(rainquill::codeTextColour(kPatchColour), kWhite);
     int inkPixels = 0;
+    int fullInkPixels = 0;
     for (int y = 3; y < 17; ++y)
-        for (int x = 10; x < 49; ++x)
+        for (int x = 10; x < 49; ++x) {
             inkPixels += shown.pixelColor(x, y) != fill;
+            fullInkPixels += shown.pixelColor(x, y) == QColor(Qt::white);
+        }
     QVERIFY2(inkPixels > 20, "no code drawn");
+    QVERIFY2(fullInkPixels > 10, "code not drawn in its colour");
     // The code stays inside the frame: the frame lines are whole and a clear line of the colour
     // runs along them inside.
     for (int x = 0; x < 50; ++x) {
@@ -338,11 +364,11 @@ void TestEyedropper::refusedGrabRestoresMainWindow()
     MessageBoxWatcher watcher(m_host.get());
     QPointer<EyedropperWindow> window;
     {
-        std::optional<ForeignPointerGrab> foreign;
+        std::optional<ForeignGrab> foreign;
         if (forceNoBackend) {
             qputenv(kBackendVariable, "none");
         } else {
-            foreign.emplace();
+            foreign.emplace(ForeignGrab::Pointer);
             QVERIFY(foreign->held());
         }
         // As the right-press handler does; a press cannot be sent while another client holds
@@ -390,27 +416,79 @@ void TestEyedropper::closedFromOutsideRestoresMainWindow()
     QVERIFY(m_host->applied.isEmpty());
 }
 
-void TestEyedropper::codeTextColour_data()
+void TestEyedropper::escapeCancelsPick()
 {
-    QTest::addColumn<Colour>("under");
-    QTest::addColumn<Colour>("text");
+    pressOnButton();
+    if (QTest::currentTestFailed())
+        return;
+    const QPointer<EyedropperWindow> window = EyedropperWindow::current();
+    // Over another window, which the keys would reach if the pick did not hold the keyboard.
+    QVERIFY(moveTo(kOverPatch));
+    QTRY_COMPARE(window->pos(), kOverPatch);
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    QTRY_COMPARE(EyedropperWindow::current(), nullptr);
 
-    QTest::newRow("black") << kBlack << kWhite;
-    QTest::newRow("red, blue pair first") << rgb(255, 0, 0) << rgb(1, 254, 255);
-    QTest::newRow("mid grey") << rgb(127, 127, 127) << rgb(1, 1, 1);
-    QTest::newRow("blue 127") << rgb(0, 0, 127) << rgb(255, 255, 1);
-    // From blue 128 on: black or white by luminance.
-    QTest::newRow("blue 128, dark") << rgb(0, 0, 128) << kWhite;
-    QTest::newRow("pure blue") << rgb(0, 0, 255) << kWhite;
-    QTest::newRow("white") << kWhite << kBlack;
-    QTest::newRow("light cyan") << rgb(128, 255, 255) << kBlack;
+    QVERIFY(m_host->isVisible());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QTRY_VERIFY(window.isNull());
+    // Pointer and keyboard are free again for every other program.
+    QVERIFY(ForeignGrab(ForeignGrab::Pointer).held());
+    QVERIFY(ForeignGrab(ForeignGrab::Keyboard).held());
+    // The right button, still down, is released later: that belongs to no pick.
+    QVERIFY(releaseRight());
+    QVERIFY(pointerEventsHandled(m_host.get()));
+    QVERIFY(m_host->applied.isEmpty());
 }
 
-void TestEyedropper::codeTextColour()
+void TestEyedropper::codeText_data()
+{
+    QTest::addColumn<Colour>("under");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<Colour>("ink");
+
+    QTest::newRow("black") << kBlack << QStringLiteral("000000") << kWhite;
+    QTest::newRow("white") << kWhite << QStringLiteral("FFFFFF") << kBlack;
+    QTest::newRow("red, red pair first") << rgb(255, 0, 0) << QStringLiteral("FF0000") << kBlack;
+    QTest::newRow("blue, blue pair last") << rgb(0, 0, 255) << QStringLiteral("0000FF") << kWhite;
+    QTest::newRow("green of a forum theme")
+        << rgb(0x33, 0xAA, 0x55) << QStringLiteral("33AA55") << kBlack;
+    QTest::newRow("dark olive") << rgb(0x55, 0x6B, 0x2F) << QStringLiteral("556B2F") << kWhite;
+}
+
+void TestEyedropper::codeText()
 {
     QFETCH(Colour, under);
-    QFETCH(Colour, text);
-    QCOMPARE(rainquill::codeTextColour(under), text);
+    QFETCH(QString, code);
+    QFETCH(Colour, ink);
+    QCOMPARE(rainquill::codeText(under), code);
+    QCOMPARE(rainquill::codeTextColour(under), ink);
+}
+
+void TestEyedropper::codeTextIsReadableOnAnyColour()
+{
+    // WCAG 2's contrast ratio; 4.5 : 1 is what it asks of body text.
+    const auto luminance = [](Colour c) {
+        const auto linear = [](int channel) {
+            const double v = channel / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(redOf(c)) + 0.7152 * linear(greenOf(c)) + 0.0722 * linear(blueOf(c));
+    };
+    const auto contrast = [&](Colour a, Colour b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    for (int red = 0; red < 256; red += 5)
+        for (int green = 0; green < 256; green += 5)
+            for (int blue = 0; blue < 256; blue += 5) {
+                const Colour under = rgb(red, green, blue);
+                const Colour ink = rainquill::codeTextColour(under);
+                QVERIFY(ink == kBlack || ink == kWhite);
+                if (contrast(under, ink) < 4.5)
+                    QFAIL(qPrintable(QStringLiteral("%1 on %2: %3 : 1")
+                                         .arg(rainquill::codeText(ink), rainquill::codeText(under))
+                                         .arg(contrast(under, ink))));
+            }
 }
 
 void TestEyedropper::devicePixelInGrab_data()

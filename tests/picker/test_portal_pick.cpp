@@ -82,8 +82,12 @@ private slots:
     void pickedColourIsApplied();
     void nothingChangesWithoutAColour_data();
     void nothingChangesWithoutAColour();
+    void bringingTheWindowBackCancels_data();
+    void bringingTheWindowBackCancels();
     void closingTheWindowWithdrawsTheRequest();
     void chooserPicksThroughThePortal();
+    void chooserTellsWhyNoColourCame_data();
+    void chooserTellsWhyNoColourCame();
 
 private:
     void rightPress(ColourButton* button) { QTest::mouseClick(button, Qt::RightButton); }
@@ -118,7 +122,6 @@ void TestPortalPick::init()
 
 void TestPortalPick::cleanup()
 {
-    PortalColourPicker::setAnswerLimit(std::chrono::minutes(2));
     m_window.reset();
     m_portal.reset();
     m_folder.reset();
@@ -221,8 +224,9 @@ void TestPortalPick::pickedColourIsApplied()
     rightPress(button);
     if (!answerBeforeReply) {
         QTRY_COMPARE(m_portal->calls.size(), 1);
-        // The desktop's picker is up: the window has stepped aside.
-        QVERIFY(!m_window->isVisible());
+        // The desktop's picker is up: the window has stepped aside into the task bar.
+        QVERIFY(m_window->isMinimized());
+        QVERIFY(m_window->isVisible());
         // Another press (the window may still be reachable, e.g. by a shortcut) starts nothing,
         // and another caller's answer is not ours.
         m_window->colourButtonPressed(button, Qt::RightButton);
@@ -230,10 +234,11 @@ void TestPortalPick::pickedColourIsApplied()
                        StandInPortal::picked({1, 1, 1}));
         m_portal->settle();
         QCOMPARE(m_portal->calls.size(), 1);
-        QVERIFY(!m_window->isVisible());
+        QVERIFY(m_window->isMinimized());
         m_portal->answer(StandInPortal::picked(answer));
     }
-    QTRY_VERIFY(m_window->isVisible());
+    QTRY_VERIFY(!m_window->isMinimized());
+    QVERIFY(m_window->isVisible());
     QCOMPARE(PortalPick::current(), nullptr);
     QCOMPARE(EyedropperWindow::current(), nullptr);
 
@@ -270,46 +275,48 @@ void TestPortalPick::pickedColourIsApplied()
 void TestPortalPick::nothingChangesWithoutAColour_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::addColumn<bool>("told");
+    QTest::addColumn<QString>("message"); // none when empty
 
-    const auto row = [](const char* name, const char* how, bool told) {
-        QTest::newRow(name) << QString::fromLatin1(how) << told;
+    const QString noPicking = NoScreenPickingMessage();
+    const auto failed = [](const QString& reason) { return PickFailedMessage(reason); };
+    const auto row = [](const char* name, const char* how, const QString& message) {
+        QTest::newRow(name) << QString::fromLatin1(how) << message;
     };
-    row("cancelled by the user", "cancel", false);
-    row("portal gave up", "response 2", true);
-    row("success without a colour", "no colour", true);
-    row("call refused", "error", true);
-    row("no portal on the bus", "missing", true);
-    row("portal without PickColor", "version 1", true);
-    row("portal left the bus", "leaves", true);
-    // The request is withdrawn in the end, as if cancelled.
-    row("portal never answers", "silent", false);
+    row("cancelled by the user", "cancel", QString());
+    // The desktop cannot pick at all.
+    row("no portal on the bus", "missing", noPicking);
+    row("portal without Screenshot", "no screenshot", noPicking);
+    row("portal without PickColor", "version 1", noPicking);
+    // It can, but this pick went wrong: the user is told why.
+    row("call refused", "error", failed(QStringLiteral("not allowed")));
+    row("portal gave up", "response 2", failed(PortalColourPicker::tr("桌面中止了取色。")));
+    row("success without a colour", "no colour",
+        failed(PortalColourPicker::tr("桌面没有给出颜色。")));
+    row("portal left the bus", "leaves",
+        failed(PortalColourPicker::tr("桌面门户在取色时退出了。")));
 }
 
 void TestPortalPick::nothingChangesWithoutAColour()
 {
     QFETCH(QString, how);
-    QFETCH(bool, told);
+    QFETCH(QString, message);
 
     if (how == QLatin1String("missing")) {
         m_portal->leaveBus();
-    } else if (how == QLatin1String("version 1")) {
+    } else if (how == QLatin1String("version 1") || how == QLatin1String("no screenshot")) {
         m_portal = std::make_unique<StandInPortal>(1);
-        QVERIFY(m_portal->joinBus());
+        QVERIFY(m_portal->joinBus(how == QLatin1String("version 1")));
     }
     m_portal->failCalls = how == QLatin1String("error");
-    if (how == QLatin1String("silent"))
-        PortalColourPicker::setAnswerLimit(std::chrono::seconds(2));
     const bool called = how == QLatin1String("cancel") || how == QLatin1String("response 2") ||
-                        how == QLatin1String("no colour") || how == QLatin1String("leaves") ||
-                        how == QLatin1String("silent");
+                        how == QLatin1String("no colour") || how == QLatin1String("leaves");
     const Outputs before(*m_window);
     MessageBoxWatcher watcher(m_window.get());
 
     rightPress(m_window->slotButton(1));
     if (called) {
         QTRY_COMPARE(m_portal->calls.size(), 1);
-        QVERIFY(!m_window->isVisible());
+        QVERIFY(m_window->isMinimized());
         if (how == QLatin1String("cancel"))
             m_portal->answer(StandInPortal::cancelled());
         else if (how == QLatin1String("response 2"))
@@ -320,21 +327,19 @@ void TestPortalPick::nothingChangesWithoutAColour()
             m_portal->leaveBus();
     }
 
-    if (told) {
-        QTRY_COMPARE(watcher.texts, QStringList{NoScreenPickingMessage()});
+    if (!message.isEmpty()) {
+        QTRY_COMPARE(watcher.texts, QStringList{message});
         QCOMPARE(watcher.titles, QStringList{QString::fromUtf8(kApplicationTitle)});
         // The user reads it over the window, which is back.
         QCOMPARE(watcher.hostVisible, QList<bool>{true});
     } else {
-        QTRY_VERIFY(m_window->isVisible());
+        QTRY_VERIFY(!m_window->isMinimized());
         m_portal->settle();
         QVERIFY(watcher.texts.isEmpty());
     }
-    QVERIFY(m_window->isVisible());
-    if (how == QLatin1String("version 1") || how == QLatin1String("missing"))
+    QVERIFY(m_window->isVisible() && !m_window->isMinimized());
+    if (!called && how != QLatin1String("error"))
         QVERIFY(m_portal->calls.isEmpty());
-    if (how == QLatin1String("silent"))
-        QTRY_VERIFY(m_portal->lastClosed());
     QCOMPARE(PortalPick::current(), nullptr);
     QCOMPARE(slotColour(m_window->slotButton(1)), kStoredSlot1);
     const Outputs after(*m_window);
@@ -342,11 +347,77 @@ void TestPortalPick::nothingChangesWithoutAColour()
     QCOMPARE(after.swatch, before.swatch);
 }
 
+void TestPortalPick::bringingTheWindowBackCancels_data()
+{
+    QTest::addColumn<QString>("how");
+    // An X11 window manager unmaps a minimised window and maps it again when it is restored; on
+    // Wayland the window only loses and regains the activation.
+    QTest::newRow("mapped again") << QStringLiteral("map");
+    QTest::newRow("activated again") << QStringLiteral("activate");
+    QTest::newRow("un-minimised") << QStringLiteral("restore");
+}
+
+void TestPortalPick::bringingTheWindowBackCancels()
+{
+    QFETCH(QString, how);
+    QWidget other;
+    other.setGeometry(900, 600, 100, 100);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const QString windowId = QString::number(m_window->winId());
+    const Outputs before(*m_window);
+    MessageBoxWatcher watcher(m_window.get());
+
+    rightPress(m_window->slotButton(1));
+    QTRY_COMPARE(m_portal->calls.size(), 1);
+    QVERIFY(m_window->isMinimized());
+    // The desktop's picker may take as long as the user likes: nothing ends the pick by itself.
+    m_portal->settle();
+    QVERIFY(PortalPick::current());
+
+    // The window goes away, as the window manager or compositor takes it off the screen...
+    if (how == QLatin1String("map")) {
+        QVERIFY(xdotool({QStringLiteral("windowunmap"), QStringLiteral("--sync"), windowId}));
+        QTRY_VERIFY(!m_window->windowHandle()->isExposed());
+    } else {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!m_window->isActiveWindow());
+    }
+    QVERIFY(PortalPick::current());
+    // ...and the user brings it back from the task bar.
+    if (how == QLatin1String("map"))
+        QVERIFY(xdotool({QStringLiteral("windowmap"), QStringLiteral("--sync"), windowId}));
+    else if (how == QLatin1String("activate"))
+        m_window->activateWindow();
+    else
+        m_window->showNormal();
+
+    QTRY_VERIFY(m_portal->lastClosed());
+    QCOMPARE(PortalPick::current(), nullptr);
+    QVERIFY(m_window->isVisible() && !m_window->isMinimized());
+    // An answer that crosses the withdrawal reaches nothing.
+    m_portal->answer(StandInPortal::picked({0, 0, 1}));
+    m_portal->settle();
+    QVERIFY(watcher.texts.isEmpty());
+    QCOMPARE(slotColour(m_window->slotButton(1)), kStoredSlot1);
+    const Outputs after(*m_window);
+    QCOMPARE(after.bbCode, before.bbCode);
+    QCOMPARE(after.swatch, before.swatch);
+
+    // The next pick starts afresh.
+    rightPress(m_window->slotButton(1));
+    QTRY_COMPARE(m_portal->calls.size(), 2);
+    m_portal->answer(StandInPortal::picked({0, 0, 1}));
+    QTRY_COMPARE(slotColour(m_window->slotButton(1)), rgb(0, 0, 255));
+}
+
 void TestPortalPick::closingTheWindowWithdrawsTheRequest()
 {
     rightPress(m_window->slotButton(1));
     QTRY_COMPARE(m_portal->calls.size(), 1);
-    QVERIFY(!m_window->isVisible());
+    QVERIFY(m_window->isMinimized());
 
     QVERIFY(m_window->close());
     QTRY_VERIFY(m_portal->lastClosed());
@@ -391,6 +462,45 @@ void TestPortalPick::chooserPicksThroughThePortal()
     QCOMPARE(m_portal->calls.constFirst().parentWindow, dialogName);
     QVERIFY(screenPick->isEnabled());
     QCOMPARE(slotColour(m_window->slotButton(1)), rgb(0x33, 0x66, 0x99));
+}
+
+void TestPortalPick::chooserTellsWhyNoColourCame_data()
+{
+    QTest::addColumn<bool>("portalTooOld");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no picking") << true << NoScreenPickingMessage();
+    QTest::newRow("could not be picked")
+        << false << PickFailedMessage(PortalColourPicker::tr("桌面中止了取色。"));
+}
+
+void TestPortalPick::chooserTellsWhyNoColourCame()
+{
+    QFETCH(bool, portalTooOld);
+    QFETCH(QString, message);
+    if (portalTooOld) {
+        m_portal = std::make_unique<StandInPortal>(1);
+        QVERIFY(m_portal->joinBus());
+    }
+    QColorDialog* dialog = m_window->controls().colourDialog;
+    QPushButton* screenPick = chooserScreenPickButton(dialog);
+    QVERIFY(screenPick);
+    MessageBoxWatcher watcher(dialog);
+    QTimer::singleShot(0, this, [&] {
+        QTimer::singleShot(20000, dialog, &QDialog::reject);
+        if (!QTest::qWaitForWindowExposed(dialog))
+            return;
+        screenPick->click();
+        if (!portalTooOld && QTest::qWaitFor([&] { return m_portal->calls.size() == 1; }))
+            m_portal->answer(StandInPortal::failed());
+        if (QTest::qWaitFor([&] { return !watcher.texts.isEmpty() && screenPick->isEnabled(); }))
+            dialog->reject();
+    });
+    m_window->slotButton(1)->click();
+
+    QCOMPARE(watcher.texts, QStringList{message});
+    // Over the chooser, which stays open until the user is done with it.
+    QCOMPARE(watcher.hostVisible, QList<bool>{true});
+    QCOMPARE(slotColour(m_window->slotButton(1)), kStoredSlot1);
 }
 
 RAINQUILL_APP_TEST_MAIN(TestPortalPick)

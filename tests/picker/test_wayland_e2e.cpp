@@ -92,14 +92,19 @@ void TestWaylandEndToEnd::startConvertAndPick()
     window.showAbout();
     QVERIFY(aboutShown);
 
-    // Pick: the right press asks the portal; the window steps aside until it answers.
+    // Pick: the right press asks the portal; the window is minimised until it answers. The
+    // compositor takes it off the screen (Qt still calls it visible, and even not minimised:
+    // Wayland does not tell), and the pick goes on.
     QTest::mouseClick(window.slotButton(1), Qt::RightButton);
     QTRY_COMPARE(portal.calls.size(), 1);
     // No X11 window to name here.
     QCOMPARE(portal.calls.constFirst().parentWindow, QString());
-    QVERIFY(!window.isVisible());
+    QTRY_VERIFY(!window.windowHandle()->isExposed());
+    QVERIFY(window.isVisible());
+    portal.settle();
+    QVERIFY(PortalPick::current());
     portal.answer(StandInPortal::picked({0.2, 0.4, 0.6}));
-    QTRY_VERIFY(window.isVisible());
+    QTRY_COMPARE(PortalPick::current(), nullptr);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     const Colour picked = rgb(0x33, 0x66, 0x99);
