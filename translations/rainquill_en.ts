@@ -394,10 +394,33 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
     </message>
 </context>
 <context>
+    <name>rainquill::PortalColourPicker</name>
+    <message>
+        <source>桌面门户在取色时退出了。</source>
+        <translation>the desktop portal quit during the pick.</translation>
+    </message>
+    <message>
+        <source>桌面门户的回答无法理解。</source>
+        <translation>the desktop portal&apos;s answer could not be understood.</translation>
+    </message>
+    <message>
+        <source>桌面中止了取色。</source>
+        <translation>the desktop ended the pick.</translation>
+    </message>
+    <message>
+        <source>桌面没有给出颜色。</source>
+        <translation>the desktop gave no colour.</translation>
+    </message>
+</context>
+<context>
     <name>rainquill::PortalPick</name>
     <message>
         <source>当前桌面不提供屏幕取色功能。</source>
         <translation>This desktop offers no screen colour picking.</translation>
+    </message>
+    <message>
+        <source>无法取得颜色：%1</source>
+        <translation>The colour could not be picked: %1</translation>
     </message>
 </context>
 <context>

@@ -392,10 +392,33 @@ TAG 兩種標籤語法供應用，美化網
     </message>
 </context>
 <context>
+    <name>rainquill::PortalColourPicker</name>
+    <message>
+        <source>桌面门户在取色时退出了。</source>
+        <translation>桌面入口在取色時結束了。</translation>
+    </message>
+    <message>
+        <source>桌面门户的回答无法理解。</source>
+        <translation>無法理解桌面入口的回應。</translation>
+    </message>
+    <message>
+        <source>桌面中止了取色。</source>
+        <translation>桌面中止了取色。</translation>
+    </message>
+    <message>
+        <source>桌面没有给出颜色。</source>
+        <translation>桌面沒有提供顏色。</translation>
+    </message>
+</context>
+<context>
     <name>rainquill::PortalPick</name>
     <message>
         <source>当前桌面不提供屏幕取色功能。</source>
         <translation>目前的桌面不提供螢幕取色功能。</translation>
+    </message>
+    <message>
+        <source>无法取得颜色：%1</source>
+        <translation>無法取得顏色：%1</translation>
     </message>
 </context>
 <context>
