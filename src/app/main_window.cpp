@@ -39,9 +39,9 @@ MainWindow::MainWindow(QWidget* parent)
                     m_controls.bbcodeHashPane, m_controls.htmlPane, m_controls.outputTabs})
 {
     wireEvents();
-    const StoredSettings stored = LoadSettings();
+    m_settings = LoadSettings();
     startOwnCustomColours();
-    WindowSettings::apply(stored, m_slots, m_controls.styleList);
+    WindowSettings::apply(m_settings, m_slots, m_controls.styleList);
     m_slots.clearSwatch();
     styleChanged();
     openBlankPreview();
@@ -119,8 +119,7 @@ void MainWindow::openBlankPreview()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (!WindowSettings::saveOrAskToClose(this,
-                                          WindowSettings::current(m_slots, m_controls.styleList))) {
+    if (!WindowSettings::saveOrAskToClose(this, currentSettings())) {
         event->ignore();
         return;
     }
@@ -131,9 +130,14 @@ void MainWindow::closeEvent(QCloseEvent* event)
         QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
+StoredSettings MainWindow::currentSettings() const
+{
+    return WindowSettings::current(m_slots, m_controls.styleList, m_settings);
+}
+
 void MainWindow::saveSettings()
 {
-    SaveSettings(WindowSettings::current(m_slots, m_controls.styleList));
+    SaveSettings(currentSettings());
 }
 
 void MainWindow::styleChanged()

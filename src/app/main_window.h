@@ -3,6 +3,7 @@
 #include "app/colour_slots.h"
 #include "app/conversion_controller.h"
 #include "app/focus_chain.h"
+#include "app/settings_store.h"
 #include "app/window_controls.h"
 
 #include <QPointer>
@@ -65,6 +66,7 @@ protected:
 
 private:
     void wireEvents();
+    StoredSettings currentSettings() const;
     void startOwnCustomColours();
     void applyPickedColour(ColourButton* target, Colour colour);
     ConversionRequest conversionRequest() const;
@@ -77,6 +79,7 @@ private:
     ColourSlots m_slots;
     FocusChain m_focusChain;
     ConversionController m_conversions;
+    StoredSettings m_settings; // as loaded, for what the window does not hold in its controls
     QPointer<ColourButton> m_pickTarget;
     QList<QColor> m_foundCustomColours;
     QList<QPair<QPointer<QWidget>, bool>> m_heldControls; // with their enabled state before

@@ -1,6 +1,7 @@
 #include "app/settings_store.h"
 
 #include "app/rainquill_error.h"
+#include "presets/window_settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -87,6 +88,95 @@ bool lockCanBeTaken(const QString& fileName)
     return lock.tryLock(kLockWaitMs);
 }
 
+const QString kMixingKey = QStringLiteral("Mixing");
+const QString kAutoConvertKey = QStringLiteral("AutoConvert");
+const QString kMoreFormatsGroup = QStringLiteral("MoreFormats");
+const char* const kFormattingKeys[] = {"Bold", "Italic", "Underline", "Strike"};
+
+QString customColourKey(std::size_t i)
+{
+    return QStringLiteral("CustomColor%1").arg(i + 1);
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// A value at its default is left out, so that a store holding nothing but defaults is the seven
+// values the window has always kept, and nothing more.
+void keep(QSettings& store, const QString& key, const QVariant& value, bool isDefault)
+{
+    if (isDefault)
+        store.remove(key);
+    else
+        store.setValue(key, value);
+}
+
+void writeExtras(QSettings& store, const StoredSettings& settings)
+{
+    keep(store, kMixingKey, mixingName(settings.mixing), settings.mixing == Mixing::Standard);
+    for (std::size_t i = 0; i < settings.customColours.size(); ++i) {
+        const std::optional<Colour> colour = settings.customColours[i];
+        keep(store, customColourKey(i), colour ? static_cast<std::int32_t>(*colour) : 0, !colour);
+    }
+    keep(store, kAutoConvertKey, boolText(true), !settings.autoConvert);
+    const MoreFormatsSettings& more = settings.moreFormats;
+    store.beginGroup(kMoreFormatsGroup);
+    keep(store, QStringLiteral("Target"), more.target, more.target.isEmpty());
+    for (unsigned code = 0; code < 4; ++code) {
+        const bool on = (more.formatting >> code) & 1u;
+        keep(store, QLatin1String(kFormattingKeys[code]), boolText(true), !on);
+    }
+    keep(store, QStringLiteral("PlainSpaces"), boolText(true), !more.plainSpaces);
+    keep(store, QStringLiteral("MaxLength"), more.maxLength, more.maxLength == 0);
+    keep(store, QStringLiteral("TemplateOpen"), more.templateOpen, more.templateOpen.isEmpty());
+    keep(store, QStringLiteral("TemplateClose"), more.templateClose, more.templateClose.isEmpty());
+    keep(store, QStringLiteral("TemplateLineEnd"), more.templateLineEnd,
+         more.templateLineEnd.isEmpty());
+    store.endGroup();
+}
+
+std::optional<bool> readBool(const QSettings& store, const QString& key)
+{
+    const QString text = store.value(key).toString();
+    if (text == QLatin1String("true"))
+        return true;
+    if (text == QLatin1String("false"))
+        return false;
+    return std::nullopt;
+}
+
+// The values kept beside the seven; an absent or unreadable one keeps its default.
+void readExtras(QSettings& store, StoredSettings& settings)
+{
+    if (const auto mixing = mixingNamed(store.value(kMixingKey).toString()))
+        settings.mixing = *mixing;
+    for (std::size_t i = 0; i < settings.customColours.size(); ++i) {
+        if (!store.contains(customColourKey(i)))
+            continue;
+        const std::optional<std::int32_t> colour = parseInt32(store.value(customColourKey(i)));
+        if (colour && *colour >= 0 && *colour <= 0xFFFFFF)
+            settings.customColours[i] = static_cast<Colour>(*colour);
+    }
+    settings.autoConvert = readBool(store, kAutoConvertKey).value_or(false);
+    MoreFormatsSettings& more = settings.moreFormats;
+    store.beginGroup(kMoreFormatsGroup);
+    more.target = store.value(QStringLiteral("Target")).toString();
+    for (unsigned code = 0; code < 4; ++code) {
+        if (readBool(store, QLatin1String(kFormattingKeys[code])).value_or(false))
+            more.formatting |= 1u << code;
+    }
+    more.plainSpaces = readBool(store, QStringLiteral("PlainSpaces")).value_or(false);
+    const std::optional<std::int32_t> maxLength =
+        parseInt32(store.value(QStringLiteral("MaxLength")));
+    more.maxLength = maxLength && *maxLength > 0 ? *maxLength : 0;
+    more.templateOpen = store.value(QStringLiteral("TemplateOpen")).toString();
+    more.templateClose = store.value(QStringLiteral("TemplateClose")).toString();
+    more.templateLineEnd = store.value(QStringLiteral("TemplateLineEnd")).toString();
+    store.endGroup();
+}
+
 // Writes the seven values and flushes them. QSettings replaces the file through a temporary file
 // and a rename, so a failed write leaves the old file whole.
 void writeAll(QSettings& store, const StoredSettings& settings)
@@ -97,6 +187,7 @@ void writeAll(QSettings& store, const StoredSettings& settings)
     for (int i = 0; i < 6; ++i)
         store.setValue(QLatin1String(kColourNames[i]), settings.colours[std::size_t(i)]);
     store.setValue(QLatin1String(kStyleName), settings.selectStyle);
+    writeExtras(store, settings);
     store.sync();
     if (store.status() == QSettings::AccessError)
         throw RainquillError(failedToSet(kColourNames[0]));
@@ -133,6 +224,7 @@ StoredSettings LoadSettings()
     settings.selectStyle = readInteger(store, kStyleName);
     for (int i = 0; i < 6; ++i)
         settings.colours[std::size_t(i)] = readInteger(store, kColourNames[i]);
+    readExtras(store, settings);
     return settings;
 }
 

@@ -9,8 +9,8 @@ namespace rainquill {
 // refuses to start as root otherwise).
 void PrepareProcess();
 
-// The application object, speaking the desktop's language (see interface_language.h). An exception that escapes an
-// event handler is shown in the program's message box and the program goes on.
+// The application object, speaking the desktop's language (see interface_language.h). An exception
+// that escapes an event handler is shown in the program's message box and the program goes on.
 class RainquillApplication : public QApplication
 {
     Q_OBJECT

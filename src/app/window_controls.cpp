@@ -88,7 +88,8 @@ QPushButton* commandButton(const char* name, const QString& caption, const QPixm
 {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
-    b->setAccessibleName(QString(caption).remove(u'↓').replace(QStringLiteral("&&"), QStringLiteral("&")));
+    b->setAccessibleName(
+        QString(caption).remove(u'↓').replace(QStringLiteral("&&"), QStringLiteral("&")));
     b->setGeometry(geometry);
     b->setIcon(picture);
     b->setIconSize(picture.size());

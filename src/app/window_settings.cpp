@@ -11,9 +11,9 @@
 
 namespace rainquill {
 
-StoredSettings WindowSettings::current(const ColourSlots& colourSlots, const QComboBox* styleList)
+StoredSettings WindowSettings::current(const ColourSlots& colourSlots, const QComboBox* styleList,
+                                       StoredSettings stored)
 {
-    StoredSettings stored;
     for (int slot = 1; slot <= 6; ++slot)
         stored.colours[std::size_t(slot - 1)] = static_cast<std::int32_t>(colourSlots.colour(slot));
     stored.selectStyle = styleList->currentIndex();

@@ -16,8 +16,10 @@ class WindowSettings
     Q_DECLARE_TR_FUNCTIONS(rainquill::MainWindow)
 
 public:
-    // What the window holds now, as it is stored.
-    static StoredSettings current(const ColourSlots& colourSlots, const QComboBox* styleList);
+    // What the window holds now, as it is stored: the slot colours and the style over `kept`,
+    // which has the rest.
+    static StoredSettings current(const ColourSlots& colourSlots, const QComboBox* styleList,
+                                  StoredSettings kept);
     // Puts stored values into the window: the style selected (none for an unknown index) and the
     // slot colours; repaints and converts nothing.
     static void apply(const StoredSettings& stored, ColourSlots& colourSlots, QComboBox* styleList);

@@ -202,6 +202,42 @@ private slots:
         QVERIFY(!QFileInfo::exists(lockPath));
     }
 
+    // The values kept beside the seven come back as saved; a store that leaves them out gives
+    // their defaults.
+    void keptBesideTheSevenComeBack()
+    {
+        StoredSettings saved;
+        saved.colours[2] = 0x336699;
+        saved.mixing = Mixing::Oklab;
+        saved.customColours[0] = 0x112233;
+        saved.customColours[15] = 0;
+        saved.autoConvert = true;
+        saved.moreFormats = {QStringLiteral("minecraft-hex"), 0b1001u, true, 256,
+                             QStringLiteral("[c={HEX}]"), QStringLiteral("[/c]"),
+                             QStringLiteral("<br>")};
+        SaveSettings(saved);
+        const StoredSettings loaded = LoadSettings();
+        QCOMPARE(loaded.colours, saved.colours);
+        QCOMPARE(loaded.mixing, Mixing::Oklab);
+        QCOMPARE(loaded.customColours, saved.customColours);
+        QVERIFY(loaded.autoConvert);
+        const MoreFormatsSettings& more = loaded.moreFormats;
+        QCOMPARE(more.target, saved.moreFormats.target);
+        QCOMPARE(more.formatting, 0b1001u);
+        QVERIFY(more.plainSpaces);
+        QCOMPARE(more.maxLength, 256);
+        QCOMPARE(more.templateOpen + more.templateClose + more.templateLineEnd,
+                 QStringLiteral("[c={HEX}][/c]<br>"));
+
+        SaveSettings(StoredSettings{});
+        QCOMPARE(m_folder->readStore(), SettingsFolder::store());
+        const StoredSettings defaults = LoadSettings();
+        QCOMPARE(defaults.mixing, Mixing::Standard);
+        QVERIFY(!defaults.customColours[0]);
+        QVERIFY(!defaults.autoConvert);
+        QVERIFY(defaults.moreFormats.target.isEmpty());
+    }
+
     // The write fails part way (a file size limit binds every user, root too): the store keeps
     // what it held.
     void failedSaveLeavesTheOldStoreWhole()
