@@ -328,7 +328,7 @@ int runOnce(qint64 size)
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
-    QWebEnginePage* page = window.controls().previewView->page();
+    QWebEnginePage* page = window.previewView()->page();
     QTest::qWait(1000); // the blank page and the browser's processes settle
 
     const QString text = inputText(size);
@@ -346,9 +346,9 @@ int runOnce(qint64 size)
     double clickEpochMs = 0;
     bool loaded = false;
     bool clicked = false;
-    const QUrl urlBefore = window.controls().previewView->lastPageUrl();
+    const QUrl urlBefore = window.previewView()->lastPageUrl();
     QObject::connect(page, &QWebEnginePage::loadFinished, &window, [&](bool ok) {
-        const QUrl url = window.controls().previewView->lastPageUrl();
+        const QUrl url = window.previewView()->lastPageUrl();
         if (clicked && ok && url != urlBefore && page->url() == url && loadedNs < 0) {
             loadedNs = clock.nsecsElapsed();
             loaded = true;
@@ -368,7 +368,7 @@ int runOnce(qint64 size)
     screenPoll.setInterval(15);
     QObject::connect(&screenPoll, &QTimer::timeout, &window, [&] {
         if (clicked && screenNs < 0 &&
-            showsAnyOf(window.controls().previewView->grab().toImage(), colours)) {
+            showsAnyOf(window.previewView()->grab().toImage(), colours)) {
             screenNs = clock.nsecsElapsed();
             screenPoll.stop();
         }
@@ -391,10 +391,10 @@ int runOnce(qint64 size)
     });
     QElapsedTimer deadline;
     deadline.start();
-    while (!loaded && window.controls().previewView->message().isEmpty() &&
+    while (!loaded && window.previewView()->message().isEmpty() &&
            deadline.elapsed() < kTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (!loaded && !window.controls().previewView->message().isEmpty()) {
+    if (!loaded && !window.previewView()->message().isEmpty()) {
         const qint64 messageNs = clock.nsecsElapsed();
         while (outputsNs < 0 && deadline.elapsed() < kTimeoutMs)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -402,7 +402,7 @@ int runOnce(qint64 size)
         const double blockedMs = stalls.longestMs();
         stalls.stop();
         const double cliMs = converterMs(window.controls().inputPane->text());
-        const QString message = window.controls().previewView->message().simplified();
+        const QString message = window.previewView()->message().simplified();
         // Closed while the same text converts again.
         window.controls().convertButton->click();
         QTest::qWait(300);
@@ -490,9 +490,9 @@ int runOnce(qint64 size)
     bool clickedAgain = false;
     bool loadedAgain = false;
     QElapsedTimer againClock;
-    const QUrl urlBeforeAgain = window.controls().previewView->lastPageUrl();
+    const QUrl urlBeforeAgain = window.previewView()->lastPageUrl();
     QObject::connect(page, &QWebEnginePage::loadFinished, &window, [&](bool ok) {
-        const QUrl url = window.controls().previewView->lastPageUrl();
+        const QUrl url = window.previewView()->lastPageUrl();
         if (clickedAgain && ok && url != urlBeforeAgain && page->url() == url)
             loadedAgain = true;
     });

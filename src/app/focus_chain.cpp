@@ -30,7 +30,9 @@ bool FocusChain::move(bool next) const
         QWidget* candidate = m_controls[std::size_t((at + (next ? step : count - step)) % count)];
         if (!candidate)
             continue;
-        QWidget* taker = candidate->focusProxy() ? candidate->focusProxy() : candidate;
+        QWidget* taker = candidate;
+        while (taker->focusProxy())
+            taker = taker->focusProxy();
         if (candidate->isVisible() && candidate->isEnabled() &&
             (taker->focusPolicy() & Qt::TabFocus)) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);

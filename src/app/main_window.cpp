@@ -11,10 +11,12 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include <utility>
@@ -35,7 +37,7 @@ MainWindow::MainWindow(QWidget* parent)
       m_focusChain({m_controls.styleList, slotButton(1), slotButton(2), slotButton(3),
                     slotButton(4), slotButton(5), slotButton(6), m_controls.inputPane,
                     m_controls.backgroundButton, m_controls.convertButton, m_controls.copyButton,
-                    m_controls.clearButton, m_controls.previewView, m_controls.bbcodePane,
+                    m_controls.clearButton, m_controls.previewHolder, m_controls.bbcodePane,
                     m_controls.bbcodeHashPane, m_controls.htmlPane, m_controls.outputTabs})
 {
     wireEvents();
@@ -114,7 +116,50 @@ void MainWindow::wireEvents()
 
 void MainWindow::openBlankPreview()
 {
-    m_controls.previewView->navigate(QLatin1String(kBlankPage));
+    if (m_controls.previewView)
+        m_controls.previewView->navigate(QLatin1String(kBlankPage));
+    else
+        m_blankAfterPending = true;
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // The browser engine takes a moment to start: it starts once the window has been painted.
+    if (event->type() == QEvent::Paint && !m_previewViewAsked) {
+        m_previewViewAsked = true;
+        QTimer::singleShot(0, this, [this] { previewView(); });
+    }
+    return QWidget::event(event);
+}
+
+PreviewView* MainWindow::previewView()
+{
+    if (!m_controls.previewView)
+        makePreviewView();
+    return m_controls.previewView;
+}
+
+void MainWindow::makePreviewView()
+{
+    // Making the browser's widget takes the activation from the window for a moment; the user,
+    // who may be typing already, keeps the window and the focus.
+    const bool wasActive = isActiveWindow();
+    const QPointer<QWidget> focused = focusWidget();
+    auto* view = new PreviewView(m_controls.previewHolder);
+    view->setObjectName(QStringLiteral("previewView"));
+    view->setAccessibleName(tr("预览"));
+    m_controls.previewHolder->layout()->addWidget(view);
+    m_controls.previewHolder->setFocusProxy(view);
+    m_controls.previewView = view;
+    if (wasActive && !isActiveWindow())
+        activateWindow();
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    // What the window asked of the browser meanwhile, in order.
+    if (m_pendingPreview)
+        showPreview(*std::exchange(m_pendingPreview, std::nullopt));
+    if (std::exchange(m_blankAfterPending, false))
+        openBlankPreview();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -195,7 +240,9 @@ ConversionRequest MainWindow::conversionRequest() const
     request.styleIndex = m_controls.styleList->currentIndex();
     request.swatch = m_slots.swatch();
     request.background = m_slots.background();
-    request.blocks = m_controls.previewView->pageBlocks();
+    request.blocks = m_controls.previewView
+                         ? m_controls.previewView->pageBlocks()
+                         : PreviewView::pageBlocksFor(m_controls.previewHolder->size());
     return request;
 }
 
@@ -210,6 +257,11 @@ void MainWindow::showTexts(const ConversionOutputs& outputs)
 
 void MainWindow::showPreview(const ConversionOutputs& outputs)
 {
+    if (!m_controls.previewView) {
+        m_pendingPreview = outputs;
+        m_blankAfterPending = false;
+        return;
+    }
     if (outputs.pageTooLarge) {
         openBlankPreview(); // lets the browser drop the page before
         m_controls.previewView->showMessage(

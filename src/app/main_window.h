@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace rainquill {
 
@@ -27,6 +28,9 @@ public:
     ~MainWindow() override;
 
     const WindowControls& controls() const { return m_controls; }
+    // The preview browser, made now if the window has not made it yet (it does once it is on
+    // screen, so that the window shows before the browser engine starts).
+    PreviewView* previewView();
     const ColourSlots& colourSlots() const { return m_slots; }
     ConversionController& conversions() { return m_conversions; }
 
@@ -61,11 +65,13 @@ public:
     QString previewBody() const { return m_conversions.lastOutputs().previewBody.toQString(); }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
     void wireEvents();
+    void makePreviewView();
     StoredSettings currentSettings() const;
     void startOwnCustomColours();
     void applyPickedColour(ColourButton* target, Colour colour);
@@ -81,6 +87,10 @@ private:
     ConversionController m_conversions;
     StoredSettings m_settings; // as loaded, for what the window does not hold in its controls
     QPointer<ColourButton> m_pickTarget;
+    bool m_previewViewAsked = false;
+    // What to show once the browser is there: a preview, then maybe the blank page.
+    std::optional<ConversionOutputs> m_pendingPreview;
+    bool m_blankAfterPending = false;
     QList<QColor> m_foundCustomColours;
     QList<QPair<QPointer<QWidget>, bool>> m_heldControls; // with their enabled state before
     QPointer<QWidget> m_focusBeforeHold;

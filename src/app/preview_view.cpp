@@ -253,11 +253,18 @@ void PreviewView::resizeEvent(QResizeEvent* event)
 
 PreviewBlocks PreviewView::pageBlocks() const
 {
+    PreviewBlocks blocks = pageBlocksFor(size());
+    if (!m_putsInBlocks)
+        blocks.markupHeight = 0;
+    return blocks;
+}
+
+PreviewBlocks PreviewView::pageBlocksFor(QSize size)
+{
     PreviewBlocks blocks;
-    blocks.columnsPerRow = std::max(1, (width() - kPageMargins) / kNarrowCharacterWidth);
+    blocks.columnsPerRow = std::max(1, (size.width() - kPageMargins) / kNarrowCharacterWidth);
     // Two screens in markup, so that the first shows while the rest is still on its way.
-    if (m_putsInBlocks)
-        blocks.markupHeight = std::size_t(std::max(height(), 200)) * 2;
+    blocks.markupHeight = std::size_t(std::max(size.height(), 200)) * 2;
     return blocks;
 }
 

@@ -39,6 +39,8 @@ public:
     // How a page in blocks fits the view at its present size: how many characters make a row,
     // how tall the rows are, how much of it is written as markup (the view puts in the rest).
     PreviewBlocks pageBlocks() const;
+    // The same for a view of this size that puts in the blocks kept in comments.
+    static PreviewBlocks pageBlocksFor(QSize size);
 
     // A copy of the page last handed to loadPage, and the address it is served under.
     QByteArray lastPage() const;

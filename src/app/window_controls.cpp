@@ -244,13 +244,18 @@ WindowControls::WindowControls(QWidget* window)
     outputPages = new QStackedWidget(outputArea);
     outputPages->setObjectName(QStringLiteral("outputPages"));
     outputPages->setAccessibleName(tr("输出页"));
-    previewView = new PreviewView(outputPages);
-    previewView->setObjectName(QStringLiteral("previewView"));
-    previewView->setAccessibleName(tr("预览"));
+    // The browser starts after the window is on screen; until then its page stands empty.
+    previewHolder = new QWidget(outputPages);
+    previewHolder->setObjectName(QStringLiteral("previewHolder"));
+    previewHolder->setAccessibleName(tr("预览"));
+    previewHolder->setAutoFillBackground(true);
+    previewHolder->setBackgroundRole(QPalette::Base);
+    flatLayout<QVBoxLayout>(previewHolder);
+    previewView = nullptr;
     bbcodePane = pane("bbcodePane", tr("BB Code 输出"), kBbCodeColour, outputPages);
     bbcodeHashPane = pane("bbcodeHashPane", tr("BB Code(#) 输出"), kBbCodeHashColour, outputPages);
     htmlPane = pane("htmlPane", tr("HTML Tag 输出"), kHtmlColour, outputPages);
-    page("previewPage", tr("预览页"), previewView, outputPages);
+    page("previewPage", tr("预览页"), previewHolder, outputPages);
     page("bbcodePage", tr("BB Code 页"), bbcodePane, outputPages);
     page("bbcodeHashPage", tr("BB Code(#) 页"), bbcodeHashPane, outputPages);
     page("htmlPage", tr("HTML Tag 页"), htmlPane, outputPages);

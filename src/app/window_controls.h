@@ -64,7 +64,8 @@ public:
     QToolButton* aboutButton;
     QFrame* outputArea; // the output pages over their tabs
     QStackedWidget* outputPages;
-    PreviewView* previewView;
+    QWidget* previewHolder;   // the preview page, which holds the preview browser once made
+    PreviewView* previewView; // none until the window makes it (MainWindow::previewView())
     TextPane* bbcodePane;
     TextPane* bbcodeHashPane;
     TextPane* htmlPane;

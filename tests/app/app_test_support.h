@@ -68,6 +68,15 @@ private:
     QTemporaryDir m_dir;
 };
 
+// Makes the main window's preview browser (which the window starts once it is on screen, taking
+// the activation from it for a moment), then activates the window as a user's click would.
+template <typename Window> bool activateWithPreview(Window& window)
+{
+    window.previewView();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
 // Catches what the program's message box would show.
 class ShownBoxes
 {

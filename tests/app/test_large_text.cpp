@@ -52,8 +52,7 @@ private slots:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(activateWithPreview(window));
         const QString input = largeInput();
         window.controls().inputPane->setPlainText(input);
         const ConversionResult expected = convert(
@@ -123,9 +122,9 @@ private slots:
             splitLines(window.controls().inputPane->text().toStdU16String()), 1, window.swatch());
         QCOMPARE(window.controls().htmlPane->text(), QString::fromStdU16String(expected.htmlTag));
         // The page in view is the later conversion's too, not the one it replaced.
-        QCOMPARE(window.controls().previewView->lastPage(),
+        QCOMPARE(window.previewView()->lastPage(),
                  QByteArray::fromStdString(previewPageInBlocks(
-                     expected.previewBody, kWhite, window.controls().previewView->pageBlocks())));
+                     expected.previewBody, kWhite, window.previewView()->pageBlocks())));
         QVERIFY(window.controls().statusBar->busyText().isEmpty());
         QList<int> enabled;
         for (int slot = 1; slot <= 6; ++slot) {
@@ -154,8 +153,7 @@ private slots:
         QList<bool> before;
         for (QWidget* control : held)
             before << control->isEnabled();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(activateWithPreview(window));
         c.convertButton->setFocus();
         QVERIFY(c.convertButton->hasFocus());
 

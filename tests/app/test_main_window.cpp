@@ -183,10 +183,10 @@ private slots:
         QCOMPARE(window.controls().outputPages->currentIndex(), 0);
         QVERIFY(window.windowTitle().startsWith(QStringLiteral("Brindlebox-专业版V1.1  简体版")));
         for (const char* name :
-             {"styleColumn", "topBand",     "outputArea",  "inputSide",        "commandBar",
-              "aboutPanel",  "swatchView",  "styleList",   "backgroundButton", "convertButton",
-              "copyButton",  "clearButton", "aboutButton", "statusBar",        "outputPages",
-              "outputTabs",  "previewView", "inputPane",   "bbcodePane",       "bbcodeHashPane",
+             {"styleColumn", "topBand",       "outputArea",  "inputSide",        "commandBar",
+              "aboutPanel",  "swatchView",    "styleList",   "backgroundButton", "convertButton",
+              "copyButton",  "clearButton",   "aboutButton", "statusBar",        "outputPages",
+              "outputTabs",  "previewHolder", "inputPane",   "bbcodePane",       "bbcodeHashPane",
               "htmlPane",    "colourDialog"})
             QVERIFY2(window.findChild<QObject*>(QLatin1String(name)), name);
     }
@@ -334,7 +334,7 @@ private slots:
         QCOMPARE(slotColour(window.controls().backgroundButton), Colour(0x800000));
         QCOMPARE(window.swatch(), swatch);
         QCOMPARE(window.controls().bbcodeHashPane->text(), markup);
-        QVERIFY(window.controls().previewView->lastPage().startsWith("<body bgcolor=000080"));
+        QVERIFY(window.previewView()->lastPage().startsWith("<body bgcolor=000080"));
     }
 
     void conversionMatchesTheEngine_data()
@@ -532,10 +532,9 @@ private slots:
         QFETCH(QStringList, order);
         MainWindow& window = open(store);
         // The browser's focus widget comes with its first page.
-        QTRY_VERIFY(window.controls().previewView->focusProxy());
+        QTRY_VERIFY(window.previewView()->focusProxy());
         window.controls().outputTabs->setCurrentIndex(tab);
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(activateWithPreview(window));
         QTRY_COMPARE(focusedControl(window), QStringLiteral("styleList"));
 
         QStringList forward{focusedControl(window)};
@@ -585,8 +584,7 @@ private slots:
     void ctrlEnterInTheInputConverts()
     {
         MainWindow& window = open(kColourfulStore);
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(activateWithPreview(window));
         window.controls().inputPane->setFocus();
         QTest::keyClicks(window.controls().inputPane, QStringLiteral("ab"));
 
@@ -627,8 +625,7 @@ private slots:
     {
         QFETCH(int, tab);
         MainWindow& window = open(kColourfulStore);
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(activateWithPreview(window));
         const QString input = QStringLiteral("a\u00a0b\n\nline <two>");
         window.controls().inputPane->setPlainText(input);
         window.controls().convertButton->click();
@@ -682,7 +679,7 @@ private slots:
         QVERIFY(window.controls().copyButton->isEnabled());
         QCOMPARE(window.controls().styleList->currentIndex(), 6);
         QCOMPARE(window.swatch(), swatch);
-        QCOMPARE(window.controls().previewView->lastPage(),
+        QCOMPARE(window.previewView()->lastPage(),
                  QByteArray("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
     }
 

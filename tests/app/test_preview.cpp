@@ -172,13 +172,13 @@ private slots:
     {
         MainWindow window;
         // The first conversion has made a page, on white, with an empty body...
-        QCOMPARE(window.controls().previewView->lastPage(),
+        QCOMPARE(window.previewView()->lastPage(),
                  QByteArray("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
         // ...which the creation of the window then replaces with a blank one.
-        LoadLog loads(window.controls().previewView);
+        LoadLog loads(window.previewView());
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(QUrl(QStringLiteral("about:blank"))), 20000);
-        QCOMPARE(window.controls().previewView->url(), QUrl(QStringLiteral("about:blank")));
+        QCOMPARE(window.previewView()->url(), QUrl(QStringLiteral("about:blank")));
     }
 
     void previewShowsTheTextOnTheBackground()
@@ -191,24 +191,23 @@ private slots:
         window.setButtonColour(window.controls().backgroundButton, background);
         const QString input = QStringLiteral("a<b&c\n</body><i>x");
         window.controls().inputPane->setPlainText(input);
-        LoadLog loads(window.controls().previewView);
+        LoadLog loads(window.previewView());
 
         window.controls().convertButton->click();
 
         const ConversionResult result =
             convert(splitLines(input.toStdU16String()), 6, window.swatch());
-        const std::string expected = previewPageInBlocks(
-            result.previewBody, background, window.controls().previewView->pageBlocks());
-        QCOMPARE(window.controls().previewView->lastPage(), QByteArray::fromStdString(expected));
-        QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(window.controls().previewView->lastPageUrl()),
-                                 20000);
+        const std::string expected =
+            previewPageInBlocks(result.previewBody, background, window.previewView()->pageBlocks());
+        QCOMPARE(window.previewView()->lastPage(), QByteArray::fromStdString(expected));
+        QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(window.previewView()->lastPageUrl()), 20000);
         // Shown as text, never as markup.
-        QCOMPARE(evaluate(window.controls().previewView, QStringLiteral("document.body.innerText"))
-                     .toString(),
-                 QStringLiteral("a<b&c\n</body><i>x\n"));
-        const QPoint farCorner(window.controls().previewView->width() - 20,
-                               window.controls().previewView->height() - 20);
-        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(window.controls().previewView, farCorner),
+        QCOMPARE(
+            evaluate(window.previewView(), QStringLiteral("document.body.innerText")).toString(),
+            QStringLiteral("a<b&c\n</body><i>x\n"));
+        const QPoint farCorner(window.previewView()->width() - 20,
+                               window.previewView()->height() - 20);
+        QTRY_COMPARE_WITH_TIMEOUT(screenPixel(window.previewView(), farCorner),
                                   ToQColor(background), 20000);
     }
 
@@ -362,7 +361,7 @@ private slots:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        PreviewView* preview = window.controls().previewView;
+        PreviewView* preview = window.previewView();
         LoadLog loads(preview);
         window.controls().inputPane->setPlainText(QStringLiteral("first"));
         window.controls().convertButton->click();

@@ -4,9 +4,9 @@
 
 #include <QLockFile>
 
+#include <csignal>
 #include <limits>
 #include <optional>
-#include <csignal>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -212,8 +212,12 @@ private slots:
         saved.customColours[0] = 0x112233;
         saved.customColours[15] = 0;
         saved.autoConvert = true;
-        saved.moreFormats = {QStringLiteral("minecraft-hex"), 0b1001u, true, 256,
-                             QStringLiteral("[c={HEX}]"), QStringLiteral("[/c]"),
+        saved.moreFormats = {QStringLiteral("minecraft-hex"),
+                             0b1001u,
+                             true,
+                             256,
+                             QStringLiteral("[c={HEX}]"),
+                             QStringLiteral("[/c]"),
                              QStringLiteral("<br>")};
         SaveSettings(saved);
         const StoredSettings loaded = LoadSettings();
@@ -259,9 +263,8 @@ private slots:
             try {
                 SaveSettings(second);
             } catch (const RainquillError& error) {
-                status = error.message() == QLatin1String("Failed to set data for ' Color1 '")
-                             ? 0
-                             : 2;
+                status =
+                    error.message() == QLatin1String("Failed to set data for ' Color1 '") ? 0 : 2;
             }
             _exit(status);
         }

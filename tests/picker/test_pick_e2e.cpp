@@ -51,10 +51,10 @@ QWidget* eyedropperWindow()
 // What a pick must leave alone or change, taken before it.
 struct Outputs
 {
-    explicit Outputs(const MainWindow& window)
+    explicit Outputs(MainWindow& window)
         : bbCode(window.controls().bbcodePane->text()),
           bbCodeHash(window.controls().bbcodeHashPane->text()),
-          html(window.controls().htmlPane->text()), page(window.controls().previewView->lastPage()),
+          html(window.controls().htmlPane->text()), page(window.previewView()->lastPage()),
           swatch(window.swatch())
     {}
     QString bbCode, bbCodeHash, html;
@@ -164,6 +164,7 @@ void TestPickEndToEnd::init()
     m_window = std::make_unique<MainWindow>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->previewView(); // the browser starts before the first pick
     QVERIFY(QTest::qWaitForWindowExposed(m_patch.get()));
     QVERIFY(!m_window->frameGeometry().intersects(kPatchGeometry));
     m_window->controls().inputPane->setPlainText(kInput);
@@ -222,7 +223,7 @@ void TestPickEndToEnd::slotPickRefreshesSwatchOutputsAndSettings()
         QStringLiteral("[color=#%1]a").arg(rootText)));
     QVERIFY(m_window->controls().htmlPane->text().startsWith(
         QStringLiteral("<font color=#%1>a").arg(rootText)));
-    QVERIFY(m_window->controls().previewView->lastPage().contains(colourText(kRootColour)));
+    QVERIFY(m_window->previewView()->lastPage().contains(colourText(kRootColour)));
 
     QVERIFY(m_window->isVisible());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
@@ -254,8 +255,8 @@ void TestPickEndToEnd::backgroundPickChangesTheBackgroundOnly()
     QTRY_COMPARE(eyedropperWindow(), nullptr);
 
     m_window->controls().convertButton->click();
-    QVERIFY(m_window->controls().previewView->lastPage().startsWith("<body bgcolor=" +
-                                                                    colourText(kRootColour)));
+    QVERIFY(
+        m_window->previewView()->lastPage().startsWith("<body bgcolor=" + colourText(kRootColour)));
 }
 
 void TestPickEndToEnd::severalPicksInARow()

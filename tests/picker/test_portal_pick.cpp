@@ -43,9 +43,9 @@ QString colourText(Colour c)
 // What a pick must leave alone or change, taken before it.
 struct Outputs
 {
-    explicit Outputs(const MainWindow& window)
+    explicit Outputs(MainWindow& window)
         : bbCode(window.controls().bbcodePane->text()), html(window.controls().htmlPane->text()),
-          page(window.controls().previewView->lastPage()), swatch(window.swatch())
+          page(window.previewView()->lastPage()), swatch(window.swatch())
     {}
     QString bbCode, html;
     QByteArray page;
@@ -362,8 +362,7 @@ void TestPortalPick::bringingTheWindowBackCancels()
     QFETCH(QString, how);
     QWidget other;
     other.setGeometry(900, 600, 100, 100);
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(activateWithPreview(*m_window));
     const QString windowId = QString::number(m_window->winId());
     const Outputs before(*m_window);
     MessageBoxWatcher watcher(m_window.get());

@@ -67,15 +67,14 @@ void TestWaylandEndToEnd::startConvertAndPick()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // Convert: outputs and the preview page, loaded by the browser.
-    QSignalSpy loads(window.controls().previewView->page(), &QWebEnginePage::loadFinished);
+    QSignalSpy loads(window.previewView()->page(), &QWebEnginePage::loadFinished);
     window.controls().inputPane->setPlainText(QStringLiteral("abc"));
     window.controls().convertButton->click();
     const QString red = colourText(rgb(255, 0, 0));
     QVERIFY(
         window.controls().bbcodePane->text().startsWith(QStringLiteral("[color=%1]a").arg(red)));
     QTRY_VERIFY_WITH_TIMEOUT(loads.contains(QVariantList{true}) &&
-                                 window.controls().previewView->url() ==
-                                     window.controls().previewView->lastPageUrl(),
+                                 window.previewView()->url() == window.previewView()->lastPageUrl(),
                              30000);
 
     // The about window opens over it and closes.
@@ -112,7 +111,7 @@ void TestWaylandEndToEnd::startConvertAndPick()
     QCOMPARE(window.swatch().pixel(0, 0), picked);
     QVERIFY(window.controls().bbcodePane->text().startsWith(
         QStringLiteral("[color=%1]a").arg(colourText(picked))));
-    QVERIFY(window.controls().previewView->lastPage().contains(colourText(picked).toLatin1()));
+    QVERIFY(window.previewView()->lastPage().contains(colourText(picked).toLatin1()));
 
     QVERIFY(window.close());
     const QByteArray saved = folder.readStore();
