@@ -391,8 +391,7 @@ int runOnce(qint64 size)
     });
     QElapsedTimer deadline;
     deadline.start();
-    while (!loaded && window.previewView()->message().isEmpty() &&
-           deadline.elapsed() < kTimeoutMs)
+    while (!loaded && window.previewView()->message().isEmpty() && deadline.elapsed() < kTimeoutMs)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     if (!loaded && !window.previewView()->message().isEmpty()) {
         const qint64 messageNs = clock.nsecsElapsed();

@@ -8,8 +8,11 @@
 
 #include <QIcon>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QScreen>
+#include <QTimer>
 
+#include <cstdio>
 #include <memory>
 
 #include <unistd.h>
@@ -21,6 +24,12 @@ void PrepareProcess()
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The browser engine describes its set-up at every start, and its page process reports passing
+    // troubles (no GPU under a virtual display, say); QT_LOGGING_RULES and
+    // QTWEBENGINE_CHROMIUM_FLAGS still turn them on.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
     PreviewView::registerPreviewScheme();
 }
 
@@ -48,6 +57,31 @@ bool RainquillApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
+namespace {
+
+// With RAINQUILL_STARTUP_PROBE set, "shown" goes to standard output once the window has been
+// painted, for the start-up benchmark.
+class StartupProbe : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [] {
+                std::fputs("shown\n", stdout);
+                std::fflush(stdout);
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 int RunMainWindow()
 {
     std::unique_ptr<MainWindow> window;
@@ -62,6 +96,8 @@ int RunMainWindow()
         frame.moveCenter(screen->availableGeometry().center());
         window->move(frame.topLeft());
     }
+    if (qEnvironmentVariableIsSet("RAINQUILL_STARTUP_PROBE"))
+        window->installEventFilter(new StartupProbe(window.get()));
     window->show();
     QApplication::exec();
     return 0;

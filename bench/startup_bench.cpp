@@ -1,0 +1,78 @@
+// Time from starting a program to its window painted on screen: Rainquill against a bare Qt
+// Widgets window, started in turns. Run it on a display (tests/run-under-xvfb.sh gives it one):
+//
+//   tests/run-under-xvfb.sh build/bench/rainquill-startup-bench [--runs N]
+//
+// Each start is a fresh process with its own settings folder; the window says "shown" on standard
+// output once painted (RAINQUILL_STARTUP_PROBE), and the process is ended then.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kTimeoutMs = 60'000;
+
+// Milliseconds until the program says "shown"; -1 when it does not.
+double timeToShown(const QString& program)
+{
+    QTemporaryDir config;
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RAINQUILL_STARTUP_PROBE"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, {});
+    double ms = -1;
+    while (clock.elapsed() < kTimeoutMs && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(100);
+        if (process.readAll().contains("shown")) {
+            ms = double(clock.nsecsElapsed()) / 1e6;
+            break;
+        }
+    }
+    process.kill();
+    process.waitForFinished();
+    return ms;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? -1 : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int runs = 5;
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == QLatin1String("--runs"))
+        runs = std::max(1, args[2].toInt());
+    std::vector<double> rainquill, bare;
+    for (int run = 0; run < runs; ++run) {
+        rainquill.push_back(timeToShown(QStringLiteral(RAINQUILL_PATH)));
+        bare.push_back(timeToShown(QStringLiteral(BARE_WINDOW_PATH)));
+        std::printf("run %d: rainquill %.0f ms, bare window %.0f ms\n", run + 1, rainquill.back(),
+                    bare.back());
+        std::fflush(stdout);
+    }
+    const double r = median(rainquill), b = median(bare);
+    std::printf("median: rainquill %.0f ms, bare window %.0f ms, ratio %.2f\n", r, b,
+                b > 0 ? r / b : 0);
+    const bool shown = *std::min_element(rainquill.begin(), rainquill.end()) > 0 &&
+                       *std::min_element(bare.begin(), bare.end()) > 0;
+    return shown ? 0 : 1;
+}
