@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 
@@ -331,7 +332,10 @@ void MainWindow::copyShownPane()
 
 void MainWindow::clearInput()
 {
-    m_controls.inputPane->clear();
+    // Removed as an edit, not cleared: the input's undo takes a Clear back.
+    QTextCursor everything(m_controls.inputPane->document());
+    everything.select(QTextCursor::Document);
+    everything.removeSelectedText();
     for (int panel : {WindowControls::InputCount, WindowControls::BbCodeCount,
                       WindowControls::BbCodeHashCount, WindowControls::HtmlCount})
         m_controls.statusBar->setPanelText(panel, QStringLiteral("0"));

@@ -29,6 +29,8 @@ TextPane::TextPane(QWidget* parent) : QPlainTextEdit(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setMaximumBlockCount(0);
+    // Setting the block limit, even to none, turns the document's undo off.
+    document()->setUndoRedoEnabled(true);
 
     m_fillTimer.setInterval(0);
     connect(&m_fillTimer, &QTimer::timeout, this, [this] { fillSlices(kSliceTimeMs); });

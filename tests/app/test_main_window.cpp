@@ -683,6 +683,23 @@ private slots:
                  QByteArray("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
     }
 
+    // A Clear by mistake is taken back with Ctrl+Z in the input, and the redo puts it again.
+    void clearCanBeUndone()
+    {
+        MainWindow& window = open(kColourfulStore);
+        TextPane* input = window.controls().inputPane;
+        QTest::keyClicks(input, QStringLiteral("typed by hand"));
+        window.controls().clearButton->click();
+        QVERIFY(input->text().isEmpty());
+        QVERIFY(input->document()->isUndoAvailable());
+
+        QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(input->text(), QStringLiteral("typed by hand"));
+        QCOMPARE(panel(window, 1), QStringLiteral("13"));
+        QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(input->text().isEmpty());
+    }
+
     void settingsComeBackAtTheNextStart()
     {
         {
