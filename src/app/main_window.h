@@ -21,7 +21,8 @@ class MainWindow : public QWidget
     Q_OBJECT
 public:
     // Creates the controls, loads the settings and puts them into the window (first conversion
-    // included). Throws RainquillError when a stored setting cannot be read.
+    // included). Settings that cannot be read start as on a first start; settingsProblem() says
+    // which, for the start-up to tell once the window is shown.
     explicit MainWindow(QWidget* parent = nullptr);
     // Ends a running screen pick and stops a running conversion.
     ~MainWindow() override;
@@ -29,6 +30,7 @@ public:
     const WindowControls& controls() const { return m_controls; }
     const ColourSlots& colourSlots() const { return m_slots; }
     ConversionController& conversions() { return m_conversions; }
+    const SettingsProblem& settingsProblem() const { return m_settingsProblem; }
 
     // Event handlers.
     void openBlankPreview();
@@ -80,6 +82,7 @@ private:
     FocusChain m_focusChain;
     ConversionController m_conversions;
     StoredSettings m_settings; // as loaded, for what the window does not hold in its controls
+    SettingsProblem m_settingsProblem;
     QPointer<ColourButton> m_pickTarget;
     QList<QColor> m_foundCustomColours;
     QList<QPair<QPointer<QWidget>, bool>> m_heldControls; // with their enabled state before
