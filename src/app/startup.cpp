@@ -52,16 +52,15 @@ public:
     {
         const QString file = QDir::toNativeSeparators(problem.fileName);
         QStringList lines;
-        if (problem.unreadable) {
-            lines << tr("设置文件“%1”无法读取，所有设置已恢复为首次启动时的值。").arg(file);
-        } else if (problem.readFailed()) {
-            lines << tr("设置文件“%1”中有无法读取的设置，已恢复为首次启动时的值：").arg(file);
+        if (problem.readFailed()) {
+            if (problem.unreadable)
+                lines << tr("设置文件“%1”无法读取，所有设置已恢复为首次启动时的值。").arg(file);
+            else
+                lines << tr("设置文件“%1”中有无法读取的设置，已恢复为首次启动时的值：").arg(file);
             if (problem.damaged)
                 lines << tr("文件格式有误");
             for (const SettingsProblem::Value& v : problem.values)
                 lines << value(v);
-        }
-        if (problem.readFailed()) {
             if (!problem.keptAs.isEmpty())
                 lines << tr("原文件已保留为“%1”。").arg(QDir::toNativeSeparators(problem.keptAs));
             else
@@ -132,15 +131,10 @@ int RunMainWindow()
     return 0;
 }
 
-QString SettingsProblemText(const SettingsProblem& problem)
-{
-    return SettingsProblemWords::text(problem);
-}
-
 void ShowSettingsProblem(QWidget* window, const SettingsProblem& problem)
 {
     const QString caption = QString::fromUtf8(kApplicationTitle);
-    const QString text = SettingsProblemText(problem);
+    const QString text = SettingsProblemWords::text(problem);
     if (settingsProblemHook()) {
         settingsProblemHook()(window, caption, text);
         return;

@@ -29,11 +29,9 @@ public:
 // Returns the exit code, always 0.
 int RunMainWindow();
 
-// The one message about the settings at start-up: the file, what was wrong with it, where the
-// file as found was kept, and a store that could not be written.
-QString SettingsProblemText(const SettingsProblem& problem);
-
-// Shows that message in a warning box over the window, captioned with the application title.
+// Shows the one message about the settings at start-up (the file, what was wrong with it, where
+// the file as found was kept, a store that could not be written) in a warning box over the
+// window, captioned with the application title.
 void ShowSettingsProblem(QWidget* window, const SettingsProblem& problem);
 
 // Lets tests see the settings message instead of it being shown: the hook gets the window the box
