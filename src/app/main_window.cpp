@@ -42,7 +42,9 @@ MainWindow::MainWindow(QWidget* parent)
                     m_controls.bbcodeHashPane, m_controls.htmlPane, m_controls.outputTabs})
 {
     wireEvents();
-    m_settings = LoadSettings();
+    LoadedSettings loaded = LoadSettings();
+    m_settings = std::move(loaded.settings);
+    m_settingsProblem = std::move(loaded.problem);
     startOwnCustomColours();
     WindowSettings::apply(m_settings, m_slots, m_controls.styleList);
     m_slots.clearSwatch();

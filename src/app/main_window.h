@@ -22,7 +22,8 @@ class MainWindow : public QWidget
     Q_OBJECT
 public:
     // Creates the controls, loads the settings and puts them into the window (first conversion
-    // included). Throws RainquillError when a stored setting cannot be read.
+    // included). Settings that cannot be read start as on a first start; settingsProblem() says
+    // which, for the start-up to tell once the window is shown.
     explicit MainWindow(QWidget* parent = nullptr);
     // Ends a running screen pick and stops a running conversion.
     ~MainWindow() override;
@@ -33,6 +34,7 @@ public:
     PreviewView* previewView();
     const ColourSlots& colourSlots() const { return m_slots; }
     ConversionController& conversions() { return m_conversions; }
+    const SettingsProblem& settingsProblem() const { return m_settingsProblem; }
 
     // Event handlers.
     void openBlankPreview();
@@ -86,6 +88,7 @@ private:
     FocusChain m_focusChain;
     ConversionController m_conversions;
     StoredSettings m_settings; // as loaded, for what the window does not hold in its controls
+    SettingsProblem m_settingsProblem;
     QPointer<ColourButton> m_pickTarget;
     bool m_previewViewAsked = false;
     // What to show once the browser is there: a preview, then maybe the blank page.

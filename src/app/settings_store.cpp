@@ -1,9 +1,12 @@
 #include "app/settings_store.h"
 
 #include "app/rainquill_error.h"
+#include "markup/output_targets.h"
 #include "presets/window_settings.h"
+#include "swatch/catalogue.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSettings>
@@ -22,16 +25,6 @@ constexpr const char* kColourNames[6] = {"Color1", "Color2", "Color3",
 constexpr const char* kStyleName = "SelectStyle";
 // How long a write waits for the store's lock before it fails.
 constexpr int kLockWaitMs = 2000;
-
-QString failedToGet(const char* name)
-{
-    return QStringLiteral("Failed to get data for ' %1 '").arg(QLatin1String(name));
-}
-
-QString invalidType(const char* name)
-{
-    return QStringLiteral("Invalid data type for ' %1 '").arg(QLatin1String(name));
-}
 
 QString failedToSet(const char* name)
 {
@@ -61,17 +54,6 @@ std::optional<std::int32_t> parseInt32(const QVariant& value)
         number > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return static_cast<std::int32_t>(number);
-}
-
-std::int32_t readInteger(const QSettings& store, const char* name)
-{
-    const QString key = QLatin1String(name);
-    if (!store.contains(key))
-        throw RainquillError(failedToGet(name));
-    const std::optional<std::int32_t> number = parseInt32(store.value(key));
-    if (!number)
-        throw RainquillError(invalidType(name));
-    return *number;
 }
 
 // QSettings waits on its lock file without limit before it writes. A lock that can be neither
@@ -137,44 +119,123 @@ void writeExtras(QSettings& store, const StoredSettings& settings)
     store.endGroup();
 }
 
-std::optional<bool> readBool(const QSettings& store, const QString& key)
+// Reads values from the store, noting each that cannot be used; the caller keeps the default
+// for those.
+class ValueReader
 {
-    const QString text = store.value(key).toString();
-    if (text == QLatin1String("true"))
-        return true;
-    if (text == QLatin1String("false"))
+public:
+    ValueReader(const QSettings& store, QList<SettingsProblem::Value>& unusable)
+        : m_store(store), m_unusable(unusable)
+    {}
+
+    // A decimal 32-bit integer from low to high.
+    std::optional<std::int32_t> integer(const QString& key, std::int32_t low, std::int32_t high,
+                                        bool required = false)
+    {
+        if (!present(key, required))
+            return std::nullopt;
+        const QVariant value = m_store.value(key);
+        const std::optional<std::int32_t> number = parseInt32(value);
+        if (!number)
+            note(key, SettingsProblem::Reason::WrongType, value);
+        else if (*number < low || *number > high)
+            note(key, SettingsProblem::Reason::Invalid, value);
+        else
+            return number;
+        return std::nullopt;
+    }
+
+    // One text (a list of texts, as an unquoted comma makes, is not one).
+    std::optional<QString> text(const QString& key)
+    {
+        if (!present(key, false))
+            return std::nullopt;
+        const QVariant value = m_store.value(key);
+        if (value.typeId() != QMetaType::QString) {
+            note(key, SettingsProblem::Reason::WrongType, value);
+            return std::nullopt;
+        }
+        return value.toString();
+    }
+
+    // "true" or "false".
+    std::optional<bool> flag(const QString& key)
+    {
+        const std::optional<QString> word = text(key);
+        if (word == QLatin1String("true"))
+            return true;
+        if (word == QLatin1String("false"))
+            return false;
+        if (word)
+            note(key, SettingsProblem::Reason::Invalid, *word);
+        return std::nullopt;
+    }
+
+    void note(const QString& key, SettingsProblem::Reason reason, const QVariant& found)
+    {
+        m_unusable.push_back({key, reason, found.toString()});
+    }
+
+private:
+    bool present(const QString& key, bool required)
+    {
+        if (m_store.contains(key))
+            return true;
+        if (required)
+            m_unusable.push_back({key, SettingsProblem::Reason::Missing, QString()});
         return false;
-    return std::nullopt;
+    }
+
+    const QSettings& m_store;
+    QList<SettingsProblem::Value>& m_unusable;
+};
+
+// The seven values the window has always kept; each must be there.
+void readSeven(ValueReader& read, StoredSettings& settings)
+{
+    if (const auto style = read.integer(QLatin1String(kStyleName), kNoStyle, kStyleCount - 1, true))
+        settings.selectStyle = *style;
+    for (std::size_t i = 0; i < settings.colours.size(); ++i) {
+        if (const auto colour = read.integer(QLatin1String(kColourNames[i]), 0, 0xFFFFFF, true))
+            settings.colours[i] = *colour;
+    }
 }
 
-// The values kept beside the seven; an absent or unreadable one keeps its default.
-void readExtras(QSettings& store, StoredSettings& settings)
+// The values kept beside the seven; an absent one keeps its default.
+void readExtras(ValueReader& read, StoredSettings& settings)
 {
-    if (const auto mixing = mixingNamed(store.value(kMixingKey).toString()))
-        settings.mixing = *mixing;
+    if (const auto name = read.text(kMixingKey)) {
+        if (const auto mixing = mixingNamed(*name))
+            settings.mixing = *mixing;
+        else
+            read.note(kMixingKey, SettingsProblem::Reason::Invalid, *name);
+    }
     for (std::size_t i = 0; i < settings.customColours.size(); ++i) {
-        if (!store.contains(customColourKey(i)))
-            continue;
-        const std::optional<std::int32_t> colour = parseInt32(store.value(customColourKey(i)));
-        if (colour && *colour >= 0 && *colour <= 0xFFFFFF)
+        if (const auto colour = read.integer(customColourKey(i), 0, 0xFFFFFF))
             settings.customColours[i] = static_cast<Colour>(*colour);
     }
-    settings.autoConvert = readBool(store, kAutoConvertKey).value_or(false);
+    settings.autoConvert = read.flag(kAutoConvertKey).value_or(false);
+
     MoreFormatsSettings& more = settings.moreFormats;
-    store.beginGroup(kMoreFormatsGroup);
-    more.target = store.value(QStringLiteral("Target")).toString();
+    const auto key = [](const char* name) {
+        return kMoreFormatsGroup + u'/' + QLatin1String(name);
+    };
+    if (const auto target = read.text(key("Target"))) {
+        if (target->isEmpty() || findOutputTarget(target->toStdString()))
+            more.target = *target;
+        else
+            read.note(key("Target"), SettingsProblem::Reason::Invalid, *target);
+    }
     for (unsigned code = 0; code < 4; ++code) {
-        if (readBool(store, QLatin1String(kFormattingKeys[code])).value_or(false))
+        if (read.flag(key(kFormattingKeys[code])).value_or(false))
             more.formatting |= 1u << code;
     }
-    more.plainSpaces = readBool(store, QStringLiteral("PlainSpaces")).value_or(false);
-    const std::optional<std::int32_t> maxLength =
-        parseInt32(store.value(QStringLiteral("MaxLength")));
-    more.maxLength = maxLength && *maxLength > 0 ? *maxLength : 0;
-    more.templateOpen = store.value(QStringLiteral("TemplateOpen")).toString();
-    more.templateClose = store.value(QStringLiteral("TemplateClose")).toString();
-    more.templateLineEnd = store.value(QStringLiteral("TemplateLineEnd")).toString();
-    store.endGroup();
+    more.plainSpaces = read.flag(key("PlainSpaces")).value_or(false);
+    more.maxLength =
+        read.integer(key("MaxLength"), 0, std::numeric_limits<std::int32_t>::max()).value_or(0);
+    more.templateOpen = read.text(key("TemplateOpen")).value_or(QString());
+    more.templateClose = read.text(key("TemplateClose")).value_or(QString());
+    more.templateLineEnd = read.text(key("TemplateLineEnd")).value_or(QString());
 }
 
 // Writes the seven values and flushes them. QSettings replaces the file through a temporary file
@@ -199,33 +260,84 @@ void openStore(QSettings& store)
     store.setAtomicSyncRequired(true);
 }
 
-} // namespace
-
-QString SettingsFileName()
-{
-    const QSettings store(QSettings::NativeFormat, QSettings::UserScope,
-                          QLatin1String(kOrganization), QLatin1String(kApplication));
-    return store.fileName();
-}
-
-StoredSettings LoadSettings()
+// Writes a store where there is none (a first start, or the old one set aside), noting a failure
+// instead of throwing it: the window opens regardless.
+void writeNewStore(const StoredSettings& settings, SettingsProblem& problem)
 {
     QSettings store(QSettings::NativeFormat, QSettings::UserScope, QLatin1String(kOrganization),
                     QLatin1String(kApplication));
     openStore(store);
-    if (!QFileInfo::exists(store.fileName())) {
-        writeAll(store, StoredSettings{});
-    } else if (store.status() == QSettings::AccessError) {
-        // The store is there but cannot be read: the first read fails.
-        throw RainquillError(failedToGet(kStyleName));
+    try {
+        writeAll(store, settings);
+    } catch (const RainquillError& error) {
+        problem.writeFailure = error.message();
+    }
+}
+
+// Moves the store as found out of the way, under the first free name of .bad, .bad.2, .bad.3 and
+// on; an earlier one is never replaced. Empty when it cannot be moved.
+QString setAside(const QString& fileName)
+{
+    for (int n = 1;; ++n) {
+        QString name = fileName + QLatin1String(".bad");
+        if (n > 1)
+            name += u'.' + QString::number(n);
+        const QFileInfo taken(name);
+        if (taken.exists() || taken.isSymLink())
+            continue;
+        // QFile::rename never replaces an existing file, and moves folders and pipes as well.
+        return QFile::rename(fileName, name) ? name : QString();
+    }
+}
+
+} // namespace
+
+QString SettingsFileName()
+{
+    // Qt keeps an application's file in a folder named after its organisation, beside the
+    // organisation's own file. Asking for that one finds the place without opening ours, which
+    // may be anything, even a pipe that would keep the reader waiting for ever.
+    const QSettings organisation(QSettings::NativeFormat, QSettings::UserScope,
+                                 QLatin1String(kOrganization));
+    const QFileInfo beside(organisation.fileName());
+    return beside.path() + u'/' + beside.completeBaseName() + u'/' + QLatin1String(kApplication) +
+           u'.' + beside.suffix();
+}
+
+LoadedSettings LoadSettings()
+{
+    LoadedSettings loaded;
+    SettingsProblem& problem = loaded.problem;
+    problem.fileName = SettingsFileName();
+    const QFileInfo found(problem.fileName);
+    if (!found.exists() && !found.isSymLink()) {
+        writeNewStore(loaded.settings, problem); // the first start
+        return loaded;
     }
 
-    StoredSettings settings;
-    settings.selectStyle = readInteger(store, kStyleName);
-    for (int i = 0; i < 6; ++i)
-        settings.colours[std::size_t(i)] = readInteger(store, kColourNames[i]);
-    readExtras(store, settings);
-    return settings;
+    if (!found.isFile()) {
+        // A folder, a pipe, a dangling link: not opened at all.
+        problem.unreadable = true;
+    } else {
+        const QSettings store(QSettings::NativeFormat, QSettings::UserScope,
+                              QLatin1String(kOrganization), QLatin1String(kApplication));
+        if (store.status() == QSettings::AccessError) {
+            problem.unreadable = true;
+        } else {
+            problem.damaged = store.status() == QSettings::FormatError;
+            ValueReader read(store, problem.values);
+            readSeven(read, loaded.settings);
+            readExtras(read, loaded.settings);
+        }
+    }
+
+    if (problem.readFailed()) {
+        // Kept for the user to look into; the store itself starts again from what could be read.
+        problem.keptAs = setAside(problem.fileName);
+        if (!problem.keptAs.isEmpty())
+            writeNewStore(loaded.settings, problem);
+    }
+    return loaded;
 }
 
 void SaveSettings(const StoredSettings& settings)

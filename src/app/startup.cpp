@@ -6,18 +6,79 @@
 #include "app/preview_view.h"
 #include "app_info.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QIcon>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include <unistd.h>
 
 namespace rainquill {
+
+namespace {
+
+SettingsProblemBoxHook& settingsProblemHook()
+{
+    static SettingsProblemBoxHook instance;
+    return instance;
+}
+
+// The settings message speaks in the window's words.
+class SettingsProblemWords
+{
+    Q_DECLARE_TR_FUNCTIONS(rainquill::MainWindow)
+
+public:
+    static QString value(const SettingsProblem::Value& value)
+    {
+        const QString key = value.key;
+        switch (value.reason) {
+        case SettingsProblem::Reason::Missing:
+            return QStringLiteral("Failed to get data for ' %1 '").arg(key);
+        case SettingsProblem::Reason::WrongType:
+            return QStringLiteral("Invalid data type for ' %1 '").arg(key);
+        case SettingsProblem::Reason::Invalid:
+            break;
+        }
+        return tr("%1 的值“%2”无效").arg(key, value.found);
+    }
+
+    static QString text(const SettingsProblem& problem)
+    {
+        const QString file = QDir::toNativeSeparators(problem.fileName);
+        QStringList lines;
+        if (problem.readFailed()) {
+            if (problem.unreadable)
+                lines << tr("设置文件“%1”无法读取，所有设置已恢复为首次启动时的值。").arg(file);
+            else
+                lines << tr("设置文件“%1”中有无法读取的设置，已恢复为首次启动时的值：").arg(file);
+            if (problem.damaged)
+                lines << tr("文件格式有误");
+            for (const SettingsProblem::Value& v : problem.values)
+                lines << value(v);
+            if (!problem.keptAs.isEmpty())
+                lines << tr("原文件已保留为“%1”。").arg(QDir::toNativeSeparators(problem.keptAs));
+            else
+                lines << tr("原文件无法另存，关闭窗口时将被当前的设置替换。");
+        }
+        if (!problem.writeFailure.isEmpty()) {
+            lines << (problem.readFailed() ? tr("新的设置文件无法写入：")
+                                           : tr("设置文件“%1”无法创建：").arg(file));
+            lines << problem.writeFailure;
+        }
+        return lines.join(u'\n');
+    }
+};
+
+} // namespace
 
 void PrepareProcess()
 {
@@ -99,8 +160,28 @@ int RunMainWindow()
     if (qEnvironmentVariableIsSet("RAINQUILL_STARTUP_PROBE"))
         window->installEventFilter(new StartupProbe(window.get()));
     window->show();
+    // Settings that could not be read are told of over the window, which opens all the same.
+    if (window->settingsProblem().any())
+        ShowSettingsProblem(window.get(), window->settingsProblem());
     QApplication::exec();
     return 0;
+}
+
+void ShowSettingsProblem(QWidget* window, const SettingsProblem& problem)
+{
+    const QString caption = QString::fromUtf8(kApplicationTitle);
+    const QString text = SettingsProblemWords::text(problem);
+    if (settingsProblemHook()) {
+        settingsProblemHook()(window, caption, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok, window);
+    box.exec();
+}
+
+void SetSettingsProblemBoxHook(SettingsProblemBoxHook hook)
+{
+    settingsProblemHook() = std::move(hook);
 }
 
 int RunRainquill(int argc, char** argv)

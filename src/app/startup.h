@@ -1,6 +1,10 @@
 #pragma once
 
+#include "app/settings_store.h"
+
 #include <QApplication>
+
+#include <functional>
 
 namespace rainquill {
 
@@ -19,10 +23,22 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Start-up once the application object exists: create the main window, show it centred and run
-// the event loop until it closes. A window that cannot be created (a stored setting that cannot
-// be read) is reported and the run ends without a window. Returns the exit code, always 0.
+// Start-up once the application object exists: create the main window, show it centred, tell of
+// settings that could not be read or written (ShowSettingsProblem) and run the event loop until
+// the window closes. A window that cannot be created is reported and the run ends without one.
+// Returns the exit code, always 0.
 int RunMainWindow();
+
+// Shows the one message about the settings at start-up (the file, what was wrong with it, where
+// the file as found was kept, a store that could not be written) in a warning box over the
+// window, captioned with the application title.
+void ShowSettingsProblem(QWidget* window, const SettingsProblem& problem);
+
+// Lets tests see the settings message instead of it being shown: the hook gets the window the box
+// would stand over, the caption and the text. An empty hook restores the real box.
+using SettingsProblemBoxHook =
+    std::function<void(QWidget* window, const QString& caption, const QString& text)>;
+void SetSettingsProblemBoxHook(SettingsProblemBoxHook hook);
 
 // The whole program: PrepareProcess, the application object, RunMainWindow, with a last-resort
 // handler around it all. Returns 0.

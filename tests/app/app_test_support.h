@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <QtTest>
 
 #include <memory>
@@ -41,21 +42,15 @@ public:
     // "NAME=..." replaces that value's line, a bare "NAME" drops it.
     static QByteArray store(const QByteArray& change = QByteArray())
     {
-        QByteArrayList lines{"[General]", "Color1=0", "Color2=0", "Color3=0",
-                             "Color4=0",  "Color5=0", "Color6=0", "SelectStyle=0"};
-        if (!change.isEmpty()) {
-            const QByteArray name = change.split('=').first();
-            for (qsizetype i = 1; i < lines.size(); ++i) {
-                if (lines[i].startsWith(name + '=')) {
-                    if (change.contains('='))
-                        lines[i] = change;
-                    else
-                        lines.removeAt(i);
-                    break;
-                }
-            }
-        }
-        return lines.join('\n') + '\n';
+        return sevenValues({"0", "0", "0", "0", "0", "0", "0"}, change);
+    }
+
+    // The same with every value away from its first-start one: red, green, blue, yellow, white
+    // and purple, style 6.
+    static QByteArray colourfulStore(const QByteArray& change = QByteArray())
+    {
+        return sevenValues({"255", "65280", "16711680", "65535", "16777215", "8388736", "6"},
+                           change);
     }
 
     QByteArray readStore() const
@@ -65,6 +60,21 @@ public:
     }
 
 private:
+    static QByteArray sevenValues(const QByteArrayList& values, const QByteArray& change)
+    {
+        const QByteArrayList names{"Color1", "Color2", "Color3",     "Color4",
+                                   "Color5", "Color6", "SelectStyle"};
+        QByteArrayList lines{"[General]"};
+        const QByteArray changed = change.split('=').first();
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            if (names[i] != changed)
+                lines << names[i] + '=' + values[i];
+            else if (change.contains('='))
+                lines << change;
+        }
+        return lines.join('\n') + '\n';
+    }
+
     QTemporaryDir m_dir;
 };
 
@@ -90,6 +100,26 @@ public:
     }
     ~ShownBoxes() { rainquill::SetExceptionBoxHook({}); }
 
+    QStringList captions;
+    QStringList texts;
+};
+
+// Catches the start-up message about the settings instead of showing it.
+class ShownSettingsProblems
+{
+public:
+    ShownSettingsProblems()
+    {
+        rainquill::SetSettingsProblemBoxHook(
+            [this](QWidget* window, const QString& caption, const QString& text) {
+                overShownWindow << (window && window->isVisible());
+                captions << caption;
+                texts << text;
+            });
+    }
+    ~ShownSettingsProblems() { rainquill::SetSettingsProblemBoxHook({}); }
+
+    QList<bool> overShownWindow; // whether the box stood over a window already on screen
     QStringList captions;
     QStringList texts;
 };

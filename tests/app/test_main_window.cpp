@@ -199,13 +199,13 @@ private slots:
         QTest::addColumn<Colour>("slot1");
         QTest::newRow("six colours")
             << kColourfulStore << 6 << QList<int>{1, 2, 3, 4, 5, 6} << Colour(255);
-        QTest::newRow("style past the list")
-            << SettingsFolder::store("SelectStyle=7") << -1 << QList<int>{} << kBlack;
         QTest::newRow("no style") << SettingsFolder::store("SelectStyle=-1") << -1 << QList<int>{}
                                   << kBlack;
-        // Bits above the 24th have no place in a colour; the colour is what is left.
+        // Values the window has no use for are not read: the first start's take their place.
+        QTest::newRow("style past the list")
+            << SettingsFolder::store("SelectStyle=7") << 0 << QList<int>{1, 3} << kBlack;
         QTest::newRow("colour with a top byte")
-            << SettingsFolder::store("Color1=16777471") << 0 << QList<int>{1, 3} << Colour(255);
+            << SettingsFolder::store("Color1=16777471") << 0 << QList<int>{1, 3} << kBlack;
     }
 
     void storedSettingsComeBack()

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,14 +17,36 @@ using namespace rainquill;
 
 namespace {
 
-QString loadFailure()
+// What the load found wrong, one word for the file as a whole and "KEY reason" for each value.
+QStringList problems(const SettingsProblem& problem)
 {
-    try {
-        LoadSettings();
-    } catch (const RainquillError& e) {
-        return e.message();
+    QStringList found;
+    if (problem.unreadable)
+        found << QStringLiteral("unreadable");
+    if (problem.damaged)
+        found << QStringLiteral("damaged");
+    for (const SettingsProblem::Value& value : problem.values) {
+        const char* reason = value.reason == SettingsProblem::Reason::Missing     ? "missing"
+                             : value.reason == SettingsProblem::Reason::WrongType ? "type"
+                                                                                  : "invalid";
+        found << value.key + u' ' + QLatin1String(reason);
     }
-    return QString();
+    return found;
+}
+
+// A settings file's values by key ("Group/Key" outside [General]), as the text has them.
+QMap<QByteArray, QByteArray> storeValues(const QByteArray& text)
+{
+    QMap<QByteArray, QByteArray> values;
+    QByteArray group;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.startsWith('[')) {
+            group = line == "[General]" ? QByteArray() : line.mid(1, line.size() - 2) + '/';
+        } else if (const qsizetype equals = line.indexOf('='); equals > 0) {
+            values.insert(group + line.left(equals), line.mid(equals + 1));
+        }
+    }
+    return values;
 }
 
 } // namespace
@@ -47,9 +70,10 @@ private slots:
 
     void firstLoadCreatesSevenZeros()
     {
-        const StoredSettings loaded = LoadSettings();
-        QCOMPARE(loaded.selectStyle, 0);
-        QCOMPARE(loaded.colours, (std::array<std::int32_t, 6>{}));
+        const LoadedSettings loaded = LoadSettings();
+        QCOMPARE(loaded.settings.selectStyle, 0);
+        QCOMPARE(loaded.settings.colours, (std::array<std::int32_t, 6>{}));
+        QVERIFY(!loaded.problem.any());
 
         QSettings written(m_folder->storeFile(), QSettings::IniFormat);
         const QStringList names{"Color1", "Color2", "Color3",     "Color4",
@@ -63,63 +87,181 @@ private slots:
     {
         StoredSettings saved;
         saved.selectStyle = -1;
-        saved.colours = {255,
-                         65280,
-                         16711680,
-                         16777215,
-                         std::numeric_limits<std::int32_t>::min(),
-                         std::numeric_limits<std::int32_t>::max()};
+        saved.colours = {255, 65280, 16711680, 16777215, 0, 0x7F7F7F};
         SaveSettings(saved);
         QVERIFY(m_folder->readStore().contains("Color3=16711680\n"));
 
-        const StoredSettings loaded = LoadSettings();
-        QCOMPARE(loaded.selectStyle, saved.selectStyle);
-        QCOMPARE(loaded.colours, saved.colours);
+        const LoadedSettings loaded = LoadSettings();
+        QCOMPARE(loaded.settings.selectStyle, saved.selectStyle);
+        QCOMPARE(loaded.settings.colours, saved.colours);
+        QVERIFY(!loaded.problem.any());
 
         // A second save replaces the values, it does not add to them.
         saved.selectStyle = 6;
         SaveSettings(saved);
-        QCOMPARE(LoadSettings().selectStyle, 6);
+        QCOMPARE(LoadSettings().settings.selectStyle, 6);
     }
 
-    void badStoreStopsTheLoad_data()
+    // A value that cannot be used keeps its first-start value and the others are used; the file
+    // as found is kept as .bad and a fresh store holds what was used.
+    void badValuesAreSetAside_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("message");
-        const QString invalid2 = QStringLiteral("Invalid data type for ' Color2 '");
-        QTest::newRow("text") << SettingsFolder::store("Color2=abc") << invalid2;
-        QTest::newRow("fraction") << SettingsFolder::store("Color2=1.5") << invalid2;
-        QTest::newRow("hexadecimal") << SettingsFolder::store("Color2=0x10") << invalid2;
-        QTest::newRow("empty") << SettingsFolder::store("Color2=") << invalid2;
-        QTest::newRow("list") << SettingsFolder::store("Color2=1, 2") << invalid2;
-        QTest::newRow("above 32 bits") << SettingsFolder::store("Color2=4294967296") << invalid2;
-        QTest::newRow("below 32 bits") << SettingsFolder::store("SelectStyle=-2147483649")
-                                       << QStringLiteral("Invalid data type for ' SelectStyle '");
-        QTest::newRow("missing") << SettingsFolder::store("Color4")
-                                 << QStringLiteral("Failed to get data for ' Color4 '");
-        QTest::newRow("style read first")
-            << QByteArray("[General]\nSelectStyle=abc\n")
-            << QStringLiteral("Invalid data type for ' SelectStyle '");
-        QTest::newRow("colours in order")
-            << QByteArray("[General]\nSelectStyle=1\nColor1=1\nColor2=two\n") << invalid2;
-        QTest::newRow("empty file")
-            << QByteArray() << QStringLiteral("Failed to get data for ' SelectStyle '");
+        QTest::addColumn<QStringList>("problems");
+        QTest::addColumn<QByteArray>("fresh"); // the new store's values
+
+        const auto store = [](const QByteArray& change = QByteArray()) {
+            return SettingsFolder::colourfulStore(change);
+        };
+        QTest::newRow("word") << store("Color2=abc") << QStringList{"Color2 type"}
+                              << store("Color2=0");
+        QTest::newRow("fraction") << store("Color2=1.5") << QStringList{"Color2 type"}
+                                  << store("Color2=0");
+        QTest::newRow("hexadecimal")
+            << store("Color2=0x10") << QStringList{"Color2 type"} << store("Color2=0");
+        QTest::newRow("empty") << store("Color2=") << QStringList{"Color2 type"}
+                               << store("Color2=0");
+        QTest::newRow("list") << store("Color2=1, 2") << QStringList{"Color2 type"}
+                              << store("Color2=0");
+        QTest::newRow("above 32 bits")
+            << store("Color2=4294967296") << QStringList{"Color2 type"} << store("Color2=0");
+        QTest::newRow("below 32 bits") << store("SelectStyle=-2147483649")
+                                       << QStringList{"SelectStyle type"} << store("SelectStyle=0");
+        QTest::newRow("missing") << store("Color4") << QStringList{"Color4 missing"}
+                                 << store("Color4=0");
+        QTest::newRow("style past the list")
+            << store("SelectStyle=7") << QStringList{"SelectStyle invalid"}
+            << store("SelectStyle=0");
+        QTest::newRow("style below none")
+            << store("SelectStyle=-2") << QStringList{"SelectStyle invalid"}
+            << store("SelectStyle=0");
+        QTest::newRow("colour above 24 bits")
+            << store("Color1=16777216") << QStringList{"Color1 invalid"} << store("Color1=0");
+        QTest::newRow("negative colour")
+            << store("Color6=-1") << QStringList{"Color6 invalid"} << store("Color6=0");
+        QTest::newRow("several, in the order read")
+            << QByteArray("[General]\nColor1=255\nColor2=two\nColor4=-4\nColor5=5\nColor6=6\n"
+                          "SelectStyle=abc\n")
+            << QStringList{"SelectStyle type", "Color2 type", "Color3 missing", "Color4 invalid"}
+            << QByteArray("[General]\nColor1=255\nColor2=0\nColor3=0\nColor4=0\nColor5=5\n"
+                          "Color6=6\nSelectStyle=0\n");
+        const QStringList allMissing{"SelectStyle missing", "Color1 missing", "Color2 missing",
+                                     "Color3 missing",      "Color4 missing", "Color5 missing",
+                                     "Color6 missing"};
+        QTest::newRow("empty file") << QByteArray() << allMissing << SettingsFolder::store();
+        QTest::newRow("garbage bytes")
+            << QByteArray::fromHex("89504e470d0a1a0a00ff13fe7f80c3283d00e2822800") << allMissing
+            << SettingsFolder::store();
+        QTest::newRow("broken group heading") << store() + "[Broken\nAutoConvert=true\n"
+                                              << QStringList{"damaged"} << store();
+
+        // The values kept beside the seven: a bad one is left out, the others are kept.
+        QTest::newRow("unknown mixing")
+            << store() + "Mixing=purple\nAutoConvert=true\n"
+            << QStringList{"Mixing invalid"} << store() + "AutoConvert=true\n";
+        QTest::newRow("custom colour above 24 bits")
+            << store() + "CustomColor3=16777216\nCustomColor4=255\n"
+            << QStringList{"CustomColor3 invalid"} << store() + "CustomColor4=255\n";
+        QTest::newRow("not a flag") << store() + "AutoConvert=yes\n"
+                                    << QStringList{"AutoConvert invalid"} << store();
+        QTest::newRow("flag as a number")
+            << store() + "[MoreFormats]\nBold=1\nItalic=true\n"
+            << QStringList{"MoreFormats/Bold invalid"} << store() + "[MoreFormats]\nItalic=true\n";
+        QTest::newRow("negative length") << store() + "[MoreFormats]\nMaxLength=-5\n"
+                                         << QStringList{"MoreFormats/MaxLength invalid"} << store();
+        QTest::newRow("unknown target") << store() + "[MoreFormats]\nTarget=nonsense\n"
+                                        << QStringList{"MoreFormats/Target invalid"} << store();
+        QTest::newRow("template as a list")
+            << store() + "[MoreFormats]\nTemplateClose=[/c]\nTemplateOpen=a, b\n"
+            << QStringList{"MoreFormats/TemplateOpen type"}
+            << store() + "[MoreFormats]\nTemplateClose=[/c]\n";
     }
 
-    void badStoreStopsTheLoad()
+    void badValuesAreSetAside()
     {
         QFETCH(QByteArray, content);
-        QFETCH(QString, message);
+        QFETCH(QStringList, problems);
+        QFETCH(QByteArray, fresh);
         m_folder->writeStore(content);
-        QCOMPARE(loadFailure(), message);
-        // Nothing is repaired: the next start fails the same way.
-        QCOMPARE(m_folder->readStore(), content);
+        const QString kept = m_folder->storeFile() + QStringLiteral(".bad");
+
+        const LoadedSettings loaded = LoadSettings();
+
+        QCOMPARE(::problems(loaded.problem), problems);
+        QCOMPARE(loaded.problem.fileName, m_folder->storeFile());
+        QCOMPARE(loaded.problem.keptAs, kept);
+        QCOMPARE(loaded.problem.writeFailure, QString());
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), content);
+        QCOMPARE(storeValues(m_folder->readStore()), storeValues(fresh));
+        // What the load returned is what the fresh store holds, and that reads cleanly.
+        const LoadedSettings again = LoadSettings();
+        QVERIFY(!again.problem.any());
+        QCOMPARE(again.settings.selectStyle, loaded.settings.selectStyle);
+        QCOMPARE(again.settings.colours, loaded.settings.colours);
+        QCOMPARE(again.settings.customColours, loaded.settings.customColours);
+        QCOMPARE(again.settings.moreFormats.formatting, loaded.settings.moreFormats.formatting);
+        QCOMPARE(again.settings.moreFormats.templateClose,
+                 loaded.settings.moreFormats.templateClose);
     }
 
-    void unreadableStore()
+    // Something other than a file that can be read in the store's place: nothing is read, and it
+    // is moved aside as it is. A pipe is never opened (reading one waits for a writer).
+    void unreadableStoreIsSetAside_data()
     {
-        QVERIFY(QDir().mkpath(m_folder->storeFile()));
-        QCOMPARE(loadFailure(), QStringLiteral("Failed to get data for ' SelectStyle '"));
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("pipe") << QStringLiteral("pipe");
+        QTest::newRow("dangling link") << QStringLiteral("link");
+    }
+
+    void unreadableStoreIsSetAside()
+    {
+        QFETCH(QString, kind);
+        const QString file = m_folder->storeFile();
+        QVERIFY(QDir().mkpath(m_folder->storeFolder()));
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(file + QStringLiteral("/inside")));
+        else if (kind == QLatin1String("pipe"))
+            QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(m_folder->path() + QStringLiteral("/nowhere"), file));
+
+        QCOMPARE(SettingsFileName(), file);
+        const LoadedSettings loaded = LoadSettings();
+
+        QCOMPARE(problems(loaded.problem), QStringList{QStringLiteral("unreadable")});
+        QCOMPARE(loaded.settings.colours, (std::array<std::int32_t, 6>{}));
+        const QFileInfo kept(file + QStringLiteral(".bad"));
+        QCOMPARE(loaded.problem.keptAs, kept.filePath());
+        if (kind == QLatin1String("folder"))
+            QVERIFY(QFileInfo::exists(kept.filePath() + QStringLiteral("/inside")));
+        else if (kind == QLatin1String("pipe"))
+            QVERIFY(kept.exists() && !kept.isFile() && !kept.isDir());
+        else
+            QVERIFY(kept.isSymLink());
+        QCOMPARE(m_folder->readStore(), SettingsFolder::store());
+    }
+
+    // An earlier .bad is never replaced: the next free name is taken.
+    void setAsideTakesAFreeName()
+    {
+        const QString file = m_folder->storeFile();
+        m_folder->writeStore("earlier");
+        QVERIFY(QFile::rename(file, file + QStringLiteral(".bad")));
+        QVERIFY(QDir().mkpath(file + QStringLiteral(".bad.2")));
+        m_folder->writeStore(SettingsFolder::store("Color1=red"));
+
+        QCOMPARE(LoadSettings().problem.keptAs, file + QStringLiteral(".bad.3"));
+
+        QFile earlier(file + QStringLiteral(".bad"));
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+        QVERIFY(QFileInfo(file + QStringLiteral(".bad.2")).isDir());
+        QFile kept(file + QStringLiteral(".bad.3"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), SettingsFolder::store("Color1=red"));
     }
 
     void storeThatCannotBeWritten()
@@ -130,7 +272,11 @@ private slots:
         blocker.close();
         const QString message = QStringLiteral("Failed to set data for ' Color1 '");
 
-        QCOMPARE(loadFailure(), message);
+        // The first start goes on with its defaults.
+        const LoadedSettings loaded = LoadSettings();
+        QCOMPARE(loaded.problem.writeFailure, message);
+        QVERIFY(!loaded.problem.readFailed());
+        QCOMPARE(loaded.settings.colours, (std::array<std::int32_t, 6>{}));
         try {
             SaveSettings(StoredSettings{});
             QFAIL("the save reported success");
@@ -185,7 +331,7 @@ private slots:
         QString failure;
         try {
             if (firstStart)
-                LoadSettings();
+                failure = LoadSettings().problem.writeFailure;
             else
                 SaveSettings(second);
         } catch (const RainquillError& e) {
@@ -198,7 +344,7 @@ private slots:
             return;
         }
         QCOMPARE(failure, QString());
-        QCOMPARE(LoadSettings().colours[0], firstStart ? 0 : 65280);
+        QCOMPARE(LoadSettings().settings.colours[0], firstStart ? 0 : 65280);
         QVERIFY(!QFileInfo::exists(lockPath));
     }
 
@@ -220,7 +366,7 @@ private slots:
                              QStringLiteral("[/c]"),
                              QStringLiteral("<br>")};
         SaveSettings(saved);
-        const StoredSettings loaded = LoadSettings();
+        const StoredSettings loaded = LoadSettings().settings;
         QCOMPARE(loaded.colours, saved.colours);
         QCOMPARE(loaded.mixing, Mixing::Oklab);
         QCOMPARE(loaded.customColours, saved.customColours);
@@ -235,7 +381,7 @@ private slots:
 
         SaveSettings(StoredSettings{});
         QCOMPARE(m_folder->readStore(), SettingsFolder::store());
-        const StoredSettings defaults = LoadSettings();
+        const StoredSettings defaults = LoadSettings().settings;
         QCOMPARE(defaults.mixing, Mixing::Standard);
         QVERIFY(!defaults.customColours[0]);
         QVERIFY(!defaults.autoConvert);
@@ -273,7 +419,7 @@ private slots:
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0); // the save failed, and said so
         QCOMPARE(m_folder->readStore(), before);
-        QCOMPARE(LoadSettings().colours[0], 255);
+        QCOMPARE(LoadSettings().settings.colours[0], 255);
     }
 };
 

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+#include <sys/stat.h>
+
 using namespace rainquill;
 
 namespace {
@@ -91,41 +93,125 @@ private slots:
         QCOMPARE(ExceptionBoxText(message), shown);
     }
 
-    void failedStartShowsOnlyTheMessage_data()
+    // Settings that cannot be read never keep the window from opening: one message over it names
+    // the file, what was wrong and where the file was kept; what could be read is used.
+    void badSettingsOpenTheWindow_data()
     {
+        QTest::addColumn<QString>("place"); // what stands in the store's place
         QTest::addColumn<QByteArray>("store");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("wrong type") << SettingsFolder::store("Color2=abc")
-                                    << QStringLiteral("Invalid data type for ' Color2 '");
-        QTest::newRow("missing value") << SettingsFolder::store("Color4")
-                                       << QStringLiteral("Failed to get data for ' Color4 '");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QList<Colour>>("colours");
+        const QList<Colour> colourful{255, 65280, 16711680, 65535, 16777215, 8388736};
+        const QList<Colour> black(6, 0);
+        const QString unreadable =
+            QStringLiteral("设置文件“%1”无法读取，所有设置已恢复为首次启动时的值。");
+        QTest::newRow("word for a colour")
+            << QStringLiteral("file") << SettingsFolder::colourfulStore("Color1=red")
+            << QStringLiteral("Invalid data type for ' Color1 '") << 6
+            << QList<Colour>{0, 65280, 16711680, 65535, 16777215, 8388736};
+        QTest::newRow("missing value")
+            << QStringLiteral("file") << SettingsFolder::colourfulStore("Color4")
+            << QStringLiteral("Failed to get data for ' Color4 '") << 6
+            << QList<Colour>{255, 65280, 16711680, 0, 16777215, 8388736};
+        QTest::newRow("style out of range")
+            << QStringLiteral("file") << SettingsFolder::colourfulStore("SelectStyle=9")
+            << QStringLiteral("SelectStyle 的值“9”无效") << 0 << colourful;
+        QTest::newRow("garbage bytes")
+            << QStringLiteral("file") << QByteArray::fromHex("00ff13fe7f80c328e28228")
+            << QStringLiteral("Failed to get data for ' SelectStyle '") << 0 << black;
+        QTest::newRow("folder") << QStringLiteral("folder") << QByteArray() << unreadable << 0
+                                << black;
+        QTest::newRow("pipe") << QStringLiteral("pipe") << QByteArray() << unreadable << 0 << black;
     }
 
-    void failedStartShowsOnlyTheMessage()
+    void badSettingsOpenTheWindow()
     {
+        QFETCH(QString, place);
         QFETCH(QByteArray, store);
-        QFETCH(QString, message);
-        m_folder->writeStore(store);
-        ShownBoxes boxes;
+        QFETCH(QString, told);
+        QFETCH(int, style);
+        QFETCH(QList<Colour>, colours);
+        const QString file = m_folder->storeFile();
+        if (place == QLatin1String("file")) {
+            m_folder->writeStore(store);
+        } else {
+            QVERIFY(QDir().mkpath(m_folder->storeFolder()));
+            if (place == QLatin1String("folder"))
+                QVERIFY(QDir().mkpath(file));
+            else
+                QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        }
+        ShownBoxes exceptions;
+        ShownSettingsProblems shown;
+        bool visible = false;
+        int shownStyle = -2;
+        QList<Colour> shownColours;
+        QTimer::singleShot(0, [&] {
+            for (MainWindow* window : mainWindows()) {
+                visible = window->isVisible();
+                shownStyle = window->controls().styleList->currentIndex();
+                for (int slot = 1; slot <= 6; ++slot)
+                    shownColours << window->slotButton(slot)->colour();
+                window->close();
+            }
+        });
 
         QCOMPARE(RunMainWindow(), 0);
 
-        QCOMPARE(boxes.captions, QStringList{kTitle});
-        QCOMPARE(boxes.texts, QStringList{message});
-        QVERIFY(mainWindows().isEmpty());
-        QCOMPARE(m_folder->readStore(), store); // nothing saved
+        QVERIFY(visible);
+        QCOMPARE(shown.overShownWindow, QList<bool>{true});
+        QCOMPARE(shown.captions, QStringList{kTitle});
+        const QString text = shown.texts.value(0);
+        QVERIFY2(text.contains(told.arg(file)), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("原文件已保留为“%1.bad”。").arg(file)),
+                 qPrintable(text));
+        QVERIFY(exceptions.texts.isEmpty());
+        QCOMPARE(shownStyle, style);
+        QCOMPARE(shownColours, colours);
+        // The file as found is kept; the store holds what the window held at its close.
+        const QFileInfo kept(file + QStringLiteral(".bad"));
+        if (place == QLatin1String("file")) {
+            QFile keptFile(kept.filePath());
+            QVERIFY(keptFile.open(QIODevice::ReadOnly));
+            QCOMPARE(keptFile.readAll(), store);
+        } else {
+            QVERIFY(kept.exists() && !kept.isFile());
+        }
+        QVERIFY(m_folder->readStore().contains("SelectStyle=" + QByteArray::number(style) + '\n'));
     }
 
+    // A store that cannot be created: the window opens with the first start's values, and says
+    // the settings will not be kept; closing asks as for any failed save.
     void storeThatCannotBeCreated()
     {
         QFile blocker(m_folder->storeFolder());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        ShownBoxes boxes;
+        ShownBoxes exceptions;
+        ShownSettingsProblems shown;
+        AnsweredBox closing;
+        bool visible = false;
+        QTimer::singleShot(0, [&] {
+            for (MainWindow* window : mainWindows()) {
+                visible = window->isVisible();
+                answerNextBox(closing, [](QMessageBox* box) {
+                    box->findChild<QPushButton*>(QStringLiteral("closeWithoutSavingButton"))
+                        ->click();
+                });
+                window->close();
+            }
+        });
 
         QCOMPARE(RunMainWindow(), 0);
 
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral("Failed to set data for ' Color1 '")});
+        QVERIFY(visible);
+        QCOMPARE(shown.texts,
+                 QStringList{QStringLiteral("设置文件“%1”无法创建：\nFailed to set data "
+                                            "for ' Color1 '")
+                                 .arg(m_folder->storeFile())});
+        QCOMPARE(closing.question, QStringLiteral("是否不保存设置，直接关闭窗口？"));
+        QVERIFY(exceptions.texts.isEmpty());
         QVERIFY(mainWindows().isEmpty());
     }
 
