@@ -392,6 +392,38 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
         <source>取消</source>
         <translation>Cancel</translation>
     </message>
+    <message>
+        <source>%1 的值“%2”无效</source>
+        <translation>%1 has the invalid value “%2”</translation>
+    </message>
+    <message>
+        <source>设置文件“%1”无法读取，所有设置已恢复为首次启动时的值。</source>
+        <translation>The settings file “%1” could not be read; every setting starts as on a first start.</translation>
+    </message>
+    <message>
+        <source>设置文件“%1”中有无法读取的设置，已恢复为首次启动时的值：</source>
+        <translation>Some settings in “%1” could not be read and start as on a first start:</translation>
+    </message>
+    <message>
+        <source>文件格式有误</source>
+        <translation>the file&apos;s format is broken</translation>
+    </message>
+    <message>
+        <source>原文件已保留为“%1”。</source>
+        <translation>The file as it was is kept as “%1”.</translation>
+    </message>
+    <message>
+        <source>原文件无法另存，关闭窗口时将被当前的设置替换。</source>
+        <translation>The file could not be kept aside; closing the window will replace it with the current settings.</translation>
+    </message>
+    <message>
+        <source>新的设置文件无法写入：</source>
+        <translation>The new settings file could not be written:</translation>
+    </message>
+    <message>
+        <source>设置文件“%1”无法创建：</source>
+        <translation>The settings file “%1” could not be created:</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::PortalColourPicker</name>

@@ -390,6 +390,38 @@ TAG 兩種標籤語法供應用，美化網
         <source>取消</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>%1 的值“%2”无效</source>
+        <translation>%1 的值「%2」無效</translation>
+    </message>
+    <message>
+        <source>设置文件“%1”无法读取，所有设置已恢复为首次启动时的值。</source>
+        <translation>設定檔「%1」無法讀取，所有設定已恢復為首次啟動時的值。</translation>
+    </message>
+    <message>
+        <source>设置文件“%1”中有无法读取的设置，已恢复为首次启动时的值：</source>
+        <translation>設定檔「%1」中有無法讀取的設定，已恢復為首次啟動時的值：</translation>
+    </message>
+    <message>
+        <source>文件格式有误</source>
+        <translation>檔案格式有誤</translation>
+    </message>
+    <message>
+        <source>原文件已保留为“%1”。</source>
+        <translation>原檔案已保留為「%1」。</translation>
+    </message>
+    <message>
+        <source>原文件无法另存，关闭窗口时将被当前的设置替换。</source>
+        <translation>原檔案無法另存，關閉視窗時將以目前的設定取代。</translation>
+    </message>
+    <message>
+        <source>新的设置文件无法写入：</source>
+        <translation>新的設定檔無法寫入：</translation>
+    </message>
+    <message>
+        <source>设置文件“%1”无法创建：</source>
+        <translation>設定檔「%1」無法建立：</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::PortalColourPicker</name>
