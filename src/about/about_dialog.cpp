@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -362,6 +363,8 @@ void AboutDialog::createControls()
 void AboutDialog::makeLink(QWidget* control, ClickHandler handler)
 {
     control->setCursor(Qt::PointingHandCursor);
+    // Reached by Tab as well, and opened with Enter or Space.
+    control->setFocusPolicy(Qt::StrongFocus);
     control->installEventFilter(this);
     m_clickHandlers.insert(control, handler);
 }
@@ -477,6 +480,17 @@ bool AboutDialog::eventFilter(QObject* watched, QEvent* event)
         if (m_hoverLabels.contains(watched))
             hoverLinkLeft(static_cast<QLabel*>(watched));
         break;
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto handler = m_clickHandlers.constFind(watched);
+        const bool opens = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                           key->key() == Qt::Key_Space;
+        if (handler != m_clickHandlers.cend() && opens && key->modifiers() == Qt::NoModifier) {
+            (this->*handler.value())();
+            return true;
+        }
+        break;
+    }
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         auto* widget = static_cast<QWidget*>(watched);

@@ -5,12 +5,14 @@
 #include "picker/eyedropper.h"
 #include "swatch/catalogue.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QPushButton>
 #include <QShortcut>
@@ -38,8 +40,9 @@ MainWindow::MainWindow(QWidget* parent)
       m_focusChain({m_controls.styleList, slotButton(1), slotButton(2), slotButton(3),
                     slotButton(4), slotButton(5), slotButton(6), m_controls.inputPane,
                     m_controls.backgroundButton, m_controls.convertButton, m_controls.copyButton,
-                    m_controls.clearButton, m_controls.previewHolder, m_controls.bbcodePane,
-                    m_controls.bbcodeHashPane, m_controls.htmlPane, m_controls.outputTabs})
+                    m_controls.clearButton, m_controls.aboutButton, m_controls.previewHolder,
+                    m_controls.bbcodePane, m_controls.bbcodeHashPane, m_controls.htmlPane,
+                    m_controls.outputTabs})
 {
     wireEvents();
     LoadedSettings loaded = LoadSettings();
@@ -123,6 +126,18 @@ void MainWindow::openBlankPreview()
         m_controls.previewView->navigate(QLatin1String(kBlankPage));
     else
         m_blankAfterPending = true;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the button that has the focus, as Space does; a button passes it on to us.
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && button && button->isEnabled() && event->modifiers() == Qt::NoModifier) {
+        button->animateClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool MainWindow::event(QEvent* event)

@@ -85,6 +85,9 @@ void PrepareProcess()
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Screen readers get the preview's text only when the browser engine is asked for it.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     // The browser engine describes its set-up at every start, and its page process reports passing
     // troubles (no GPU under a virtual display, say); QT_LOGGING_RULES and
     // QTWEBENGINE_CHROMIUM_FLAGS still turn them on.

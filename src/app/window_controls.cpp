@@ -235,7 +235,7 @@ WindowControls::WindowControls(QWidget* window)
     aboutButton->setObjectName(QStringLiteral("aboutButton"));
     aboutButton->setAccessibleName(tr("关于这套软体"));
     aboutButton->setGeometry(0, 0, kAboutPanelSide, kAboutPanelSide);
-    aboutButton->setFocusPolicy(Qt::NoFocus);
+    aboutButton->setFocusPolicy(Qt::StrongFocus);
     aboutButton->setIcon(HeartPicture());
     aboutButton->setIconSize(QSize(kHeartSide, kHeartSide));
 

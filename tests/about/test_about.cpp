@@ -46,7 +46,7 @@ class TestAbout : public QObject
 {
     Q_OBJECT
 
-  private slots:
+private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -67,7 +67,7 @@ class TestAbout : public QObject
     void descriptionShowsWholeLines();
     void everyControlIsNamed();
 
-  private:
+private:
     QList<QUrl> m_opened;
 };
 
@@ -292,6 +292,11 @@ void TestAbout::links()
     } else {
         QCOMPARE(url.scheme(), QStringLiteral("mailto"));
     }
+    // The keyboard reaches every link, and Enter or Space opens it.
+    QVERIFY(control->focusPolicy() & Qt::TabFocus);
+    QTest::keyClick(control, Qt::Key_Return);
+    QTest::keyClick(control, Qt::Key_Space);
+    QCOMPARE(m_opened, (QList<QUrl>{url, url, url}));
     dialog->close();
 }
 

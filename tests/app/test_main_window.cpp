@@ -509,20 +509,24 @@ private slots:
             "styleList",   "slotButton1", "slotButton2", "slotButton3",      "slotButton4",
             "slotButton5", "slotButton6", "inputPane",   "backgroundButton", "convertButton"};
         QTest::newRow("preview page")
-            << QByteArray() << 0 << top + QStringList{"clearButton", "previewView", "outputTabs"};
+            << QByteArray() << 0
+            << top + QStringList{"clearButton", "aboutButton", "previewView", "outputTabs"};
         QTest::newRow("BB Code page")
             << QByteArray() << 1
-            << top + QStringList{"copyButton", "clearButton", "bbcodePane", "outputTabs"};
+            << top + QStringList{"copyButton", "clearButton", "aboutButton", "bbcodePane",
+                                 "outputTabs"};
         QTest::newRow("BB Code(#) page")
             << kColourfulStore << 2
-            << everySlot + QStringList{"copyButton", "clearButton", "bbcodeHashPane", "outputTabs"};
+            << everySlot + QStringList{"copyButton", "clearButton", "aboutButton", "bbcodeHashPane",
+                                       "outputTabs"};
         QTest::newRow("HTML Tag page")
             << kColourfulStore << 3
-            << everySlot + QStringList{"copyButton", "clearButton", "htmlPane", "outputTabs"};
+            << everySlot + QStringList{"copyButton", "clearButton", "aboutButton", "htmlPane",
+                                       "outputTabs"};
         QTest::newRow("no stored style")
             << SettingsFolder::store("SelectStyle=-1") << 0
             << QStringList{"styleList",   "inputPane",   "backgroundButton", "convertButton",
-                           "clearButton", "previewView", "outputTabs"};
+                           "clearButton", "aboutButton", "previewView",      "outputTabs"};
     }
 
     void focusFollowsTheWindow()
@@ -750,6 +754,19 @@ private slots:
         QCOMPARE(window.controls().clearButton->geometry(), QRect(298, 8, 57, 25));
         QCOMPARE(window.controls().outputArea->geometry(), QRect(0, 193, 800, 388));
         QCOMPARE(window.controls().outputTabs->geometry(), QRect(1, 366, 798, 21));
+    }
+
+    // Enter presses the button that has the focus, as Space does.
+    void enterPressesTheFocusedButton()
+    {
+        MainWindow& window = open(kColourfulStore);
+        QVERIFY(activateWithPreview(window));
+        window.controls().inputPane->setPlainText(QStringLiteral("ab"));
+        window.controls().convertButton->setFocus();
+        QSignalSpy pressed(window.controls().convertButton, &QPushButton::clicked);
+        QTest::keyClick(window.controls().convertButton, Qt::Key_Return);
+        QTRY_COMPARE(pressed.size(), 1);
+        QVERIFY(window.controls().bbcodePane->text().startsWith(QStringLiteral("[color=")));
     }
 
     void aboutButtonOpensAFreshAboutWindowEachTime()
