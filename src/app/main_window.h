@@ -3,6 +3,7 @@
 #include "app/colour_slots.h"
 #include "app/conversion_controller.h"
 #include "app/focus_chain.h"
+#include "app/more_formats_controller.h"
 #include "app/settings_store.h"
 #include "app/window_controls.h"
 
@@ -29,6 +30,7 @@ public:
     const WindowControls& controls() const { return m_controls; }
     const ColourSlots& colourSlots() const { return m_slots; }
     ConversionController& conversions() { return m_conversions; }
+    MoreFormatsController& moreFormatConversions() { return m_moreFormats; }
 
     // Event handlers.
     void openBlankPreview();
@@ -66,6 +68,8 @@ protected:
 
 private:
     void wireEvents();
+    void wireMoreFormats();
+    void applyMoreFormats();
     StoredSettings currentSettings() const;
     void startOwnCustomColours();
     void applyPickedColour(ColourButton* target, Colour colour);
@@ -79,6 +83,7 @@ private:
     ColourSlots m_slots;
     FocusChain m_focusChain;
     ConversionController m_conversions;
+    MoreFormatsController m_moreFormats;
     StoredSettings m_settings; // as loaded, for what the window does not hold in its controls
     QPointer<ColourButton> m_pickTarget;
     QList<QColor> m_foundCustomColours;
