@@ -42,6 +42,8 @@ const QColor kPaneColour(240, 230, 255);
 constexpr int kRowSpacing = 3;
 constexpr int kMargin = 3;
 constexpr int kLengthBoxWidth = 80;
+// Low enough that the page, its template fields shown, fits the output area's designed height.
+constexpr int kPaneMinimumHeight = 32;
 
 QString nameOf(TargetId id)
 {
@@ -147,6 +149,7 @@ MoreFormatsPanel::MoreFormatsPanel(QWidget* parent) : QWidget(parent)
     QPalette palette = pane->palette();
     palette.setColor(QPalette::Base, kPaneColour);
     pane->setPalette(palette);
+    pane->setMinimumHeight(kPaneMinimumHeight);
     column->addWidget(pane, 1);
 
     QHBoxLayout* statusRow = row(column);

@@ -519,6 +519,12 @@ private slots:
         QTest::newRow("HTML Tag page")
             << kColourfulStore << 3
             << everySlot + QStringList{"copyButton", "clearButton", "htmlPane", "outputTabs"};
+        QTest::newRow("more formats page")
+            << QByteArray() << int(WindowControls::MoreFormatsPage)
+            << top + QStringList{"copyButton",      "clearButton", "targetList",
+                                 "maxLengthBox",    "boldBox",     "italicBox",
+                                 "underlineBox",    "strikeBox",   "plainSpacesBox",
+                                 "moreFormatsPane", "outputTabs"};
         QTest::newRow("no stored style")
             << SettingsFolder::store("SelectStyle=-1") << 0
             << QStringList{"styleList",   "inputPane",   "backgroundButton", "convertButton",

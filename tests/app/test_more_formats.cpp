@@ -261,6 +261,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         MoreFormatsPanel* panel = window.controls().moreFormatsPanel;
         QVERIFY(sameChoices(panel->choices(), chosen));
+        QCOMPARE(window.size(), QSize(518, 410)); // the template's fields take no more room
         for (QCheckBox* box : panel->formattingBoxes)
             QVERIFY(!box->isEnabled());
         QVERIFY(panel->formattingBoxes[1]->isChecked());
