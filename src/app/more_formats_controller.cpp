@@ -86,8 +86,7 @@ MoreFormatsResult ConvertForMoreFormats(const QString& input, int styleIndex, co
     return result;
 }
 
-MoreFormatsController::MoreFormatsController(QObject* parent)
-    : QObject(parent), m_inBackgroundFrom(ConversionController::kInBackgroundFrom)
+MoreFormatsController::MoreFormatsController(QObject* parent) : QObject(parent)
 {
     m_pool.setMaxThreadCount(1);
     m_busyDelay.setSingleShot(true);
@@ -157,11 +156,6 @@ void MoreFormatsController::run(Job job)
     if (m_running) {
         m_next = std::move(job);
         m_watcher.cancel();
-        return;
-    }
-    if (job.input.size() < m_inBackgroundFrom) {
-        finish(
-            ConvertForMoreFormats(job.input, job.styleIndex, job.swatch, job.target, job.options));
         return;
     }
     m_running = true;

@@ -55,10 +55,11 @@ MoreFormatsResult ConvertForMoreFormats(const QString& input, int styleIndex, co
                                         const OutputTarget& target, const TargetOptions& options,
                                         const std::function<bool()>& cancelled = {});
 
-// Runs the conversions of the "更多格式" tab and owns their background work, as
-// ConversionController does for the designed outputs: a short input at once, a long one on a
-// thread of its own, a newer request stopping the running one. The tab's text never competes with
-// the designed texts: after setSource() it waits until designedTextsReady().
+// Runs the conversions of the "更多格式" tab and owns their background work, in the way
+// ConversionController does for the designed outputs, a newer request stopping the running one.
+// The tab's text never holds up the designed texts: after setSource() it waits until
+// designedTextsReady(), and then it is made on a thread of its own whatever the input's length,
+// the window's thread only taking the result.
 class MoreFormatsController : public QObject
 {
     Q_OBJECT
@@ -77,9 +78,6 @@ public:
     // Running, or waiting for the designed texts.
     bool isConverting() const { return m_running || m_waiting; }
     const MoreFormatsResult& lastResult() const { return m_last; }
-
-    // For tests: the input length from which work goes to another thread.
-    void setInBackgroundFrom(qsizetype length) { m_inBackgroundFrom = length; }
 
 signals:
     void resultReady(const rainquill::MoreFormatsResult& result);
@@ -120,7 +118,6 @@ private:
     std::optional<Job> m_next;
     QTimer m_busyDelay;
     MoreFormatsResult m_last;
-    qsizetype m_inBackgroundFrom;
 };
 
 } // namespace rainquill

@@ -301,7 +301,6 @@ private slots:
     void newerRequestReplacesTheRunningOne()
     {
         MoreFormatsController controller;
-        controller.setInBackgroundFrom(0);
         QSignalSpy results(&controller, &MoreFormatsController::resultReady);
         QSignalSpy busy(&controller, &MoreFormatsController::busyChanged);
         ConversionRequest request;
