@@ -1,6 +1,5 @@
 #include "app/more_formats_panel.h"
 
-
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
