@@ -10,6 +10,12 @@ FocusChain::FocusChain(std::vector<QWidget*> controls)
     : m_controls(controls.begin(), controls.end())
 {}
 
+void FocusChain::insertAfter(QWidget* anchor, const QList<QWidget*>& controls)
+{
+    const auto at = std::find(m_controls.begin(), m_controls.end(), anchor);
+    m_controls.insert(at == m_controls.end() ? at : at + 1, controls.begin(), controls.end());
+}
+
 int FocusChain::focusedAt() const
 {
     const QWidget* focused = QApplication::focusWidget();

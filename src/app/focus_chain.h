@@ -14,6 +14,8 @@ class FocusChain
 {
 public:
     explicit FocusChain(std::vector<QWidget*> controls);
+    // Puts controls into the order right after `anchor`, one of the controls already in it.
+    void insertAfter(QWidget* anchor, const QList<QWidget*>& controls);
 
     // Whether the focus is in one of the controls (or inside one).
     bool holdsFocus() const { return focusedAt() >= 0; }

@@ -44,12 +44,14 @@ MainWindow::MainWindow(QWidget* parent)
                     m_controls.bbcodePane, m_controls.bbcodeHashPane, m_controls.htmlPane,
                     m_controls.outputTabs})
 {
+    m_focusChain.insertAfter(m_controls.htmlPane, m_controls.moreFormatsPanel->focusOrder());
     wireEvents();
     LoadedSettings loaded = LoadSettings();
     m_settings = std::move(loaded.settings);
     m_settingsProblem = std::move(loaded.problem);
     startOwnCustomColours();
     WindowSettings::apply(m_settings, m_slots, m_controls.styleList);
+    applyMoreFormats();
     m_slots.clearSwatch();
     styleChanged();
     openBlankPreview();
@@ -118,6 +120,7 @@ void MainWindow::wireEvents()
     connect(&m_conversions, &ConversionController::previewReady, this, &MainWindow::showPreview);
     connect(&m_conversions, &ConversionController::textsReady, this, &MainWindow::showTexts);
     connect(&m_conversions, &ConversionController::busyChanged, this, &MainWindow::setBusy);
+    wireMoreFormats();
 }
 
 void MainWindow::openBlankPreview()
@@ -248,7 +251,9 @@ void MainWindow::applyPickedColour(ColourButton* target, Colour colour)
 
 void MainWindow::convertAndPreview()
 {
-    m_conversions.convert(conversionRequest());
+    ConversionRequest request = conversionRequest();
+    m_moreFormats.setSource(request);
+    m_conversions.convert(std::move(request));
 }
 
 ConversionRequest MainWindow::conversionRequest() const

@@ -3,6 +3,7 @@
 #include "app/colour_slots.h"
 #include "app/conversion_controller.h"
 #include "app/focus_chain.h"
+#include "app/more_formats_controller.h"
 #include "app/settings_store.h"
 #include "app/window_controls.h"
 
@@ -35,6 +36,7 @@ public:
     const ColourSlots& colourSlots() const { return m_slots; }
     ConversionController& conversions() { return m_conversions; }
     const SettingsProblem& settingsProblem() const { return m_settingsProblem; }
+    MoreFormatsController& moreFormatConversions() { return m_moreFormats; }
 
     // Event handlers.
     void openBlankPreview();
@@ -75,6 +77,8 @@ protected:
 private:
     void wireEvents();
     void makePreviewView();
+    void wireMoreFormats();
+    void applyMoreFormats();
     StoredSettings currentSettings() const;
     void startOwnCustomColours();
     void applyPickedColour(ColourButton* target, Colour colour);
@@ -88,6 +92,7 @@ private:
     ColourSlots m_slots;
     FocusChain m_focusChain;
     ConversionController m_conversions;
+    MoreFormatsController m_moreFormats;
     StoredSettings m_settings; // as loaded, for what the window does not hold in its controls
     SettingsProblem m_settingsProblem;
     QPointer<ColourButton> m_pickTarget;

@@ -259,6 +259,10 @@ WindowControls::WindowControls(QWidget* window)
     page("bbcodePage", tr("BB Code 页"), bbcodePane, outputPages);
     page("bbcodeHashPage", tr("BB Code(#) 页"), bbcodeHashPane, outputPages);
     page("htmlPage", tr("HTML Tag 页"), htmlPane, outputPages);
+    moreFormatsPanel = new MoreFormatsPanel(outputPages);
+    moreFormatsPanel->setObjectName(QStringLiteral("moreFormatsPanel"));
+    moreFormatsPanel->setAccessibleName(tr("更多格式"));
+    page("moreFormatsPage", tr("更多格式页"), moreFormatsPanel, outputPages);
     outputPages->setCurrentIndex(PreviewPage);
 
     outputTabs = new TabRow(outputArea);
@@ -272,6 +276,7 @@ WindowControls::WindowControls(QWidget* window)
     outputTabs->setFont(tabFont);
     for (const QString& tab : {tr("预览视窗"), tr("BB Code"), tr("BB Code(#)"), tr("HTML Tag")})
         outputTabs->addTab(tab);
+    outputTabs->addTab(tr("更多格式"));
     outputTabs->setFixedHeight(kTabRowHeight);
     outputTabs->setCurrentIndex(PreviewPage);
 
@@ -331,6 +336,8 @@ TextPane* WindowControls::markupPane(int page) const
         return bbcodeHashPane;
     case HtmlPage:
         return htmlPane;
+    case MoreFormatsPage:
+        return moreFormatsPanel->pane;
     default:
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/colour_button.h"
+#include "app/more_formats_panel.h"
 #include "app/preview_view.h"
 #include "app/status_bar.h"
 #include "app/text_pane.h"
@@ -31,7 +32,7 @@ class WindowControls
 
 public:
     // The output pages, in tab order.
-    enum Page { PreviewPage = 0, BbCodePage, BbCodeHashPage, HtmlPage };
+    enum Page { PreviewPage = 0, BbCodePage, BbCodeHashPage, HtmlPage, MoreFormatsPage };
     // The status bar panels that show counts.
     enum CounterPanel {
         InputCount = 1,
@@ -69,6 +70,7 @@ public:
     TextPane* bbcodePane;
     TextPane* bbcodeHashPane;
     TextPane* htmlPane;
+    MoreFormatsPanel* moreFormatsPanel;
     QTabBar* outputTabs;
     StatusBar* statusBar;
 };

@@ -469,6 +469,13 @@ struct LongerThanLimit
 TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
                     const Raster& swatch, const OutputTarget& target, const TargetOptions& options)
 {
+    return fitTarget(lines, styleIndex, swatch, target, options, {});
+}
+
+TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
+                    const Raster& swatch, const OutputTarget& target, const TargetOptions& options,
+                    const std::function<void()>& checkpoint)
+{
     if (!options.maxLength)
         return {};
     const std::size_t maxLength = *options.maxLength;
@@ -478,7 +485,9 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
         std::size_t length = 0;
         try {
             writeTarget(lines, styleIndex, swatch, target, options, step,
-                        [&length, limit](std::u16string_view piece) {
+                        [&length, limit, &checkpoint](std::u16string_view piece) {
+                            if (checkpoint)
+                                checkpoint();
                             length += piece.size();
                             if (length > limit)
                                 throw LongerThanLimit();

@@ -58,6 +58,11 @@ void writeTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
 // text. Without a budget: fits, step 1, length 0.
 TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
                     const Raster& swatch, const OutputTarget& target, const TargetOptions& options);
+// The same, calling `checkpoint` after every line it measures: a caller working on another thread
+// stops a long search by throwing from it, which passes out of fitTarget.
+TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
+                    const Raster& swatch, const OutputTarget& target, const TargetOptions& options,
+                    const std::function<void()>& checkpoint);
 
 // Both at once, for a caller that wants the text whole.
 struct TargetText

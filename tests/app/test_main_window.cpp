@@ -523,6 +523,12 @@ private slots:
             << kColourfulStore << 3
             << everySlot + QStringList{"copyButton", "clearButton", "aboutButton", "htmlPane",
                                        "outputTabs"};
+        QTest::newRow("more formats page")
+            << QByteArray() << int(WindowControls::MoreFormatsPage)
+            << top + QStringList{"copyButton",     "clearButton",     "aboutButton",
+                                 "targetList",     "maxLengthBox",    "boldBox",
+                                 "italicBox",      "underlineBox",    "strikeBox",
+                                 "plainSpacesBox", "moreFormatsPane", "outputTabs"};
         QTest::newRow("no stored style")
             << SettingsFolder::store("SelectStyle=-1") << 0
             << QStringList{"styleList",   "inputPane",   "backgroundButton", "convertButton",

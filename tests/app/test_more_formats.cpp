@@ -1,0 +1,336 @@
+#include "app/main_window.h"
+#include "app_test_support.h"
+#include "markup/output_targets.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabBar>
+
+#include <optional>
+
+using namespace rainquill;
+
+namespace {
+
+// Style 6 with six distinct colours, so that every column has a colour of its own.
+const QByteArray kColourfulStore = "[General]\nColor1=255\nColor2=65280\nColor3=16711680\n"
+                                   "Color4=65535\nColor5=16777215\nColor6=8388736\n"
+                                   "SelectStyle=6\n";
+const QStringList kColourfulArguments{QStringLiteral("--no-settings"), QStringLiteral("--style"),
+                                      QStringLiteral("6"), QStringLiteral("--colors"),
+                                      QStringLiteral("FF0000,00FF00,0000FF,FFFF00,FFFFFF,800080")};
+
+// What each target escapes or keeps apart, white space to leave plain, a blank line, an emoji.
+const QString kMixedInput = QStringLiteral("  Hello, <world> \\ a]b & \"c\" 中文 \U0001F600!\n"
+                                           "\n"
+                                           "second  line ]] end  ");
+
+// Long enough to be converted on another thread and to go into the pane in slices.
+QString largeInput()
+{
+    QString text;
+    for (int line = 0; text.size() < 60'000; ++line) {
+        text += QStringLiteral("line %1 <of> a long paste ] 中文字 \U0001F600 ").arg(line);
+        if (line % 17 == 0)
+            text += u'\n';
+        text += u'\n';
+    }
+    return text;
+}
+
+struct ConverterRun
+{
+    int exitCode = -1;
+    QByteArray output;
+    QString errors;
+};
+
+ConverterRun runConverter(const QStringList& arguments, const QString& input)
+{
+    QProcess process;
+    process.start(QStringLiteral(RAINQUILL_TEXT_PROGRAM), arguments);
+    ConverterRun run;
+    if (!process.waitForStarted())
+        return run;
+    process.write(input.toUtf8());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = process.readAllStandardOutput();
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Makes the choices in the panel's controls, as a user does, whether the page is shown or not.
+void choose(MoreFormatsPanel* panel, const MoreFormatsSettings& choices)
+{
+    panel->targetList->setCurrentIndex(panel->targetList->findData(choices.target));
+    for (std::size_t code = 0; code < kFormattingCount; ++code)
+        panel->formattingBoxes[code]->setChecked((choices.formatting >> code) & 1u);
+    panel->plainSpacesBox->setChecked(choices.plainSpaces);
+    panel->maxLengthBox->setValue(choices.maxLength);
+    const std::pair<QLineEdit*, QString> fields[] = {
+        {panel->templateOpen, choices.templateOpen},
+        {panel->templateClose, choices.templateClose},
+        {panel->templateLineEnd, choices.templateLineEnd}};
+    for (const auto& [edit, text] : fields) {
+        edit->setText(text);
+        emit edit->textEdited(text);
+    }
+}
+
+MoreFormatsSettings choicesOf(const QString& target, unsigned formatting = 0,
+                              bool plainSpaces = false, int maxLength = 0,
+                              const QStringList& pattern = {})
+{
+    MoreFormatsSettings choices;
+    choices.target = target;
+    choices.formatting = formatting;
+    choices.plainSpaces = plainSpaces;
+    choices.maxLength = maxLength;
+    if (pattern.size() == 3) {
+        choices.templateOpen = pattern[0];
+        choices.templateClose = pattern[1];
+        choices.templateLineEnd = pattern[2];
+    }
+    return choices;
+}
+
+bool sameChoices(const MoreFormatsSettings& a, const MoreFormatsSettings& b)
+{
+    return a.target == b.target && a.formatting == b.formatting && a.plainSpaces == b.plainSpaces &&
+           a.maxLength == b.maxLength && a.templateOpen == b.templateOpen &&
+           a.templateClose == b.templateClose && a.templateLineEnd == b.templateLineEnd;
+}
+
+bool busy(MainWindow& window)
+{
+    return window.isConverting() || window.moreFormatConversions().isConverting();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(rainquill::MoreFormatsSettings)
+
+class TestMoreFormats : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<SettingsFolder> m_folder;
+
+private slots:
+    void init() { m_folder.emplace(); }
+
+    // The tab gives the converter's bytes for the same choices, copied from a pane that takes its
+    // text only once shown; choices the converter refuses leave the pane empty and say why.
+    void sameBytesAsTheConverter_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<MoreFormatsSettings>("choices");
+        QTest::addColumn<QStringList>("options"); // the converter's, beside the colours
+        QTest::addColumn<int>("exitCode");
+        const auto row = [](const char* name, const QString& input,
+                            const MoreFormatsSettings& choices, const QStringList& options,
+                            int exitCode = 0) {
+            QTest::newRow(name) << input << choices
+                                << QStringList{QStringLiteral("--format"), choices.target} + options
+                                << exitCode;
+        };
+        row("minecraft-hex, bold, within 256", kMixedInput,
+            choicesOf(QStringLiteral("minecraft-hex"), kBold, false, 256),
+            {QStringLiteral("--bold"), QStringLiteral("--max-length"), QStringLiteral("256")});
+        row("minecraft-section, italic and strike", kMixedInput,
+            choicesOf(QStringLiteral("minecraft-section"), kItalic | kStrike),
+            {QStringLiteral("--italic"), QStringLiteral("--strike")});
+        row("minecraft-ampersand, underline, plain spaces", kMixedInput,
+            choicesOf(QStringLiteral("minecraft-ampersand"), kUnderline, true),
+            {QStringLiteral("--underline"), QStringLiteral("--plain-spaces")});
+        row("minimessage, all formatting", kMixedInput,
+            choicesOf(QStringLiteral("minimessage"), kAllFormatting),
+            {QStringLiteral("--bold"), QStringLiteral("--italic"), QStringLiteral("--underline"),
+             QStringLiteral("--strike")});
+        // Terraria has no formatting codes: the ticked box waits for a target that has.
+        row("terraria, bold ticked, plain spaces", kMixedInput,
+            choicesOf(QStringLiteral("terraria"), kBold, true), {QStringLiteral("--plain-spaces")});
+        row("span, bold and underline", kMixedInput,
+            choicesOf(QStringLiteral("span"), kBold | kUnderline),
+            {QStringLiteral("--bold"), QStringLiteral("--underline")});
+        row("json, plain spaces, within 900", kMixedInput,
+            choicesOf(QStringLiteral("json"), 0, true, 900),
+            {QStringLiteral("--plain-spaces"), QStringLiteral("--max-length"),
+             QStringLiteral("900")});
+        row("template", kMixedInput,
+            choicesOf(QStringLiteral("template"), 0, false, 0,
+                      {QStringLiteral("<#{hex}>"), QStringLiteral("</{r},{g},{b}>"),
+                       QStringLiteral("<br>{{}}")}),
+            {QStringLiteral("--open"), QStringLiteral("<#{hex}>"), QStringLiteral("--close"),
+             QStringLiteral("</{r},{g},{b}>"), QStringLiteral("--line-end"),
+             QStringLiteral("<br>{{}}")});
+        row("large paste, minimessage, bold, within 400000", largeInput(),
+            choicesOf(QStringLiteral("minimessage"), kBold, false, 400000),
+            {QStringLiteral("--bold"), QStringLiteral("--max-length"), QStringLiteral("400000")});
+        row("cannot fit", kMixedInput, choicesOf(QStringLiteral("minecraft-hex"), kBold, false, 20),
+            {QStringLiteral("--bold"), QStringLiteral("--max-length"), QStringLiteral("20")}, 1);
+        row("template without an opening", kMixedInput,
+            choicesOf(QStringLiteral("template"), 0, false, 0,
+                      {QString(), QStringLiteral("[/color]"), QString()}),
+            {QStringLiteral("--close"), QStringLiteral("[/color]")}, 2);
+        row("template with an unclosed placeholder", kMixedInput,
+            choicesOf(QStringLiteral("template"), 0, false, 0,
+                      {QStringLiteral("[color={HEX"), QString(), QString()}),
+            {QStringLiteral("--open"), QStringLiteral("[color={HEX")}, 2);
+    }
+    void sameBytesAsTheConverter()
+    {
+        QFETCH(QString, input);
+        QFETCH(MoreFormatsSettings, choices);
+        QFETCH(QStringList, options);
+        QFETCH(int, exitCode);
+        m_folder->writeStore(kColourfulStore);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const WindowControls& c = window.controls();
+        MoreFormatsPanel* panel = c.moreFormatsPanel;
+        choose(panel, choices);
+        c.inputPane->setPlainText(input);
+        c.convertButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!busy(window), 60000);
+
+        const ConverterRun expected =
+            runConverter(kColourfulArguments + options, c.inputPane->text());
+        QCOMPARE(expected.exitCode, exitCode);
+        if (exitCode != 0) {
+            QVERIFY(panel->pane->text().isEmpty());
+            QCOMPARE(panel->countLabel->text(), QStringLiteral("字数：0"));
+            QVERIFY(!panel->fitLine->text().isEmpty());
+            // The shortest length the converter names is the one the page names.
+            const QRegularExpressionMatch shortest =
+                QRegularExpression(QStringLiteral("the shortest is (\\d+)")).match(expected.errors);
+            if (shortest.hasMatch())
+                QVERIFY2(panel->fitLine->text().contains(shortest.captured(1)),
+                         qPrintable(panel->fitLine->text()));
+            return;
+        }
+        const QString text = QString::fromUtf8(expected.output);
+        QVERIFY(!text.isEmpty());
+        QVERIFY(panel->pane->isFilling()); // not shown yet
+        QCOMPARE(panel->countLabel->text(), QStringLiteral("字数：%1").arg(text.size()));
+        QCOMPARE(c.statusBar->panelText(WindowControls::BbCodeCount),
+                 QString::number(c.bbcodePane->textLength())); // the designed counters as ever
+
+        c.outputTabs->setCurrentIndex(WindowControls::MoreFormatsPage);
+        QVERIFY(c.copyButton->isEnabled());
+        c.copyButton->click();
+        QCOMPARE(QGuiApplication::clipboard()->text().toUtf8(), expected.output);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel->pane->isFilling(), 60000);
+        QCOMPARE(panel->pane->text(), text);
+        if (choices.maxLength > 0)
+            QVERIFY(panel->fitLine->text().contains(QString::number(text.size())));
+    }
+
+    // The choices come back after a restart, formatting ticks kept while the target cannot
+    // write them.
+    void choicesComeBack()
+    {
+        const MoreFormatsSettings chosen = choicesOf(
+            QStringLiteral("template"), kItalic | kUnderline, true, 300,
+            {QStringLiteral("[color={HEX}]"), QStringLiteral("[/color]"), QStringLiteral("<br>")});
+        {
+            MainWindow window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            MoreFormatsPanel* panel = window.controls().moreFormatsPanel;
+            // Ticked while the target can write them, then a target that cannot.
+            choose(panel, choicesOf(QStringLiteral("minimessage"), kItalic | kUnderline));
+            choose(panel, chosen);
+            QVERIFY(window.close());
+        }
+        QVERIFY(m_folder->readStore().contains("[MoreFormats]\n"));
+
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MoreFormatsPanel* panel = window.controls().moreFormatsPanel;
+        QVERIFY(sameChoices(panel->choices(), chosen));
+        QCOMPARE(window.size(), QSize(518, 410)); // the template's fields take no more room
+        for (QCheckBox* box : panel->formattingBoxes)
+            QVERIFY(!box->isEnabled());
+        QVERIFY(panel->formattingBoxes[1]->isChecked());
+        panel->targetList->setCurrentIndex(
+            panel->targetList->findData(QStringLiteral("minimessage")));
+        for (QCheckBox* box : panel->formattingBoxes)
+            QVERIFY(box->isEnabled());
+        QVERIFY(panel->templateOpen->isHidden());
+    }
+
+    // A choice of the tab converts the tab alone; the designed outputs stay as they are.
+    void choicesConvertTheTabAlone()
+    {
+        m_folder->writeStore(kColourfulStore);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const WindowControls& c = window.controls();
+        c.inputPane->setPlainText(kMixedInput);
+        c.convertButton->click();
+        QTRY_VERIFY(!busy(window));
+        const QString bbCode = c.bbcodePane->text();
+        QSignalSpy designed(c.bbcodePane, &QPlainTextEdit::textChanged);
+        QSignalSpy preview(&window.conversions(), &ConversionController::previewReady);
+        QSignalSpy tab(&window.moreFormatConversions(), &MoreFormatsController::resultReady);
+
+        c.moreFormatsPanel->formattingBoxes[0]->setChecked(true);
+        QTRY_COMPARE(tab.size(), 1);
+        QVERIFY(c.moreFormatsPanel->pane->text().contains(QStringLiteral("&#FF0000&l")));
+        QCOMPARE(designed.size(), 0);
+        QCOMPARE(preview.size(), 0);
+        QCOMPARE(c.bbcodePane->text(), bbCode);
+    }
+
+    // A newer request stops the running conversion, even one searching for a step that can never
+    // fit, and only the newest one's result arrives.
+    void newerRequestReplacesTheRunningOne()
+    {
+        MoreFormatsController controller;
+        QSignalSpy results(&controller, &MoreFormatsController::resultReady);
+        QSignalSpy busy(&controller, &MoreFormatsController::busyChanged);
+        ConversionRequest request;
+        request.styleIndex = 6;
+        request.swatch = Raster(kSwatchSide, kSwatchSide, kBlack);
+        for (int x = 0; x < kSwatchSide; ++x)
+            for (int y = 0; y < kSwatchSide; ++y)
+                request.swatch.setPixel(x, y, rgb(x * 2, y * 2, 128));
+        // One long line with white space left plain: every step up to the line's length is tried.
+        request.input = QStringLiteral("ab cd ").repeated(40'000);
+        controller.setSource(request);
+        controller.setChoices(choicesOf(QStringLiteral("minimessage"), 0, true, 10));
+        controller.designedTextsReady();
+        QTRY_COMPARE(busy.size(), 1); // well under way
+
+        const MoreFormatsSettings newer = choicesOf(QStringLiteral("terraria"));
+        controller.setChoices(newer);
+        request.input = QStringLiteral("newer ] text");
+        controller.setSource(request);
+        controller.designedTextsReady();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.isConverting(), 30000);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(busy.size(), 2);
+        const MoreFormatsTarget resolved = ResolveMoreFormats(newer);
+        const MoreFormatsResult expected = ConvertForMoreFormats(
+            request.input, request.styleIndex, request.swatch, *resolved.target, resolved.options);
+        QCOMPARE(controller.lastResult().text.toQString(), expected.text.toQString());
+    }
+};
+
+RAINQUILL_APP_TEST_MAIN(TestMoreFormats)
+
+#include "test_more_formats.moc"
