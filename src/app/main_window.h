@@ -13,6 +13,8 @@
 
 namespace rainquill {
 
+class WindowPresets;
+
 // The main window: the controls of WindowControls, wired to the colour slots and the gradient
 // swatch (ColourSlots), the conversions (ConversionController) and the settings (WindowSettings).
 // Each handler is a short step over those.
@@ -29,6 +31,8 @@ public:
     const WindowControls& controls() const { return m_controls; }
     const ColourSlots& colourSlots() const { return m_slots; }
     ConversionController& conversions() { return m_conversions; }
+    // The presets menu and its steps: presets, reversing the colours, the mixing.
+    WindowPresets& presets() { return *m_presets; }
 
     // Event handlers.
     void openBlankPreview();
@@ -84,6 +88,7 @@ private:
     QList<QColor> m_foundCustomColours;
     QList<QPair<QPointer<QWidget>, bool>> m_heldControls; // with their enabled state before
     QPointer<QWidget> m_focusBeforeHold;
+    std::unique_ptr<WindowPresets> m_presets;
 };
 
 } // namespace rainquill
