@@ -278,6 +278,42 @@ private slots:
         QVERIFY(!removeMenu->menuAction()->isEnabled());
     }
 
+    void presetsSharedThroughAFile()
+    {
+        MainWindow& window = open(kColourfulStore);
+        WindowPresets& presets = window.presets();
+        const QTemporaryDir dir;
+        const QString shared = dir.filePath(QStringLiteral("shared.json"));
+        presets.saveAs(QStringLiteral("Mine"));
+
+        presets.exportTo(shared, {QStringLiteral("rainbow"), QStringLiteral("Mine")});
+        presets.remove(QStringLiteral("Mine"));
+
+        // The built-in comes back under its name, which is taken: " (2)".
+        QCOMPARE(presets.importFrom(shared), (QStringList{"彩虹 (2)", "Mine"}));
+        QCOMPARE(savedNames(storedPresets()), (QStringList{"彩虹 (2)", "Mine"}));
+        QVERIFY(presetItem(window, QStringLiteral("彩虹 (2)")));
+        QCOMPARE(storedPresets().find(QStringLiteral("Mine"))->colours, kColourful);
+        presets.exportTo(shared, {QStringLiteral("Mine")});
+        QCOMPARE(presets.importFrom(shared), QStringList()); // nothing twice
+
+        QString told;
+        try {
+            presets.importFrom(dir.filePath(QStringLiteral("missing.json")));
+        } catch (const RainquillError& error) {
+            told = error.message();
+        }
+        QVERIFY2(told.startsWith(QStringLiteral("无法读取文件“%1”：")
+                                     .arg(QDir::toNativeSeparators(dir.filePath("missing.json")))),
+                 qPrintable(told));
+        try {
+            presets.exportTo(shared, {QStringLiteral("Nobody's")});
+        } catch (const RainquillError& error) {
+            told = error.message();
+        }
+        QCOMPARE(told, QStringLiteral("找不到名为“Nobody's”的预设。"));
+    }
+
     void presetStepsThatFail_data()
     {
         QTest::addColumn<QString>("step");
