@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QStandardPaths>
 #include <QToolButton>
 
@@ -67,6 +68,15 @@ WindowPresets::WindowPresets(MainWindow& window, ColourSlots& colourSlots)
     connect(c.swatchView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         showMenu(m_window.controls().swatchView->mapToGlobal(pos));
     });
+    // From the keyboard: the menu key, or Shift+F10, in the style list (the button takes no focus).
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, c.styleList, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            const QToolButton* button = m_window.controls().presetsButton;
+            showMenu(button->mapToGlobal(QPoint(0, button->height())));
+        });
+    }
     connect(&m_window.conversions(), &ConversionController::busyChanged, this,
             &WindowPresets::setHeld);
     // Told over the window once it is shown, not while it is being made.

@@ -192,6 +192,15 @@ private slots:
         QTRY_VERIFY(window.presets().menu()->isVisible());
         QCOMPARE(window.presets().menu()->pos(), c.swatchView->mapToGlobal(QPoint(40, 40)));
         window.presets().menu()->hide();
+        // And from the keyboard, in the style list.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        c.styleList->setFocus();
+        QTest::keyClick(c.styleList, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(window.presets().menu()->isVisible());
+        QCOMPARE(window.presets().menu()->pos(),
+                 c.presetsButton->mapToGlobal(QPoint(0, c.presetsButton->height())));
+        window.presets().menu()->hide();
 
         const QStringList items = itemTexts(window.presets().menu());
         QCOMPARE(items.mid(0, 7),
