@@ -424,6 +424,189 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
         <source>设置文件“%1”无法创建：</source>
         <translation>The settings file “%1” could not be created:</translation>
     </message>
+    <message>
+        <source>更多格式</source>
+        <translation>More formats</translation>
+    </message>
+    <message>
+        <source>更多格式页</source>
+        <translation>More formats page</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::MoreFormatsPanel</name>
+    <message>
+        <source>Minecraft &amp;#RRGGBB</source>
+        <translation>Minecraft &amp;#RRGGBB</translation>
+    </message>
+    <message>
+        <source>Minecraft §x§R§R§G§G§B§B</source>
+        <translation>Minecraft §x§R§R§G§G§B§B</translation>
+    </message>
+    <message>
+        <source>Minecraft &amp;x&amp;R&amp;R&amp;G&amp;G&amp;B&amp;B</source>
+        <translation>Minecraft &amp;x&amp;R&amp;R&amp;G&amp;G&amp;B&amp;B</translation>
+    </message>
+    <message>
+        <source>MiniMessage &lt;#rrggbb&gt;</source>
+        <translation>MiniMessage &lt;#rrggbb&gt;</translation>
+    </message>
+    <message>
+        <source>Terraria [c/RRGGBB:…]</source>
+        <translation>Terraria [c/RRGGBB:…]</translation>
+    </message>
+    <message>
+        <source>HTML5 span 标签</source>
+        <translation>HTML5 span tags</translation>
+    </message>
+    <message>
+        <source>JSON 色段</source>
+        <translation>JSON runs</translation>
+    </message>
+    <message>
+        <source>自定模板</source>
+        <translation>Own template</translation>
+    </message>
+    <message>
+        <source>格式：</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>输出格式</source>
+        <translation>Output format</translation>
+    </message>
+    <message>
+        <source>长度上限：</source>
+        <translation>Max length:</translation>
+    </message>
+    <message>
+        <source>长度上限</source>
+        <translation>Max length</translation>
+    </message>
+    <message>
+        <source>不限</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>输出最多多少字（UTF-16 单位，与字数相同）；放不下时每隔几列才换一次颜色。0 为不限。</source>
+        <translation>The most characters the output may take (UTF-16 units, as the counters count); when it does not fit, colours change only every few columns. 0 for no limit.</translation>
+    </message>
+    <message>
+        <source>粗体</source>
+        <translation>Bold</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>Italic</translation>
+    </message>
+    <message>
+        <source>底线</source>
+        <translation>Underline</translation>
+    </message>
+    <message>
+        <source>删除线</source>
+        <translation>Strike</translation>
+    </message>
+    <message>
+        <source>空白不着色</source>
+        <translation>Plain spaces</translation>
+    </message>
+    <message>
+        <source>空白沿用前面的颜色，行首的空白不着色；输出只会更短。</source>
+        <translation>White space takes the colour before it and stays uncoloured at a line&apos;s start; the output only gets shorter.</translation>
+    </message>
+    <message>
+        <source>{hex} 为 rrggbb，{HEX} 为 RRGGBB，{r} {g} {b} 为 0–255 的色值；{{ 和 }} 写出大括号。</source>
+        <translation> {hex} stands for rrggbb, {HEX} for RRGGBB, {r} {g} {b} for the channels 0–255; {{ and }} write a brace.</translation>
+    </message>
+    <message>
+        <source>开头：</source>
+        <translation>Open:</translation>
+    </message>
+    <message>
+        <source>模板开头</source>
+        <translation>Template open</translation>
+    </message>
+    <message>
+        <source>每段颜色之前写出的文字。</source>
+        <translation>Written before every colour run.</translation>
+    </message>
+    <message>
+        <source>结尾：</source>
+        <translation>Close:</translation>
+    </message>
+    <message>
+        <source>模板结尾</source>
+        <translation>Template close</translation>
+    </message>
+    <message>
+        <source>每段颜色之后写出的文字。</source>
+        <translation>Written after every colour run.</translation>
+    </message>
+    <message>
+        <source>行尾：</source>
+        <translation>Line end:</translation>
+    </message>
+    <message>
+        <source>模板行尾</source>
+        <translation>Template line end</translation>
+    </message>
+    <message>
+        <source>每次换行之前写出的文字，不含颜色。</source>
+        <translation>Written before every line break; no colours.</translation>
+    </message>
+    <message>
+        <source>更多格式输出</source>
+        <translation>More formats output</translation>
+    </message>
+    <message>
+        <source>长度结果</source>
+        <translation>Length result</translation>
+    </message>
+    <message>
+        <source>更多格式字数</source>
+        <translation>More formats count</translation>
+    </message>
+    <message>
+        <source>所选格式没有这种代码。</source>
+        <translation>The chosen format has no code for this.</translation>
+    </message>
+    <message>
+        <source>放不下：上限 %1 字，最短为 %2 字</source>
+        <translation>Cannot fit in %1 characters; the shortest is %2</translation>
+    </message>
+    <message>
+        <source>每 %1 列换一次颜色：%2 字（上限 %3）</source>
+        <translation>Colours change every %1 columns: %2 characters (limit %3)</translation>
+    </message>
+    <message>
+        <source>正在转换…</source>
+        <translation>Converting…</translation>
+    </message>
+    <message>
+        <source>请填写%1。</source>
+        <translation>%1 is needed.</translation>
+    </message>
+    <message>
+        <source>%1：占位符 %2 没有闭合。</source>
+        <translation>%1: placeholder %2 is not closed.</translation>
+    </message>
+    <message>
+        <source>%1：没有 %2 这个占位符。</source>
+        <translation>%1: there is no placeholder %2.</translation>
+    </message>
+    <message>
+        <source>%1：不能含颜色占位符 %2。</source>
+        <translation>%1: no colour placeholder such as %2 here.</translation>
+    </message>
+    <message>
+        <source>%1：单独的 }，大括号请写 }}。</source>
+        <translation>%1: a single }; write }} for a brace.</translation>
+    </message>
+    <message>
+        <source>字数：%1</source>
+        <translation>Count: %1</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::PortalColourPicker</name>

@@ -422,6 +422,189 @@ TAG 兩種標籤語法供應用，美化網
         <source>设置文件“%1”无法创建：</source>
         <translation>設定檔「%1」無法建立：</translation>
     </message>
+    <message>
+        <source>更多格式</source>
+        <translation>更多格式</translation>
+    </message>
+    <message>
+        <source>更多格式页</source>
+        <translation>更多格式頁</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::MoreFormatsPanel</name>
+    <message>
+        <source>Minecraft &amp;#RRGGBB</source>
+        <translation>Minecraft &amp;#RRGGBB</translation>
+    </message>
+    <message>
+        <source>Minecraft §x§R§R§G§G§B§B</source>
+        <translation>Minecraft §x§R§R§G§G§B§B</translation>
+    </message>
+    <message>
+        <source>Minecraft &amp;x&amp;R&amp;R&amp;G&amp;G&amp;B&amp;B</source>
+        <translation>Minecraft &amp;x&amp;R&amp;R&amp;G&amp;G&amp;B&amp;B</translation>
+    </message>
+    <message>
+        <source>MiniMessage &lt;#rrggbb&gt;</source>
+        <translation>MiniMessage &lt;#rrggbb&gt;</translation>
+    </message>
+    <message>
+        <source>Terraria [c/RRGGBB:…]</source>
+        <translation>Terraria [c/RRGGBB:…]</translation>
+    </message>
+    <message>
+        <source>HTML5 span 标签</source>
+        <translation>HTML5 span 標籤</translation>
+    </message>
+    <message>
+        <source>JSON 色段</source>
+        <translation>JSON 色段</translation>
+    </message>
+    <message>
+        <source>自定模板</source>
+        <translation>自訂範本</translation>
+    </message>
+    <message>
+        <source>格式：</source>
+        <translation>格式：</translation>
+    </message>
+    <message>
+        <source>输出格式</source>
+        <translation>輸出格式</translation>
+    </message>
+    <message>
+        <source>长度上限：</source>
+        <translation>長度上限：</translation>
+    </message>
+    <message>
+        <source>长度上限</source>
+        <translation>長度上限</translation>
+    </message>
+    <message>
+        <source>不限</source>
+        <translation>不限</translation>
+    </message>
+    <message>
+        <source>输出最多多少字（UTF-16 单位，与字数相同）；放不下时每隔几列才换一次颜色。0 为不限。</source>
+        <translation>輸出最多多少字（UTF-16 單位，與字數相同）；放不下時每隔幾欄才換一次顏色。0 為不限。</translation>
+    </message>
+    <message>
+        <source>粗体</source>
+        <translation>粗體</translation>
+    </message>
+    <message>
+        <source>斜体</source>
+        <translation>斜體</translation>
+    </message>
+    <message>
+        <source>底线</source>
+        <translation>底線</translation>
+    </message>
+    <message>
+        <source>删除线</source>
+        <translation>刪除線</translation>
+    </message>
+    <message>
+        <source>空白不着色</source>
+        <translation>空白不著色</translation>
+    </message>
+    <message>
+        <source>空白沿用前面的颜色，行首的空白不着色；输出只会更短。</source>
+        <translation>空白沿用前面的顏色，行首的空白不著色；輸出只會更短。</translation>
+    </message>
+    <message>
+        <source>{hex} 为 rrggbb，{HEX} 为 RRGGBB，{r} {g} {b} 为 0–255 的色值；{{ 和 }} 写出大括号。</source>
+        <translation>{hex} 為 rrggbb，{HEX} 為 RRGGBB，{r} {g} {b} 為 0–255 的色值；{{ 和 }} 寫出大括號。</translation>
+    </message>
+    <message>
+        <source>开头：</source>
+        <translation>開頭：</translation>
+    </message>
+    <message>
+        <source>模板开头</source>
+        <translation>範本開頭</translation>
+    </message>
+    <message>
+        <source>每段颜色之前写出的文字。</source>
+        <translation>每段顏色之前寫出的文字。</translation>
+    </message>
+    <message>
+        <source>结尾：</source>
+        <translation>結尾：</translation>
+    </message>
+    <message>
+        <source>模板结尾</source>
+        <translation>範本結尾</translation>
+    </message>
+    <message>
+        <source>每段颜色之后写出的文字。</source>
+        <translation>每段顏色之後寫出的文字。</translation>
+    </message>
+    <message>
+        <source>行尾：</source>
+        <translation>行尾：</translation>
+    </message>
+    <message>
+        <source>模板行尾</source>
+        <translation>範本行尾</translation>
+    </message>
+    <message>
+        <source>每次换行之前写出的文字，不含颜色。</source>
+        <translation>每次換行之前寫出的文字，不含顏色。</translation>
+    </message>
+    <message>
+        <source>更多格式输出</source>
+        <translation>更多格式輸出</translation>
+    </message>
+    <message>
+        <source>长度结果</source>
+        <translation>長度結果</translation>
+    </message>
+    <message>
+        <source>更多格式字数</source>
+        <translation>更多格式字數</translation>
+    </message>
+    <message>
+        <source>所选格式没有这种代码。</source>
+        <translation>所選格式沒有這種代碼。</translation>
+    </message>
+    <message>
+        <source>放不下：上限 %1 字，最短为 %2 字</source>
+        <translation>放不下：上限 %1 字，最短為 %2 字</translation>
+    </message>
+    <message>
+        <source>每 %1 列换一次颜色：%2 字（上限 %3）</source>
+        <translation>每 %1 欄換一次顏色：%2 字（上限 %3）</translation>
+    </message>
+    <message>
+        <source>正在转换…</source>
+        <translation>正在轉換…</translation>
+    </message>
+    <message>
+        <source>请填写%1。</source>
+        <translation>請填寫%1。</translation>
+    </message>
+    <message>
+        <source>%1：占位符 %2 没有闭合。</source>
+        <translation>%1：佔位符 %2 沒有閉合。</translation>
+    </message>
+    <message>
+        <source>%1：没有 %2 这个占位符。</source>
+        <translation>%1：沒有 %2 這個佔位符。</translation>
+    </message>
+    <message>
+        <source>%1：不能含颜色占位符 %2。</source>
+        <translation>%1：不能含顏色佔位符 %2。</translation>
+    </message>
+    <message>
+        <source>%1：单独的 }，大括号请写 }}。</source>
+        <translation>%1：單獨的 }，大括號請寫 }}。</translation>
+    </message>
+    <message>
+        <source>字数：%1</source>
+        <translation>字數：%1</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::PortalColourPicker</name>

@@ -68,7 +68,7 @@ void ColourSlots::paint(int styleIndex)
 {
     if (styleIndex < 0 || styleIndex >= kStyleCount)
         return;
-    paintStyle(styleIndex, m_swatch, colours());
+    paintStyle(styleIndex, m_swatch, colours(), m_mixing);
     showSwatch();
 }
 

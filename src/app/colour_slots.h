@@ -42,6 +42,9 @@ public:
     void clearSwatch();
     // Repaints the swatch for the style from the slot colours; no style leaves it as it is.
     void paint(int styleIndex);
+    // How paint mixes the colours; standard until told otherwise. Repaints nothing.
+    void setMixing(Mixing mixing) { m_mixing = mixing; }
+    Mixing mixing() const { return m_mixing; }
 
 private:
     void showSwatch();
@@ -50,6 +53,7 @@ private:
     ColourButton* m_backgroundButton;
     QLabel* m_swatchView;
     Raster m_swatch{kSwatchSide, kSwatchSide};
+    Mixing m_mixing = Mixing::Standard;
 };
 
 } // namespace rainquill

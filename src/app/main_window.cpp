@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "about/about_dialog.h"
+#include "app/window_presets.h"
 #include "app/window_settings.h"
 #include "picker/eyedropper.h"
 #include "swatch/catalogue.h"
@@ -54,18 +55,17 @@ MainWindow::MainWindow(QWidget* parent)
     applyMoreFormats();
     m_slots.clearSwatch();
     styleChanged();
+    m_presets = std::make_unique<WindowPresets>(*this, m_slots);
     openBlankPreview();
 }
 
 void MainWindow::startOwnCustomColours()
 {
-    // The chooser's custom colours belong to this run only. Qt keeps them in a settings file
-    // shared by every Qt program and writes them back when a chooser goes; so each run starts
-    // from blank ones, and the ones found are put back before the chooser is destroyed.
-    for (int i = 0; i < QColorDialog::customCount(); ++i) {
+    // The chooser's custom colours are kept in our own settings (WindowSettings puts them in).
+    // Qt keeps them in a settings file shared by every Qt program and writes them back when a
+    // chooser goes; so the ones found there are put back before the chooser is destroyed.
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
         m_foundCustomColours.push_back(QColorDialog::customColor(i));
-        QColorDialog::setCustomColor(i, Qt::white);
-    }
 }
 
 MainWindow::~MainWindow()

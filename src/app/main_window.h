@@ -15,6 +15,8 @@
 
 namespace rainquill {
 
+class WindowPresets;
+
 // The main window: the controls of WindowControls, wired to the colour slots and the gradient
 // swatch (ColourSlots), the conversions (ConversionController) and the settings (WindowSettings).
 // Each handler is a short step over those.
@@ -37,6 +39,8 @@ public:
     ConversionController& conversions() { return m_conversions; }
     const SettingsProblem& settingsProblem() const { return m_settingsProblem; }
     MoreFormatsController& moreFormatConversions() { return m_moreFormats; }
+    // The presets menu and its steps: presets, reversing the colours, the mixing.
+    WindowPresets& presets() { return *m_presets; }
 
     // Event handlers.
     void openBlankPreview();
@@ -103,6 +107,7 @@ private:
     QList<QColor> m_foundCustomColours;
     QList<QPair<QPointer<QWidget>, bool>> m_heldControls; // with their enabled state before
     QPointer<QWidget> m_focusBeforeHold;
+    std::unique_ptr<WindowPresets> m_presets;
 };
 
 } // namespace rainquill

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -31,6 +33,8 @@ constexpr int kHeartSide = 32;
 constexpr int kStatusBarHeight = 19;
 constexpr int kTabRowHeight = 21;
 constexpr int kTabFontPixels = 11;
+// A pixel clear of the swatch's right edge (12 + 88) and of the column's frame (112 - 1).
+constexpr QRect kPresetsButtonGeometry(101, 32, 9, 20);
 // Qt puts this much room between a button's picture and its caption.
 constexpr int kIconCaptionGap = 4;
 
@@ -125,6 +129,24 @@ protected:
     }
 };
 
+// A button that opens its menu, marked by a down arrow in its middle alone: the style's own mark
+// for a menu sits in a corner and has no room on a button this narrow.
+class MenuArrowButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        option.features &= ~QStyleOptionToolButton::HasMenu;
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+    }
+};
+
 // The width a button needs for its picture and caption, without the style's minimum width for
 // buttons with a caption.
 int captionWidth(const QPushButton* button)
@@ -194,6 +216,18 @@ WindowControls::WindowControls(QWidget* window)
     swatchView->setObjectName(QStringLiteral("swatchView"));
     swatchView->setAccessibleName(tr("渐变预览"));
     swatchView->setGeometry(12, 32, kSwatchSide, kSwatchSide);
+    swatchView->setContextMenuPolicy(Qt::CustomContextMenu); // the presets menu
+
+    // In the strip between the swatch and the column's right edge, below the style list's end.
+    // Like the about button it takes no focus, so that Tab keeps its round.
+    presetsButton = new MenuArrowButton(styleColumn);
+    presetsButton->setObjectName(QStringLiteral("presetsButton"));
+    presetsButton->setAccessibleName(tr("预设"));
+    presetsButton->setToolTip(tr("预设、反转颜色与混色（在渐变预览上按右键亦可）"));
+    presetsButton->setGeometry(kPresetsButtonGeometry);
+    presetsButton->setFocusPolicy(Qt::NoFocus);
+    presetsButton->setPopupMode(QToolButton::InstantPopup);
+    presetsButton->setArrowType(Qt::DownArrow);
 
     // Slots 1 to 3 on the upper row, 4 to 6 below.
     for (int i = 0; i < 6; ++i) {

@@ -53,6 +53,7 @@ public:
     QFrame* styleColumn; // style list, swatch and the six slot buttons
     QLabel* swatchView;  // shows the gradient swatch
     QComboBox* styleList;
+    QToolButton* presetsButton; // opens the presets menu, in the room right of the swatch
     std::array<ColourButton*, 6> slotButtons;
     QFrame* inputSide; // the input pane over the command bar
     TextPane* inputPane;

@@ -5,11 +5,21 @@
 #include "app_info.h"
 #include "swatch/catalogue.h"
 
+#include <QColorDialog>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace rainquill {
+
+namespace {
+
+// What the chooser shows in a custom colour no one has set; such a one is not kept.
+constexpr Colour kBlankCustomColour = kWhite;
+
+} // namespace
 
 StoredSettings WindowSettings::current(const ColourSlots& colourSlots, const QComboBox* styleList,
                                        StoredSettings stored)
@@ -17,6 +27,8 @@ StoredSettings WindowSettings::current(const ColourSlots& colourSlots, const QCo
     for (int slot = 1; slot <= 6; ++slot)
         stored.colours[std::size_t(slot - 1)] = static_cast<std::int32_t>(colourSlots.colour(slot));
     stored.selectStyle = styleList->currentIndex();
+    stored.mixing = colourSlots.mixing();
+    stored.customColours = chooserCustomColours();
     return stored;
 }
 
@@ -27,6 +39,28 @@ void WindowSettings::apply(const StoredSettings& stored, ColourSlots& colourSlot
     styleList->setCurrentIndex(known ? stored.selectStyle : kNoStyle);
     for (int slot = 1; slot <= 6; ++slot)
         colourSlots.setColour(slot, static_cast<Colour>(stored.colours[std::size_t(slot - 1)]));
+    colourSlots.setMixing(stored.mixing);
+    setChooserCustomColours(stored.customColours);
+}
+
+std::array<std::optional<Colour>, 16> WindowSettings::chooserCustomColours()
+{
+    std::array<std::optional<Colour>, 16> colours{};
+    const int count = std::min(QColorDialog::customCount(), int(colours.size()));
+    for (int i = 0; i < count; ++i) {
+        const Colour colour = FromQColor(QColorDialog::customColor(i));
+        if (colour != kBlankCustomColour)
+            colours[std::size_t(i)] = colour;
+    }
+    return colours;
+}
+
+void WindowSettings::setChooserCustomColours(const std::array<std::optional<Colour>, 16>& colours)
+{
+    const int count = std::min(QColorDialog::customCount(), int(colours.size()));
+    for (int i = 0; i < count; ++i)
+        QColorDialog::setCustomColor(
+            i, ToQColor(colours[std::size_t(i)].value_or(kBlankCustomColour)));
 }
 
 bool WindowSettings::saveOrAskToClose(QWidget* window, const StoredSettings& settings)

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <memory>
 #include <optional>
@@ -147,9 +148,10 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const WindowControls& c = window.controls();
-        const QList<QWidget*> held{
-            c.convertButton, c.clearButton,   c.styleList,     c.backgroundButton, c.slotButton(1),
-            c.slotButton(2), c.slotButton(3), c.slotButton(4), c.slotButton(5),    c.slotButton(6)};
+        const QList<QWidget*> held{c.convertButton,    c.clearButton,   c.styleList,
+                                   c.backgroundButton, c.slotButton(1), c.slotButton(2),
+                                   c.slotButton(3),    c.slotButton(4), c.slotButton(5),
+                                   c.slotButton(6),    c.presetsButton};
         QList<bool> before;
         for (QWidget* control : held)
             before << control->isEnabled();

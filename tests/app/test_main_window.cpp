@@ -800,22 +800,34 @@ private slots:
         QVERIFY(opened[1].isNull());
     }
 
-    void customColoursLastOneRun()
+    void customColoursComeBackAfterARestart()
     {
         QSettings shared(QSettings::UserScope, QStringLiteral("QtProject"));
+        const QColor sixth(0x12, 0x34, 0x56);
         {
             MainWindow& window = open();
-            QColorDialog::setCustomColor(0, QColor(Qt::red)); // as the user adds one
+            QColorDialog::setCustomColor(0, QColor(Qt::red)); // as the user adds them
+            QColorDialog::setCustomColor(5, sixth);
             clickAndAnswer(window, window.controls().backgroundButton, QColor());
             QCOMPARE(QColorDialog::customColor(0), QColor(Qt::red)); // offered to every button
+            QVERIFY(window.close());
             m_window.reset();
         }
+        const QByteArray saved = m_folder->readStore();
+        QVERIFY2(saved.contains("CustomColor1=255\n"), saved.constData());
+        QVERIFY2(saved.contains("CustomColor6=5649426\n"), saved.constData()); // 0x563412
+        QVERIFY2(!saved.contains("CustomColor2="), saved.constData()); // blank ones are not kept
+        // Qt's file, shared by every Qt program, keeps what it had; so does the chooser once
+        // the window is gone.
         shared.sync();
         QVERIFY(shared.value(QStringLiteral("Qt/customColors/0")).toUInt() !=
                 QColor(Qt::red).rgba());
+        QVERIFY(QColorDialog::customColor(0) != QColor(Qt::red));
 
         open(); // the next start
-        QCOMPARE(QColorDialog::customColor(0), QColor(Qt::white));
+        QCOMPARE(QColorDialog::customColor(0), QColor(Qt::red));
+        QCOMPARE(QColorDialog::customColor(5), sixth);
+        QCOMPARE(QColorDialog::customColor(1), QColor(Qt::white));
     }
 };
 

@@ -1,0 +1,569 @@
+#include "app/main_window.h"
+#include "app/rainquill_error.h"
+#include "app/window_presets.h"
+#include "app_test_support.h"
+#include "markup/colour_text.h"
+#include "markup/conversion.h"
+#include "markup/lines.h"
+#include "presets/window_settings.h"
+#include "swatch/style_slots.h"
+
+#include <QComboBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolButton>
+
+#include <optional>
+
+using namespace rainquill;
+
+namespace {
+
+// Slot colours that give every style a visible gradient, and the style of six colours.
+const SlotColours kColourful{255, 65280, 16711680, 65535, 16777215, 8388736};
+const QByteArray kColourfulStore = "[General]\nColor1=255\nColor2=65280\nColor3=16711680\n"
+                                   "Color4=65535\nColor5=16777215\nColor6=8388736\n"
+                                   "SelectStyle=6\n";
+
+void chooseStyle(MainWindow& window, int index)
+{
+    window.controls().styleList->setCurrentIndex(index);
+    emit window.controls().styleList->activated(index);
+}
+
+SlotColours slotColours(const MainWindow& window)
+{
+    SlotColours colours{};
+    for (int slot = 1; slot <= 6; ++slot)
+        colours[std::size_t(slot - 1)] = window.slotButton(slot)->colour();
+    return colours;
+}
+
+std::vector<int> enabledSlots(const MainWindow& window)
+{
+    std::vector<int> enabled;
+    for (int slot = 1; slot <= 6; ++slot) {
+        if (window.slotButton(slot)->isEnabled())
+            enabled.push_back(slot);
+    }
+    return enabled;
+}
+
+Raster painted(int style, const SlotColours& colours, Mixing mixing = Mixing::Standard)
+{
+    Raster swatch(kSwatchSide, kSwatchSide);
+    paintStyle(style, swatch, colours, mixing);
+    return swatch;
+}
+
+// The BB Code the engine writes for the input from the window's swatch.
+QString engineBbCode(const MainWindow& window, const QString& input)
+{
+    return QString::fromStdU16String(convert(splitLines(input.toStdU16String()),
+                                             window.controls().styleList->currentIndex(),
+                                             window.swatch())
+                                         .bbCode);
+}
+
+QAction* menuAction(MainWindow& window, const char* name)
+{
+    return window.presets().menu()->findChild<QAction*>(QLatin1String(name));
+}
+
+// The menu's item that applies the preset of that name (a built-in's id).
+QAction* presetItem(MainWindow& window, const QString& name)
+{
+    for (QAction* action : window.presets().menu()->actions()) {
+        if (!action->isSeparator() && action->data().toString() == name)
+            return action;
+    }
+    return nullptr;
+}
+
+QStringList itemTexts(const QMenu* menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+QStringList savedNames(const PresetStore& store)
+{
+    QStringList names;
+    for (const Preset& preset : store.savedPresets())
+        names << preset.name;
+    return names;
+}
+
+// The presets file as the next run finds it.
+PresetStore storedPresets()
+{
+    PresetStore store;
+    store.load(PresetStore::BadFile::LeaveAlone);
+    return store;
+}
+
+// Answers the dialogs the window opens while it lives: a name dialog with `name`, a question with
+// `answer`; notes the text of every message box and clicks its OK.
+class DialogAnswers : public QObject
+{
+public:
+    DialogAnswers()
+    {
+        connect(&m_poll, &QTimer::timeout, this, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+                input->setTextValue(name);
+                input->accept();
+            } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+                    texts << box->text();
+                    details << box->informativeText();
+                    ok->click();
+                } else {
+                    questions << box->text();
+                    box->button(answer)->click();
+                }
+            }
+        });
+        m_poll.start(10);
+    }
+
+    QString name;
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    QStringList texts;
+    QStringList details;
+    QStringList questions;
+
+private:
+    QTimer m_poll;
+};
+
+} // namespace
+
+class TestWindowPresets : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<SettingsFolder> m_folder;
+    std::unique_ptr<MainWindow> m_window;
+
+    MainWindow& open(const QByteArray& store = QByteArray())
+    {
+        if (!store.isNull())
+            m_folder->writeStore(store);
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(m_window.get());
+        // Whatever the window had to tell at its start has been told.
+        QCoreApplication::sendPostedEvents(&m_window->presets(), QEvent::MetaCall);
+        return *m_window;
+    }
+
+    QString presetsFile() const
+    {
+        return m_folder->storeFolder() + QStringLiteral("/presets.json");
+    }
+
+private slots:
+    void init() { m_folder.emplace(); }
+    void cleanup() { m_window.reset(); }
+
+    void menuOpensFromTheButtonBesideTheSwatch()
+    {
+        MainWindow& window = open(kColourfulStore);
+        const WindowControls& c = window.controls();
+        QCOMPARE(c.presetsButton->menu(), window.presets().menu());
+        // Beside the swatch, inside the style column, over no designed control.
+        const QRect button = c.presetsButton->geometry();
+        QVERIFY(c.styleColumn->contentsRect().contains(button));
+        const QList<QWidget*> designed{c.styleList, c.swatchView, c.slotButton(3)};
+        for (const QWidget* control : designed)
+            QVERIFY2(!button.intersects(control->geometry()), qPrintable(control->objectName()));
+        QCOMPARE(c.swatchView->geometry(), QRect(12, 32, 88, 88));
+        QCOMPARE(c.styleList->geometry(), QRect(8, 8, 97, 20));
+        // The same menu on the swatch's context menu.
+        emit c.swatchView->customContextMenuRequested(QPoint(40, 40));
+        QTRY_VERIFY(window.presets().menu()->isVisible());
+        QCOMPARE(window.presets().menu()->pos(), c.swatchView->mapToGlobal(QPoint(40, 40)));
+        window.presets().menu()->hide();
+        // And from the keyboard, in the style list.
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        c.styleList->setFocus();
+        QTest::keyClick(c.styleList, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(window.presets().menu()->isVisible());
+        QCOMPARE(window.presets().menu()->pos(),
+                 c.presetsButton->mapToGlobal(QPoint(0, c.presetsButton->height())));
+        window.presets().menu()->hide();
+
+        const QStringList items = itemTexts(window.presets().menu());
+        QCOMPARE(items.mid(0, 7),
+                 (QStringList{"彩虹", "日落", "海洋", "森林", "霓虹", "粉彩", "-"}));
+        QCOMPARE(items.mid(7),
+                 (QStringList{"保存为预设…", "重命名预设", "删除预设", "导出预设", "导入预设…", "-",
+                              "反转颜色", "-", "混色：标准", "混色：感知 (OKLab)"}));
+        QVERIFY(menuAction(window, "standardMixingAction")->isChecked());
+    }
+
+    void presetAppliedFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("style");
+        QTest::newRow("ocean: diagonal on white") << QStringLiteral("ocean") << 2;
+        QTest::newRow("neon: four corners on black") << QStringLiteral("neon") << 5;
+        QTest::newRow("forest: two colours") << QStringLiteral("forest") << 0;
+    }
+
+    void presetAppliedFromTheMenu()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, style);
+        MainWindow& window = open(kColourfulStore);
+        const QString input = QStringLiteral("Hello,\nworld");
+        window.controls().inputPane->setPlainText(input);
+        const Preset preset = *window.presets().store().find(name);
+
+        presetItem(window, name)->trigger();
+
+        QCOMPARE(window.controls().styleList->currentIndex(), style);
+        QCOMPARE(enabledSlots(window), usedSlots(style));
+        QCOMPARE(slotColours(window), preset.colours);
+        QCOMPARE(window.controls().backgroundButton->colour(), preset.background);
+        QCOMPARE(window.swatch(), painted(style, preset.colours));
+        QCOMPARE(window.controls().bbcodePane->text(), engineBbCode(window, input));
+        QVERIFY(window.controls().previewView->lastPage().startsWith(
+            "<body bgcolor=" + QByteArray::fromStdString(ColourText(preset.background))));
+    }
+
+    void savedPresetsThroughTheWindow()
+    {
+        MainWindow& window = open(kColourfulStore);
+        chooseStyle(window, 4);
+        window.setButtonColour(window.controls().backgroundButton, 0x336699);
+        WindowPresets& presets = window.presets();
+        const QString name = QStringLiteral("秋 & 冬");
+
+        presets.saveAs(QStringLiteral("  秋 & 冬 "));
+
+        QCOMPARE(savedNames(storedPresets()), QStringList{name});
+        QCOMPARE(*storedPresets().find(name), presets.currentColourSet(name));
+        QCOMPARE(storedPresets().find(name)->style, 4);
+        QCOMPARE(itemTexts(presets.menu()).mid(6, 3), (QStringList{"-", "秋 && 冬", "-"}));
+        const auto* renameMenu =
+            presets.menu()->findChild<QMenu*>(QStringLiteral("renamePresetMenu"));
+        const auto* removeMenu =
+            presets.menu()->findChild<QMenu*>(QStringLiteral("removePresetMenu"));
+        QCOMPARE(itemTexts(renameMenu), QStringList{"秋 && 冬…"});
+        QCOMPARE(itemTexts(removeMenu), QStringList{"秋 && 冬…"});
+        QVERIFY(renameMenu->menuAction()->isEnabled());
+
+        // Another colour set, then the saved one back from the menu.
+        presetItem(window, QStringLiteral("rainbow"))->trigger();
+        presetItem(window, name)->trigger();
+        QCOMPARE(slotColours(window), kColourful);
+        QCOMPARE(window.controls().styleList->currentIndex(), 4);
+        QCOMPARE(window.controls().backgroundButton->colour(), Colour(0x336699));
+
+        window.setButtonColour(window.slotButton(2), 0x0000FF);
+        presets.replace(name);
+        QCOMPARE(storedPresets().find(name)->colours[1], Colour(0x0000FF));
+
+        presets.rename(name, QStringLiteral("Autumn"));
+        QCOMPARE(savedNames(storedPresets()), QStringList{"Autumn"});
+        QVERIFY(!presetItem(window, name));
+        QVERIFY(presetItem(window, QStringLiteral("Autumn")));
+
+        presets.remove(QStringLiteral("Autumn"));
+        QCOMPARE(savedNames(storedPresets()), QStringList());
+        QCOMPARE(itemTexts(presets.menu()).at(6), QStringLiteral("-"));
+        QCOMPARE(itemTexts(presets.menu()).at(7), QStringLiteral("保存为预设…"));
+        QVERIFY(!renameMenu->menuAction()->isEnabled());
+        QVERIFY(!removeMenu->menuAction()->isEnabled());
+    }
+
+    void presetsSharedThroughAFile()
+    {
+        MainWindow& window = open(kColourfulStore);
+        WindowPresets& presets = window.presets();
+        const QTemporaryDir dir;
+        const QString shared = dir.filePath(QStringLiteral("shared.json"));
+        presets.saveAs(QStringLiteral("Mine"));
+
+        presets.exportTo(shared, {QStringLiteral("rainbow"), QStringLiteral("Mine")});
+        presets.remove(QStringLiteral("Mine"));
+
+        // The built-in comes back under its name, which is taken: " (2)".
+        QCOMPARE(presets.importFrom(shared), (QStringList{"彩虹 (2)", "Mine"}));
+        QCOMPARE(savedNames(storedPresets()), (QStringList{"彩虹 (2)", "Mine"}));
+        QVERIFY(presetItem(window, QStringLiteral("彩虹 (2)")));
+        QCOMPARE(storedPresets().find(QStringLiteral("Mine"))->colours, kColourful);
+        presets.exportTo(shared, {QStringLiteral("Mine")});
+        QCOMPARE(presets.importFrom(shared), QStringList()); // nothing twice
+
+        QString told;
+        try {
+            presets.importFrom(dir.filePath(QStringLiteral("missing.json")));
+        } catch (const RainquillError& error) {
+            told = error.message();
+        }
+        QVERIFY2(told.startsWith(QStringLiteral("无法读取文件“%1”：")
+                                     .arg(QDir::toNativeSeparators(dir.filePath("missing.json")))),
+                 qPrintable(told));
+        try {
+            presets.exportTo(shared, {QStringLiteral("Nobody's")});
+        } catch (const RainquillError& error) {
+            told = error.message();
+        }
+        QCOMPARE(told, QStringLiteral("找不到名为“Nobody's”的预设。"));
+    }
+
+    void presetStepsThatFail_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("save: a built-in's name")
+            << "save"
+            << "彩虹" << QStringLiteral("已经有名为“彩虹”的预设。");
+        QTest::newRow("save: a built-in's id")
+            << "save"
+            << "ocean" << QStringLiteral("已经有名为“ocean”的预设。");
+        QTest::newRow("save: a saved name") << "save"
+                                            << "Mine" << QStringLiteral("已经有名为“Mine”的预设。");
+        QTest::newRow("save: blank") << "save"
+                                     << " " << QStringLiteral("预设的名称不能是空白。");
+        QTest::newRow("rename: a built-in")
+            << "rename"
+            << "rainbow" << QStringLiteral("“彩虹”是内置预设，不能改名、替换或删除。");
+        QTest::newRow("rename: to a taken name")
+            << "rename to"
+            << "日落" << QStringLiteral("已经有名为“日落”的预设。");
+        QTest::newRow("delete: a built-in")
+            << "remove"
+            << "neon" << QStringLiteral("“霓虹”是内置预设，不能改名、替换或删除。");
+        QTest::newRow("delete: none of that name")
+            << "remove"
+            << "Nobody's" << QStringLiteral("找不到名为“Nobody's”的预设。");
+    }
+
+    void presetStepsThatFail()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        MainWindow& window = open(kColourfulStore);
+        WindowPresets& presets = window.presets();
+        presets.saveAs(QStringLiteral("Mine"));
+        const QByteArray file = [&] {
+            QFile f(presetsFile());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        const QStringList items = itemTexts(presets.menu());
+
+        QString thrown;
+        try {
+            if (step == QLatin1String("save"))
+                presets.saveAs(name);
+            else if (step == QLatin1String("rename"))
+                presets.rename(name, QStringLiteral("Anything"));
+            else if (step == QLatin1String("rename to"))
+                presets.rename(QStringLiteral("Mine"), name);
+            else
+                presets.remove(name);
+        } catch (const RainquillError& error) {
+            thrown = error.message();
+        }
+
+        QCOMPARE(thrown, message);
+        QFile after(presetsFile());
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), file);
+        QCOMPARE(itemTexts(presets.menu()), items);
+    }
+
+    void saveThroughItsDialog_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QMessageBox::StandardButton>("answer");
+        QTest::addColumn<QStringList>("saved");
+        QTest::addColumn<Colour>("mineSlot1"); // slot 1 of the preset "Mine" afterwards
+        QTest::addColumn<QStringList>("told");
+        QTest::newRow("a new name") << "Dusk" << QMessageBox::No << QStringList{"Mine", "Dusk"}
+                                    << Colour(0x000001) << QStringList();
+        QTest::newRow("a saved name, replaced")
+            << "Mine" << QMessageBox::Yes << QStringList{"Mine"} << Colour(255) << QStringList();
+        QTest::newRow("a saved name, kept") << "Mine" << QMessageBox::No << QStringList{"Mine"}
+                                            << Colour(0x000001) << QStringList();
+        QTest::newRow("a built-in's name")
+            << "日落" << QMessageBox::No << QStringList{"Mine"} << Colour(0x000001)
+            << QStringList{"已经有名为“日落”的预设。"};
+    }
+
+    void saveThroughItsDialog()
+    {
+        QFETCH(QString, name);
+        QFETCH(QMessageBox::StandardButton, answer);
+        QFETCH(QStringList, saved);
+        QFETCH(Colour, mineSlot1);
+        QFETCH(QStringList, told);
+        MainWindow& window = open(kColourfulStore);
+        window.setButtonColour(window.slotButton(1), 0x000001);
+        window.presets().saveAs(QStringLiteral("Mine"));
+        window.setButtonColour(window.slotButton(1), 255);
+        DialogAnswers answers;
+        answers.name = name;
+        answers.answer = answer;
+
+        menuAction(window, "savePresetAction")->trigger();
+
+        QCOMPARE(savedNames(storedPresets()), saved);
+        QCOMPARE(storedPresets().find(QStringLiteral("Mine"))->colours[0], mineSlot1);
+        QCOMPARE(answers.texts, told);
+        QCOMPARE(answers.questions.size(), name == QLatin1String("Mine") ? 1 : 0);
+    }
+
+    void reverseColours_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<SlotColours>("reversed");
+        const SlotColours c = kColourful;
+        QTest::newRow("left to right: 1 and 3")
+            << 0 << SlotColours{c[2], c[1], c[0], c[3], c[4], c[5]};
+        QTest::newRow("top to bottom: 1 and 4")
+            << 1 << SlotColours{c[3], c[1], c[2], c[0], c[4], c[5]};
+        QTest::newRow("diagonal from top right: 3 and 4")
+            << 3 << SlotColours{c[0], c[1], c[3], c[2], c[4], c[5]};
+        QTest::newRow("six colours: 1 and 3, 4 and 6")
+            << 6 << SlotColours{c[2], c[1], c[0], c[5], c[4], c[3]};
+        QTest::newRow("no style: nothing to turn") << -1 << c;
+    }
+
+    void reverseColours()
+    {
+        QFETCH(int, style);
+        QFETCH(SlotColours, reversed);
+        MainWindow& window = open(kColourfulStore);
+        chooseStyle(window, style);
+        const Raster before = window.swatch();
+        const QString input = QStringLiteral("ab\ncd");
+        window.controls().inputPane->setPlainText(input); // typed, not converted yet
+
+        menuAction(window, "reverseColoursAction")->trigger();
+
+        QCOMPARE(slotColours(window), reversed);
+        QCOMPARE(window.swatch(), style < 0 ? before : painted(style, reversed));
+        QCOMPARE(window.controls().bbcodePane->text(), engineBbCode(window, input));
+        QCOMPARE(enabledSlots(window), usedSlots(style));
+    }
+
+    void mixingComesBackAfterARestart()
+    {
+        const QString input = QStringLiteral("Hello");
+        {
+            MainWindow& window = open(kColourfulStore);
+            window.controls().inputPane->setPlainText(input);
+            QAction* oklab = menuAction(window, "oklabMixingAction");
+
+            oklab->trigger();
+
+            QVERIFY(oklab->isChecked());
+            QVERIFY(!menuAction(window, "standardMixingAction")->isChecked());
+            QCOMPARE(window.swatch(), painted(6, kColourful, Mixing::Oklab));
+            QVERIFY(window.swatch() != painted(6, kColourful));
+            QCOMPARE(window.controls().bbcodePane->text(), engineBbCode(window, input));
+            // Other styles and colours mix the same way.
+            chooseStyle(window, 0);
+            QCOMPARE(window.swatch(), painted(0, kColourful, Mixing::Oklab));
+            chooseStyle(window, 6);
+            QVERIFY(window.close());
+        }
+        QVERIFY(m_folder->readStore().contains("Mixing=oklab\n"));
+
+        MainWindow& again = open();
+        QCOMPARE(again.presets().mixing(), Mixing::Oklab);
+        QVERIFY(menuAction(again, "oklabMixingAction")->isChecked());
+        QCOMPARE(again.swatch(), painted(6, kColourful, Mixing::Oklab));
+
+        again.controls().inputPane->setPlainText(input);
+        menuAction(again, "standardMixingAction")->trigger();
+
+        QCOMPARE(again.swatch(), painted(6, kColourful)); // exactly the designed mixing
+        QCOMPARE(again.controls().bbcodePane->text(), engineBbCode(again, input));
+        QVERIFY(again.close());
+        QCOMPARE(m_folder->readStore(), kColourfulStore); // nothing but the seven values
+    }
+
+    void unreadablePresetsFileIsToldOnce_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("keptAs"); // in the settings folder
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<int>("toldAtNextStart");
+        // Moved aside: the next start finds no file and has nothing to tell.
+        QTest::newRow("broken JSON")
+            << QByteArray("{\"format\": \"rainquill-presets\",") << "presets.json.bad"
+            << "已改名为" << 0;
+        // Kept for the newer program, and nothing saved over it: told at every start.
+        QTest::newRow("a later version")
+            << QByteArray(R"({"format": "rainquill-presets", "version": 2, "presets": []})")
+            << "presets.json"
+            << "仍留在原处" << 1;
+    }
+
+    void unreadablePresetsFileIsToldOnce()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, keptAs);
+        QFETCH(QString, told);
+        QFETCH(int, toldAtNextStart);
+        QDir().mkpath(m_folder->storeFolder());
+        {
+            QFile file(presetsFile());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        const QString kept = m_folder->storeFolder() + u'/' + keptAs;
+        DialogAnswers answers;
+
+        MainWindow& window = open(kColourfulStore);
+
+        QCOMPARE(answers.texts.size(), 1);
+        const QString text = answers.texts[0];
+        QVERIFY2(text.contains(QDir::toNativeSeparators(presetsFile())), qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(kept)), qPrintable(text));
+        QVERIFY2(text.contains(told), qPrintable(text));
+        QVERIFY(!answers.details[0].isEmpty()); // what was wrong with it
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QCOMPARE(keptFile.readAll(), content);
+        QVERIFY(presetItem(window, QStringLiteral("rainbow"))); // the built-ins carry on
+        // Saving goes on into a new file, unless that would write over the kept one.
+        QString notSaved;
+        try {
+            window.presets().saveAs(QStringLiteral("Mine"));
+        } catch (const RainquillError& error) {
+            notSaved = error.message();
+        }
+        QCOMPARE(notSaved.isEmpty(), keptAs != QLatin1String("presets.json"));
+        QVERIFY(notSaved.isEmpty() || notSaved.contains(QStringLiteral("不能保存预设")));
+        // Whatever else happens in this run, the file is told about only once.
+        window.presets().menu()->popup(window.mapToGlobal(QPoint()));
+        window.presets().menu()->hide();
+        QCoreApplication::sendPostedEvents(&window.presets(), QEvent::MetaCall);
+        QCOMPARE(answers.texts.size(), 1);
+
+        QVERIFY(window.close());
+        open();
+        QCOMPARE(answers.texts.size(), 1 + toldAtNextStart);
+    }
+};
+
+RAINQUILL_APP_TEST_MAIN(TestWindowPresets)
+
+#include "test_window_presets.moc"
