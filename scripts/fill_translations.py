@@ -3,7 +3,8 @@
 
     scripts/fill_translations.py translations/rainquill_en.ts map.json
 
-Messages whose source is not in the map stay unfinished; finished ones are left alone."""
+Messages whose source is not in the map stay unfinished; finished ones are left alone. A message
+with %n takes a list, one text per plural form, or one text for them all."""
 import json
 import sys
 import xml.etree.ElementTree as ET
@@ -18,7 +19,15 @@ for message in tree.getroot().iter("message"):
     if translation.get("type") != "unfinished":
         continue
     if source in translations:
-        translation.text = translations[source]
+        value = translations[source]
+        forms = translation.findall("numerusform")
+        if forms:
+            # A message with %n has a form per plural; a single text serves them all.
+            values = value if isinstance(value, list) else [value] * len(forms)
+            for form, text in zip(forms, values):
+                form.text = text
+        else:
+            translation.text = value
         del translation.attrib["type"]
     else:
         missing.append(source)

@@ -432,6 +432,14 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
         <source>更多格式页</source>
         <translation>More formats page</translation>
     </message>
+    <message>
+        <source>预设</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>预设、反转颜色与混色（在渐变预览上按右键亦可）</source>
+        <translation>Presets, reversed colours and mixing (or a right click on the gradient preview)</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::MoreFormatsPanel</name>
@@ -656,6 +664,148 @@ The texts and codes are not affected; the preview comes back at the next convers
     <message>
         <source>：</source>
         <translation>: </translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::WindowPresets</name>
+    <message>
+        <source>预设</source>
+        <translation>Presets</translation>
+    </message>
+    <message>
+        <source>保存为预设…</source>
+        <translation>Save as preset…</translation>
+    </message>
+    <message>
+        <source>重命名预设</source>
+        <translation>Rename preset</translation>
+    </message>
+    <message>
+        <source>删除预设</source>
+        <translation>Delete preset</translation>
+    </message>
+    <message>
+        <source>导出预设</source>
+        <translation>Export presets</translation>
+    </message>
+    <message>
+        <source>导入预设…</source>
+        <translation>Import presets…</translation>
+    </message>
+    <message>
+        <source>反转颜色</source>
+        <translation>Reverse colours</translation>
+    </message>
+    <message>
+        <source>混色：标准</source>
+        <translation>Mixing: standard</translation>
+    </message>
+    <message>
+        <source>混色：感知 (OKLab)</source>
+        <translation>Mixing: perceptual (OKLab)</translation>
+    </message>
+    <message>
+        <source>全部已保存的预设…</source>
+        <translation>All saved presets…</translation>
+    </message>
+    <message>
+        <source>预设的名称不能是空白。</source>
+        <translation>A preset&apos;s name cannot be blank.</translation>
+    </message>
+    <message>
+        <source>已经有名为“%1”的预设。</source>
+        <translation>There is already a preset named “%1”.</translation>
+    </message>
+    <message>
+        <source>找不到名为“%1”的预设。</source>
+        <translation>There is no preset named “%1”.</translation>
+    </message>
+    <message>
+        <source>“%1”是内置预设，不能改名、替换或删除。</source>
+        <translation>“%1” is a built-in preset: it cannot be renamed, replaced or deleted.</translation>
+    </message>
+    <message>
+        <source>无法读取文件“%1”：%2</source>
+        <translation>The file “%1” could not be read: %2</translation>
+    </message>
+    <message>
+        <source>文件“%1”不是预设文件：第 %2 字节处的 JSON 有误（%3）。</source>
+        <translation>The file “%1” is not a presets file: its JSON is broken at byte %2 (%3).</translation>
+    </message>
+    <message>
+        <source>文件“%1”中的第 %2 个预设有误。</source>
+        <translation>Preset %2 in the file “%1” is malformed.</translation>
+    </message>
+    <message>
+        <source>文件“%1”不是预设文件。</source>
+        <translation>The file “%1” is not a presets file.</translation>
+    </message>
+    <message>
+        <source>文件“%1”是较新版本的预设文件（第 %2 版），这个版本的程序无法读取。</source>
+        <translation>The file “%1” is a presets file of a newer version (version %2), which this version of the program cannot read.</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>The file “%1” could not be written: %2</translation>
+    </message>
+    <message>
+        <source>预设文件“%1”无法读取；为免覆盖其中的预设，在它修好或移走之前不能保存预设。</source>
+        <translation>The presets file “%1” could not be read; so as not to overwrite the presets in it, no preset can be saved until it is mended or moved away.</translation>
+    </message>
+    <message>
+        <source>预设文件“%1”无法读取，仍留在原处。在它修好或移走之前，预设不会保存。</source>
+        <translation>The presets file “%1” could not be read and stays where it is. Presets are not saved until it is mended or moved away.</translation>
+    </message>
+    <message>
+        <source>预设文件“%1”无法读取，已改名为“%2”留存。内置预设照常可用，新保存的预设会存入新的预设文件。</source>
+        <translation>The presets file “%1” could not be read and is kept as “%2”. The built-in presets are there as usual; presets saved now go into a new presets file.</translation>
+    </message>
+    <message>
+        <source>预设文件 (*.json)</source>
+        <translation>Presets files (*.json)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+    <message>
+        <source>保存为预设</source>
+        <translation>Save as preset</translation>
+    </message>
+    <message>
+        <source>预设名称：</source>
+        <translation>Preset name:</translation>
+    </message>
+    <message>
+        <source>我的预设</source>
+        <translation>My preset</translation>
+    </message>
+    <message>
+        <source>已经有名为“%1”的预设。要用现在的颜色替换它吗？</source>
+        <translation>There is already a preset named “%1”. Replace it with the present colours?</translation>
+    </message>
+    <message>
+        <source>新的名称：</source>
+        <translation>New name:</translation>
+    </message>
+    <message>
+        <source>要删除预设“%1”吗？</source>
+        <translation>Delete the preset “%1”?</translation>
+    </message>
+    <message>
+        <source>导入预设</source>
+        <translation>Import presets</translation>
+    </message>
+    <message>
+        <source>文件“%1”中的预设都已经有了，没有导入新的预设。</source>
+        <translation>Every preset in the file “%1” is here already; no preset was imported.</translation>
+    </message>
+    <message numerus="yes">
+        <source>已从文件“%1”导入 %n 个预设。</source>
+        <translation>
+            <numerusform>Imported %n preset from the file “%1”.</numerusform>
+            <numerusform>Imported %n presets from the file “%1”.</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

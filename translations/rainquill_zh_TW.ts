@@ -430,6 +430,14 @@ TAG 兩種標籤語法供應用，美化網
         <source>更多格式页</source>
         <translation>更多格式頁</translation>
     </message>
+    <message>
+        <source>预设</source>
+        <translation>預設</translation>
+    </message>
+    <message>
+        <source>预设、反转颜色与混色（在渐变预览上按右键亦可）</source>
+        <translation>預設、反轉顏色與混色（在漸層預覽上按右鍵亦可）</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::MoreFormatsPanel</name>
@@ -654,6 +662,147 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>：</source>
         <translation>：</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::WindowPresets</name>
+    <message>
+        <source>预设</source>
+        <translation>預設</translation>
+    </message>
+    <message>
+        <source>保存为预设…</source>
+        <translation>儲存為預設…</translation>
+    </message>
+    <message>
+        <source>重命名预设</source>
+        <translation>重新命名預設</translation>
+    </message>
+    <message>
+        <source>删除预设</source>
+        <translation>刪除預設</translation>
+    </message>
+    <message>
+        <source>导出预设</source>
+        <translation>匯出預設</translation>
+    </message>
+    <message>
+        <source>导入预设…</source>
+        <translation>匯入預設…</translation>
+    </message>
+    <message>
+        <source>反转颜色</source>
+        <translation>反轉顏色</translation>
+    </message>
+    <message>
+        <source>混色：标准</source>
+        <translation>混色：標準</translation>
+    </message>
+    <message>
+        <source>混色：感知 (OKLab)</source>
+        <translation>混色：感知 (OKLab)</translation>
+    </message>
+    <message>
+        <source>全部已保存的预设…</source>
+        <translation>全部已儲存的預設…</translation>
+    </message>
+    <message>
+        <source>预设的名称不能是空白。</source>
+        <translation>預設的名稱不能是空白。</translation>
+    </message>
+    <message>
+        <source>已经有名为“%1”的预设。</source>
+        <translation>已經有名為「%1」的預設。</translation>
+    </message>
+    <message>
+        <source>找不到名为“%1”的预设。</source>
+        <translation>找不到名為「%1」的預設。</translation>
+    </message>
+    <message>
+        <source>“%1”是内置预设，不能改名、替换或删除。</source>
+        <translation>「%1」是內建預設，不能改名、替換或刪除。</translation>
+    </message>
+    <message>
+        <source>无法读取文件“%1”：%2</source>
+        <translation>無法讀取檔案「%1」：%2</translation>
+    </message>
+    <message>
+        <source>文件“%1”不是预设文件：第 %2 字节处的 JSON 有误（%3）。</source>
+        <translation>檔案「%1」不是預設檔案：第 %2 位元組處的 JSON 有誤（%3）。</translation>
+    </message>
+    <message>
+        <source>文件“%1”中的第 %2 个预设有误。</source>
+        <translation>檔案「%1」中的第 %2 個預設有誤。</translation>
+    </message>
+    <message>
+        <source>文件“%1”不是预设文件。</source>
+        <translation>檔案「%1」不是預設檔案。</translation>
+    </message>
+    <message>
+        <source>文件“%1”是较新版本的预设文件（第 %2 版），这个版本的程序无法读取。</source>
+        <translation>檔案「%1」是較新版本的預設檔案（第 %2 版），這個版本的程式無法讀取。</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>無法寫入檔案「%1」：%2</translation>
+    </message>
+    <message>
+        <source>预设文件“%1”无法读取；为免覆盖其中的预设，在它修好或移走之前不能保存预设。</source>
+        <translation>預設檔案「%1」無法讀取；為免覆蓋其中的預設，在它修好或移走之前不能儲存預設。</translation>
+    </message>
+    <message>
+        <source>预设文件“%1”无法读取，仍留在原处。在它修好或移走之前，预设不会保存。</source>
+        <translation>預設檔案「%1」無法讀取，仍留在原處。在它修好或移走之前，預設不會儲存。</translation>
+    </message>
+    <message>
+        <source>预设文件“%1”无法读取，已改名为“%2”留存。内置预设照常可用，新保存的预设会存入新的预设文件。</source>
+        <translation>預設檔案「%1」無法讀取，已改名為「%2」留存。內建預設照常可用，新儲存的預設會存入新的預設檔案。</translation>
+    </message>
+    <message>
+        <source>预设文件 (*.json)</source>
+        <translation>預設檔案 (*.json)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>所有檔案 (*)</translation>
+    </message>
+    <message>
+        <source>保存为预设</source>
+        <translation>儲存為預設</translation>
+    </message>
+    <message>
+        <source>预设名称：</source>
+        <translation>預設名稱：</translation>
+    </message>
+    <message>
+        <source>我的预设</source>
+        <translation>我的預設</translation>
+    </message>
+    <message>
+        <source>已经有名为“%1”的预设。要用现在的颜色替换它吗？</source>
+        <translation>已經有名為「%1」的預設。要用現在的顏色替換它嗎？</translation>
+    </message>
+    <message>
+        <source>新的名称：</source>
+        <translation>新的名稱：</translation>
+    </message>
+    <message>
+        <source>要删除预设“%1”吗？</source>
+        <translation>要刪除預設「%1」嗎？</translation>
+    </message>
+    <message>
+        <source>导入预设</source>
+        <translation>匯入預設</translation>
+    </message>
+    <message>
+        <source>文件“%1”中的预设都已经有了，没有导入新的预设。</source>
+        <translation>檔案「%1」中的預設都已經有了，沒有匯入新的預設。</translation>
+    </message>
+    <message numerus="yes">
+        <source>已从文件“%1”导入 %n 个预设。</source>
+        <translation>
+            <numerusform>已從檔案「%1」匯入 %n 個預設。</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -193,8 +193,7 @@ private slots:
         QCOMPARE(window.presets().menu()->pos(), c.swatchView->mapToGlobal(QPoint(40, 40)));
         window.presets().menu()->hide();
         // And from the keyboard, in the style list.
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(activateWithPreview(window));
         c.styleList->setFocus();
         QTest::keyClick(c.styleList, Qt::Key_F10, Qt::ShiftModifier);
         QTRY_VERIFY(window.presets().menu()->isVisible());
@@ -237,7 +236,7 @@ private slots:
         QCOMPARE(window.controls().backgroundButton->colour(), preset.background);
         QCOMPARE(window.swatch(), painted(style, preset.colours));
         QCOMPARE(window.controls().bbcodePane->text(), engineBbCode(window, input));
-        QVERIFY(window.controls().previewView->lastPage().startsWith(
+        QVERIFY(window.previewView()->lastPage().startsWith(
             "<body bgcolor=" + QByteArray::fromStdString(ColourText(preset.background))));
     }
 
