@@ -440,6 +440,10 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
         <source>预设、反转颜色与混色（在渐变预览上按右键亦可）</source>
         <translation>Presets, reversed colours and mixing (or a right click on the gradient preview)</translation>
     </message>
+    <message>
+        <source>输入时自动转换</source>
+        <translation>Convert while typing</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::MoreFormatsPanel</name>

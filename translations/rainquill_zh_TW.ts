@@ -438,6 +438,10 @@ TAG 兩種標籤語法供應用，美化網
         <source>预设、反转颜色与混色（在渐变预览上按右键亦可）</source>
         <translation>預設、反轉顏色與混色（在漸層預覽上按右鍵亦可）</translation>
     </message>
+    <message>
+        <source>输入时自动转换</source>
+        <translation>輸入時自動轉換</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::MoreFormatsPanel</name>

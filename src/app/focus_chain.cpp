@@ -19,11 +19,18 @@ void FocusChain::insertAfter(QWidget* anchor, const QList<QWidget*>& controls)
 int FocusChain::focusedAt() const
 {
     const QWidget* focused = QApplication::focusWidget();
-    const auto holdsFocus = [focused](const QPointer<QWidget>& w) {
-        return focused && w && (w == focused || w->isAncestorOf(focused));
-    };
-    const auto here = std::find_if(m_controls.begin(), m_controls.end(), holdsFocus);
-    return here == m_controls.end() ? -1 : int(here - m_controls.begin());
+    if (!focused)
+        return -1;
+    // The control itself first: one control may sit inside another (the tab row's check box).
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (m_controls[i] == focused)
+            return int(i);
+    }
+    for (std::size_t i = 0; i < m_controls.size(); ++i) {
+        if (m_controls[i] && m_controls[i]->isAncestorOf(focused))
+            return int(i);
+    }
+    return -1;
 }
 
 bool FocusChain::move(bool next) const

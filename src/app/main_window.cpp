@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -30,6 +31,7 @@ namespace rainquill {
 namespace {
 
 const char* const kBlankPage = "about:blank";
+constexpr int kAutoConvertPauseMs = 300;
 
 } // namespace
 
@@ -43,7 +45,7 @@ MainWindow::MainWindow(QWidget* parent)
                     m_controls.backgroundButton, m_controls.convertButton, m_controls.copyButton,
                     m_controls.clearButton, m_controls.aboutButton, m_controls.previewHolder,
                     m_controls.bbcodePane, m_controls.bbcodeHashPane, m_controls.htmlPane,
-                    m_controls.outputTabs})
+                    m_controls.outputTabs, m_controls.autoConvertBox})
 {
     m_focusChain.insertAfter(m_controls.htmlPane, m_controls.moreFormatsPanel->focusOrder());
     wireEvents();
@@ -52,6 +54,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_settingsProblem = std::move(loaded.problem);
     startOwnCustomColours();
     WindowSettings::apply(m_settings, m_slots, m_controls.styleList);
+    m_controls.autoConvertBox->setChecked(m_settings.autoConvert);
     applyMoreFormats();
     m_slots.clearSwatch();
     styleChanged();
@@ -117,6 +120,19 @@ void MainWindow::wireEvents()
         connect(pane, &QPlainTextEdit::textChanged, this,
                 [this, pane = pane, panel = panel] { showCount(pane, panel); });
     }
+    // Convert while typing: off as designed, the outputs then follow the input after a pause.
+    m_autoConvertDelay.setSingleShot(true);
+    m_autoConvertDelay.setInterval(kAutoConvertPauseMs);
+    connect(&m_autoConvertDelay, &QTimer::timeout, this, [this] { convertAndPreview(); });
+    connect(c.inputPane, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_controls.autoConvertBox->isChecked())
+            m_autoConvertDelay.start();
+    });
+    connect(c.autoConvertBox, &QCheckBox::toggled, this, [this](bool on) {
+        m_settings.autoConvert = on;
+        if (!on)
+            m_autoConvertDelay.stop();
+    });
     connect(&m_conversions, &ConversionController::previewReady, this, &MainWindow::showPreview);
     connect(&m_conversions, &ConversionController::textsReady, this, &MainWindow::showTexts);
     connect(&m_conversions, &ConversionController::busyChanged, this, &MainWindow::setBusy);

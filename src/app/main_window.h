@@ -8,6 +8,7 @@
 #include "app/window_controls.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -62,6 +63,9 @@ public:
     // Hands the conversion's preview page to the view, or says why there is none.
     void showPreview(const ConversionOutputs& outputs);
 
+    // Whether typing has asked for a conversion that waits for a pause (convert while typing).
+    bool isAutoConvertPending() const { return m_autoConvertDelay.isActive(); }
+
     // Whether a conversion is running on another thread.
     bool isConverting() const { return m_conversions.isConverting(); }
     const Raster& swatch() const { return m_slots.swatch(); }
@@ -101,6 +105,7 @@ private:
     SettingsProblem m_settingsProblem;
     QPointer<ColourButton> m_pickTarget;
     bool m_previewViewAsked = false;
+    QTimer m_autoConvertDelay; // the pause in typing after which the outputs follow
     // What to show once the browser is there: a preview, then maybe the blank page.
     std::optional<ConversionOutputs> m_pendingPreview;
     bool m_blankAfterPending = false;

@@ -7,6 +7,7 @@
 #include "window_font.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
@@ -118,7 +119,20 @@ class TabRow : public QTabBar
 public:
     using QTabBar::QTabBar;
 
+    // A widget kept at the row's right end, clear of the tabs.
+    void setCornerWidget(QWidget* widget)
+    {
+        m_corner = widget;
+        placeCorner();
+    }
+
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTabBar::resizeEvent(event);
+        placeCorner();
+    }
+
     QSize tabSizeHint(int index) const override
     {
         return QSize(QTabBar::tabSizeHint(index).width(), kTabRowHeight);
@@ -127,6 +141,16 @@ protected:
     {
         return QSize(QTabBar::minimumTabSizeHint(index).width(), kTabRowHeight);
     }
+
+private:
+    void placeCorner()
+    {
+        if (m_corner)
+            m_corner->move(width() - m_corner->width() - kCornerMargin, 0);
+    }
+
+    static constexpr int kCornerMargin = 4;
+    QWidget* m_corner = nullptr;
 };
 
 // A button that opens its menu, marked by a down arrow in its middle alone: the style's own mark
@@ -313,6 +337,14 @@ WindowControls::WindowControls(QWidget* window)
     outputTabs->addTab(tr("更多格式"));
     outputTabs->setFixedHeight(kTabRowHeight);
     outputTabs->setCurrentIndex(PreviewPage);
+    // In the tab row's free right end; the row keeps its designed place and size.
+    autoConvertBox = new QCheckBox(tr("输入时自动转换"), outputTabs);
+    autoConvertBox->setObjectName(QStringLiteral("autoConvertBox"));
+    autoConvertBox->setAccessibleName(tr("输入时自动转换"));
+    autoConvertBox->setFont(tabFont);
+    autoConvertBox->setFixedHeight(kTabRowHeight);
+    autoConvertBox->adjustSize();
+    static_cast<TabRow*>(outputTabs)->setCornerWidget(autoConvertBox);
 
     using Bevel = StatusBar::Bevel;
     const QString zero = QStringLiteral("0");

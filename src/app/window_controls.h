@@ -10,6 +10,7 @@
 
 #include <array>
 
+class QCheckBox;
 class QColorDialog;
 class QComboBox;
 class QFrame;
@@ -73,6 +74,7 @@ public:
     TextPane* htmlPane;
     MoreFormatsPanel* moreFormatsPanel;
     QTabBar* outputTabs;
+    QCheckBox* autoConvertBox; // at the tab row's right end
     StatusBar* statusBar;
 };
 

@@ -6,6 +6,7 @@
 #include "swatch/catalogue.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
 #include <QComboBox>
@@ -510,29 +511,32 @@ private slots:
             "slotButton5", "slotButton6", "inputPane",   "backgroundButton", "convertButton"};
         QTest::newRow("preview page")
             << QByteArray() << 0
-            << top + QStringList{"clearButton", "aboutButton", "previewView", "outputTabs"};
+            << top + QStringList{"clearButton", "aboutButton", "previewView", "outputTabs",
+                                 "autoConvertBox"};
         QTest::newRow("BB Code page")
             << QByteArray() << 1
-            << top + QStringList{"copyButton", "clearButton", "aboutButton", "bbcodePane",
-                                 "outputTabs"};
+            << top + QStringList{"copyButton", "clearButton", "aboutButton",
+                                 "bbcodePane", "outputTabs",  "autoConvertBox"};
         QTest::newRow("BB Code(#) page")
             << kColourfulStore << 2
-            << everySlot + QStringList{"copyButton", "clearButton", "aboutButton", "bbcodeHashPane",
-                                       "outputTabs"};
+            << everySlot + QStringList{"copyButton",     "clearButton", "aboutButton",
+                                       "bbcodeHashPane", "outputTabs",  "autoConvertBox"};
         QTest::newRow("HTML Tag page")
             << kColourfulStore << 3
-            << everySlot + QStringList{"copyButton", "clearButton", "aboutButton", "htmlPane",
-                                       "outputTabs"};
+            << everySlot + QStringList{"copyButton", "clearButton", "aboutButton",
+                                       "htmlPane",   "outputTabs",  "autoConvertBox"};
         QTest::newRow("more formats page")
             << QByteArray() << int(WindowControls::MoreFormatsPage)
             << top + QStringList{"copyButton",     "clearButton",     "aboutButton",
                                  "targetList",     "maxLengthBox",    "boldBox",
                                  "italicBox",      "underlineBox",    "strikeBox",
-                                 "plainSpacesBox", "moreFormatsPane", "outputTabs"};
+                                 "plainSpacesBox", "moreFormatsPane", "outputTabs",
+                                 "autoConvertBox"};
         QTest::newRow("no stored style")
             << SettingsFolder::store("SelectStyle=-1") << 0
-            << QStringList{"styleList",   "inputPane",   "backgroundButton", "convertButton",
-                           "clearButton", "aboutButton", "previewView",      "outputTabs"};
+            << QStringList{"styleList",     "inputPane",   "backgroundButton",
+                           "convertButton", "clearButton", "aboutButton",
+                           "previewView",   "outputTabs",  "autoConvertBox"};
     }
 
     void focusFollowsTheWindow()
@@ -760,6 +764,32 @@ private slots:
         QCOMPARE(window.controls().clearButton->geometry(), QRect(298, 8, 57, 25));
         QCOMPARE(window.controls().outputArea->geometry(), QRect(0, 193, 800, 388));
         QCOMPARE(window.controls().outputTabs->geometry(), QRect(1, 366, 798, 21));
+    }
+
+    // Convert while typing: off as designed; on, the outputs follow a pause in typing, the focus
+    // and the caret staying in the input; the choice comes back at the next start.
+    void convertWhileTyping()
+    {
+        MainWindow& window = open(kColourfulStore);
+        const WindowControls& c = window.controls();
+        QVERIFY(!c.autoConvertBox->isChecked());
+        QTest::keyClicks(c.inputPane, QStringLiteral("ab"));
+        QVERIFY(!window.isAutoConvertPending());
+        QVERIFY(c.bbcodePane->text().isEmpty());
+
+        QVERIFY(activateWithPreview(window));
+        c.autoConvertBox->click();
+        c.inputPane->setFocus();
+        QTest::keyClicks(c.inputPane, QStringLiteral("c"));
+        QVERIFY(window.isAutoConvertPending());
+        QTRY_COMPARE(c.bbcodePane->text(),
+                     QString::fromStdU16String(engineResult(window, QStringLiteral("abc")).bbCode));
+        QVERIFY(c.inputPane->hasFocus());
+        QCOMPARE(c.inputPane->textCursor().position(), 3);
+
+        QVERIFY(window.close());
+        MainWindow& again = open();
+        QVERIFY(again.controls().autoConvertBox->isChecked());
     }
 
     // Enter presses the button that has the focus, as Space does.
