@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev libqt6webenginecore6-bin libicu-dev
-    libxcb1-dev libgl-dev libglx-dev libgl1-mesa-dri libegl1 libxkbcommon-x11-0 libxcb-cursor0
+    libfontconfig-dev libxcb1-dev libgl-dev libglx-dev libgl1-mesa-dri libegl1 libxkbcommon-x11-0 libxcb-cursor0
     qt6-wayland qt6-translations-l10n qt6-tools-dev qt6-l10n-tools
     fonts-noto-cjk fonts-noto-color-emoji
     libbenchmark-dev

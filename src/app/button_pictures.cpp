@@ -1,5 +1,6 @@
 #include "app/button_pictures.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -9,11 +10,12 @@ namespace rainquill {
 
 namespace {
 
-QPixmap blank(int side)
+// Drawn on images, which any thread may paint on.
+QImage blank(int side)
 {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
 }
 
 void drawDocument(QPainter& p, const QRectF& r)
@@ -49,12 +51,10 @@ void drawArrowHead(QPainter& p, QPointF tip, QPointF back, qreal halfWidth, cons
     p.drawPolygon(head);
 }
 
-} // namespace
-
-QPixmap ConvertPicture()
+QImage drawConvert()
 {
-    QPixmap pixmap = blank(16);
-    QPainter p(&pixmap);
+    QImage image = blank(16);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     // The tray.
     p.setPen(QPen(QColor(90, 90, 90), 1.2));
@@ -81,26 +81,28 @@ QPixmap ConvertPicture()
     p.setBrush(Qt::NoBrush);
     p.drawPath(shaft);
     drawArrowHead(p, QPointF(8, 11.5), QPointF(8, 7), 3.2, blue);
-    return pixmap;
+    p.end();
+    return image;
 }
 
-QPixmap CopyPicture()
+QImage drawCopy()
 {
-    QPixmap pixmap = blank(17);
-    QPainter p(&pixmap);
+    QImage image = blank(17);
+    QPainter p(&image);
     drawDocument(p, QRectF(1.5, 1.5, 10, 13));
     p.setRenderHint(QPainter::Antialiasing);
     const QColor green(20, 140, 40);
     p.setPen(QPen(green, 2, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(QPointF(7, 11.5), QPointF(12.5, 11.5));
     drawArrowHead(p, QPointF(16.5, 11.5), QPointF(12, 11.5), 3, green);
-    return pixmap;
+    p.end();
+    return image;
 }
 
-QPixmap ClearPicture()
+QImage drawClear()
 {
-    QPixmap pixmap = blank(18);
-    QPainter p(&pixmap);
+    QImage image = blank(18);
+    QPainter p(&image);
     drawDocument(p, QRectF(0.5, 0.5, 9, 12));
     p.setRenderHint(QPainter::Antialiasing);
     // The burst at the lower right.
@@ -119,13 +121,14 @@ QPixmap ClearPicture()
     p.setPen(QPen(red, 1.6, Qt::SolidLine, Qt::FlatCap));
     p.drawLine(QPointF(5, 7), QPointF(8.5, 10.5));
     drawArrowHead(p, QPointF(10.5, 12.5), QPointF(8, 10), 2.4, red);
-    return pixmap;
+    p.end();
+    return image;
 }
 
-QPixmap HeartPicture()
+QImage drawHeart()
 {
-    QPixmap pixmap = blank(32);
-    QPainter p(&pixmap);
+    QImage image = blank(32);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath heart;
     heart.moveTo(16, 28);
@@ -143,7 +146,63 @@ QPixmap HeartPicture()
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 150));
     p.drawEllipse(QRectF(7, 7, 5, 3.5));
-    return pixmap;
+    p.end();
+    return image;
+}
+
+// Each drawn once, by the first thread to ask.
+const QImage& convertImage()
+{
+    static const QImage image = drawConvert();
+    return image;
+}
+
+const QImage& copyImage()
+{
+    static const QImage image = drawCopy();
+    return image;
+}
+
+const QImage& clearImage()
+{
+    static const QImage image = drawClear();
+    return image;
+}
+
+const QImage& heartImage()
+{
+    static const QImage image = drawHeart();
+    return image;
+}
+
+} // namespace
+
+void DrawButtonPictures()
+{
+    convertImage();
+    copyImage();
+    clearImage();
+    heartImage();
+}
+
+QPixmap ConvertPicture()
+{
+    return QPixmap::fromImage(convertImage());
+}
+
+QPixmap CopyPicture()
+{
+    return QPixmap::fromImage(copyImage());
+}
+
+QPixmap ClearPicture()
+{
+    return QPixmap::fromImage(clearImage());
+}
+
+QPixmap HeartPicture()
+{
+    return QPixmap::fromImage(heartImage());
 }
 
 } // namespace rainquill

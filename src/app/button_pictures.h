@@ -4,7 +4,10 @@
 
 namespace rainquill {
 
-// The pictures of the command buttons, drawn at their own pixel sizes.
+// The pictures of the command buttons, drawn at their own pixel sizes. Each is drawn once, by the
+// first thread to ask; DrawButtonPictures draws them all, on any thread, once the application
+// object exists (a painter asks it for the default font).
+void DrawButtonPictures();
 QPixmap ConvertPicture(); // 16 x 16: an arrow bending down into a tray
 QPixmap CopyPicture();    // 17 x 17: a document with an arrow
 QPixmap ClearPicture();   // 18 x 18: a document with an arrow pointing at a burst

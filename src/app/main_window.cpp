@@ -45,7 +45,9 @@ constexpr int kPreviewUnavailableMargin = 12;
 
 } // namespace
 
-MainWindow::MainWindow(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent) : MainWindow(LoadSettings, parent) {}
+
+MainWindow::MainWindow(const std::function<LoadedSettings()>& loadSettings, QWidget* parent)
     : QWidget(parent), m_controls(this),
       m_slots(m_controls.slotButtons, m_controls.backgroundButton, m_controls.swatchView),
       // Top left to bottom right: the style column, the input and its command bar, the page
@@ -57,15 +59,13 @@ MainWindow::MainWindow(QWidget* parent)
                     m_controls.bbcodePane, m_controls.bbcodeHashPane, m_controls.htmlPane,
                     m_controls.outputTabs, m_controls.autoConvertBox})
 {
-    m_focusChain.insertAfter(m_controls.htmlPane, m_controls.moreFormatsPanel->focusOrder());
     wireEvents();
-    LoadedSettings loaded = LoadSettings();
+    LoadedSettings loaded = loadSettings();
     m_settings = std::move(loaded.settings);
     m_settingsProblem = std::move(loaded.problem);
     startOwnCustomColours();
     WindowSettings::apply(m_settings, m_slots, m_controls.styleList);
     m_controls.autoConvertBox->setChecked(m_settings.autoConvert);
-    applyMoreFormats();
     m_slots.clearSwatch();
     styleChanged();
     m_presets = std::make_unique<WindowPresets>(*this, m_slots);
@@ -188,11 +188,14 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 
 bool MainWindow::event(QEvent* event)
 {
-    // The browser engine takes a moment to load and start: it does once the window has been
-    // painted.
+    // The browser engine takes a moment to load and start, and the fifth tab's page is not in
+    // view: they are made once the window has been painted.
     if (event->type() == QEvent::Paint && !m_previewViewAsked) {
         m_previewViewAsked = true;
-        QTimer::singleShot(0, this, [this] { previewView(); });
+        QTimer::singleShot(0, this, [this] {
+            moreFormatsPanel();
+            previewView();
+        });
     }
     return QWidget::event(event);
 }
@@ -464,6 +467,8 @@ void MainWindow::showAbout()
 
 void MainWindow::showOutputPage(int tab)
 {
+    if (tab == WindowControls::MoreFormatsPage)
+        moreFormatsPanel();
     m_controls.outputPages->setCurrentIndex(tab);
 }
 

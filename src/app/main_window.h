@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -32,6 +33,10 @@ public:
     // included). Settings that cannot be read start as on a first start; settingsProblem() says
     // which, for the start-up to tell once the window is shown.
     explicit MainWindow(QWidget* parent = nullptr);
+    // The same with the settings from loadSettings (which gives what LoadSettings does), asked
+    // for once the controls are made.
+    explicit MainWindow(const std::function<LoadedSettings()>& loadSettings,
+                        QWidget* parent = nullptr);
     // Ends a running screen pick and stops a running conversion.
     ~MainWindow() override;
 
@@ -40,6 +45,9 @@ public:
     // screen, so that the window shows before the browser engine is loaded). Null when the
     // preview module cannot be loaded; the preview page then says so.
     PreviewBrowser* previewView();
+    // The "更多格式" tab's panel, made now if the window has not made it yet (it does once it is
+    // on screen, or when the tab is chosen); its conversions start with it.
+    MoreFormatsPanel* moreFormatsPanel();
     const ColourSlots& colourSlots() const { return m_slots; }
     ConversionController& conversions() { return m_conversions; }
     const SettingsProblem& settingsProblem() const { return m_settingsProblem; }
@@ -103,6 +111,7 @@ protected:
 private:
     void wireEvents();
     void makePreviewView();
+    void makeMoreFormatsPanel();
     void showPreviewUnavailable(const QString& problem);
     void wireMoreFormats();
     void applyMoreFormats();

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/accessible_tree.h"
+#include "app/early_start.h"
 #include "app/exception_box.h"
 #include "app/interface_language.h"
 #include "app/main_window.h"
@@ -200,11 +201,17 @@ void probeStartup(MainWindow* window)
 
 } // namespace
 
-int RunMainWindow()
+int RunMainWindow(EarlyStart* early)
 {
     std::unique_ptr<MainWindow> window;
     try {
-        window = std::make_unique<MainWindow>();
+        if (early) {
+            // The buttons' pictures and the settings are readied while the controls are made.
+            early->startWithApplication();
+            window = std::make_unique<MainWindow>([early] { return early->takeSettings(); });
+        } else {
+            window = std::make_unique<MainWindow>();
+        }
     } catch (...) {
         ShowCurrentException();
         return 0;
@@ -248,9 +255,10 @@ void SetSettingsProblemBoxHook(SettingsProblemBoxHook hook)
 int RunRainquill(int argc, char** argv)
 {
     PrepareProcess();
+    EarlyStart early;
     RainquillApplication app(argc, argv);
     try {
-        return RunMainWindow();
+        return RunMainWindow(&early);
     } catch (...) {
         ShowCurrentException();
     }

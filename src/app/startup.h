@@ -8,6 +8,8 @@
 
 namespace rainquill {
 
+class EarlyStart;
+
 // What must be in place before the application object exists for the preview browser, which is
 // loaded later (preview_module.h; that shares the GL contexts, which Qt would otherwise do here at
 // the cost of a GL driver load before the window shows): the browser engine's quiet logging, and,
@@ -31,8 +33,9 @@ public:
 // Start-up once the application object exists: create the main window, show it centred, tell of
 // settings that could not be read or written (ShowSettingsProblem) and run the event loop until
 // the window closes. A window that cannot be created is reported and the run ends without one.
-// Returns the exit code, always 0.
-int RunMainWindow();
+// The settings are loaded here, or by an EarlyStart while the window is made. Returns the exit
+// code, always 0.
+int RunMainWindow(EarlyStart* early = nullptr);
 
 // Shows the one message about the settings at start-up (the file, what was wrong with it, where
 // the file as found was kept, a store that could not be written) in a warning box over the
@@ -45,8 +48,8 @@ using SettingsProblemBoxHook =
     std::function<void(QWidget* window, const QString& caption, const QString& text)>;
 void SetSettingsProblemBoxHook(SettingsProblemBoxHook hook);
 
-// The whole program: PrepareProcess, the application object, RunMainWindow, with a last-resort
-// handler around it all. Returns 0.
+// The whole program: PrepareProcess, an EarlyStart beside the application object's making, then
+// RunMainWindow, with a last-resort handler around it all. Returns 0.
 int RunRainquill(int argc, char** argv);
 
 } // namespace rainquill

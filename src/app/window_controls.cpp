@@ -107,7 +107,9 @@ QWidget* page(const char* name, const QString& accessibleName, QWidget* content,
     auto* p = new QWidget(pages);
     p->setObjectName(QLatin1String(name));
     p->setAccessibleName(accessibleName);
-    flatLayout<QVBoxLayout>(p)->addWidget(content);
+    auto* layout = flatLayout<QVBoxLayout>(p);
+    if (content)
+        layout->addWidget(content);
     pages->addWidget(p);
     return p;
 }
@@ -326,10 +328,8 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
     page("bbcodePage", tr("BB Code 页"), bbcodePane, outputPages);
     page("bbcodeHashPage", tr("BB Code(#) 页"), bbcodeHashPane, outputPages);
     page("htmlPage", tr("HTML Tag 页"), htmlPane, outputPages);
-    moreFormatsPanel = new MoreFormatsPanel(outputPages);
-    moreFormatsPanel->setObjectName(QStringLiteral("moreFormatsPanel"));
-    moreFormatsPanel->setAccessibleName(tr("更多格式"));
-    page("moreFormatsPage", tr("更多格式页"), moreFormatsPanel, outputPages);
+    // The fifth page is filled once the window is on screen.
+    moreFormatsPage = page("moreFormatsPage", tr("更多格式页"), nullptr, outputPages);
     outputPages->setCurrentIndex(PreviewPage);
 
     outputTabs = new TabRow(outputArea);
@@ -414,6 +414,17 @@ QColorDialog* WindowControls::colourDialog() const
     return m_colourDialog;
 }
 
+MoreFormatsPanel* WindowControls::addMoreFormatsPanel()
+{
+    if (!moreFormatsPanel) {
+        moreFormatsPanel = new MoreFormatsPanel(moreFormatsPage);
+        moreFormatsPanel->setObjectName(QStringLiteral("moreFormatsPanel"));
+        moreFormatsPanel->setAccessibleName(tr("更多格式"));
+        moreFormatsPage->layout()->addWidget(moreFormatsPanel);
+    }
+    return moreFormatsPanel;
+}
+
 TextPane* WindowControls::markupPane(int page) const
 {
     switch (page) {
@@ -424,7 +435,7 @@ TextPane* WindowControls::markupPane(int page) const
     case HtmlPage:
         return htmlPane;
     case MoreFormatsPage:
-        return moreFormatsPanel->pane;
+        return moreFormatsPanel ? moreFormatsPanel->pane : nullptr;
     default:
         return nullptr;
     }

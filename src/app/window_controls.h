@@ -46,11 +46,15 @@ public:
 
     // The colour button of slot n (1 to 6).
     ColourButton* slotButton(int slot) const { return slotButtons.at(std::size_t(slot - 1)); }
-    // The markup pane of an output page; none for the preview.
+    // The markup pane of an output page; none for the preview, nor for the "更多格式" page before
+    // its panel is made.
     TextPane* markupPane(int page) const;
     // The colour chooser, made the first time it is asked for: it takes a good part of the time
     // the window takes to make, and the window shows sooner without it.
     QColorDialog* colourDialog() const;
+    // Makes the "更多格式" page's panel (moreFormatsPanel) the first time; the window does once it
+    // is on screen (MainWindow::moreFormatsPanel()).
+    MoreFormatsPanel* addMoreFormatsPanel();
 
     QFrame* topBand;     // the upper band: style column and input side
     QFrame* styleColumn; // style list, swatch and the six slot buttons
@@ -75,7 +79,8 @@ public:
     TextPane* bbcodePane;
     TextPane* bbcodeHashPane;
     TextPane* htmlPane;
-    MoreFormatsPanel* moreFormatsPanel;
+    QWidget* moreFormatsPage;                  // holds the panel once made
+    MoreFormatsPanel* moreFormatsPanel = nullptr; // none until the window makes it
     QTabBar* outputTabs;
     QCheckBox* autoConvertBox; // at the tab row's right end
     StatusBar* statusBar;

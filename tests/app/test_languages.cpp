@@ -199,6 +199,7 @@ private slots:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.moreFormatsPanel(); // made once the window is on screen; its texts are checked too
         const WindowControls& c = window.controls();
         QVERIFY(window.windowTitle().startsWith(captions[0]));
         QCOMPARE(c.convertButton->text(), captions[1]);

@@ -82,6 +82,7 @@ int textRoom(const QLabel* label)
 // inner parts (viewports, scroll bars, the browser's surface) go by other names or none.
 QList<QWidget*> ownControls(MainWindow& window)
 {
+    window.moreFormatsPanel(); // the fifth tab's controls too, which the window makes once shown
     QList<QWidget*> controls;
     for (QWidget* w : window.findChildren<QWidget*>()) {
         const QString name = w->objectName();

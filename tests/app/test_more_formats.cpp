@@ -199,7 +199,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const WindowControls& c = window.controls();
-        MoreFormatsPanel* panel = c.moreFormatsPanel;
+        MoreFormatsPanel* panel = window.moreFormatsPanel();
         choose(panel, choices);
         c.inputPane->setPlainText(input);
         c.convertButton->click();
@@ -248,7 +248,7 @@ private slots:
             MainWindow window;
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            MoreFormatsPanel* panel = window.controls().moreFormatsPanel;
+            MoreFormatsPanel* panel = window.moreFormatsPanel();
             // Ticked while the target can write them, then a target that cannot.
             choose(panel, choicesOf(QStringLiteral("minimessage"), kItalic | kUnderline));
             choose(panel, chosen);
@@ -259,7 +259,7 @@ private slots:
         MainWindow window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        MoreFormatsPanel* panel = window.controls().moreFormatsPanel;
+        MoreFormatsPanel* panel = window.moreFormatsPanel();
         QVERIFY(sameChoices(panel->choices(), chosen));
         QCOMPARE(window.size(), QSize(518, 410)); // the template's fields take no more room
         for (QCheckBox* box : panel->formattingBoxes)
@@ -270,6 +270,35 @@ private slots:
         for (QCheckBox* box : panel->formattingBoxes)
             QVERIFY(box->isEnabled());
         QVERIFY(panel->templateOpen->isHidden());
+    }
+
+    // The tab's page is made once the window is on screen, or when the tab is chosen before;
+    // what was converted before then comes onto it.
+    void pageMadeWhenNeeded()
+    {
+        m_folder->writeStore(kColourfulStore);
+        {
+            MainWindow window;
+            QVERIFY(!window.controls().moreFormatsPanel);
+            window.show();
+            QTRY_VERIFY(window.controls().moreFormatsPanel);
+        }
+        MainWindow window;
+        const WindowControls& c = window.controls();
+        c.inputPane->setPlainText(kMixedInput);
+        c.convertButton->click();
+        QTRY_VERIFY(!busy(window));
+        QVERIFY(!c.moreFormatsPanel);
+        QCOMPARE(c.markupPane(WindowControls::MoreFormatsPage), nullptr);
+
+        c.outputTabs->setCurrentIndex(WindowControls::MoreFormatsPage);
+        QVERIFY(c.moreFormatsPanel);
+        QCOMPARE(c.moreFormatsPanel->parentWidget(), c.moreFormatsPage);
+        QVERIFY(c.moreFormatsPage->isVisibleTo(&window));
+        QCOMPARE(c.markupPane(WindowControls::MoreFormatsPage), c.moreFormatsPanel->pane);
+        QTRY_VERIFY(!busy(window));
+        QVERIFY(c.moreFormatsPanel->pane->text().contains(QStringLiteral("&#FF0000")));
+        QCOMPARE(window.moreFormatsPanel(), c.moreFormatsPanel);
     }
 
     // A choice of the tab converts the tab alone; the designed outputs stay as they are.
@@ -288,9 +317,9 @@ private slots:
         QSignalSpy preview(&window.conversions(), &ConversionController::previewReady);
         QSignalSpy tab(&window.moreFormatConversions(), &MoreFormatsController::resultReady);
 
-        c.moreFormatsPanel->formattingBoxes[0]->setChecked(true);
+        window.moreFormatsPanel()->formattingBoxes[0]->setChecked(true);
         QTRY_COMPARE(tab.size(), 1);
-        QVERIFY(c.moreFormatsPanel->pane->text().contains(QStringLiteral("&#FF0000&l")));
+        QVERIFY(window.moreFormatsPanel()->pane->text().contains(QStringLiteral("&#FF0000&l")));
         QCOMPARE(designed.size(), 0);
         QCOMPARE(preview.size(), 0);
         QCOMPARE(c.bbcodePane->text(), bbCode);

@@ -1,3 +1,4 @@
+#include "app/early_start.h"
 #include "app/exception_box.h"
 #include "app/main_window.h"
 #include "app/rainquill_error.h"
@@ -232,7 +233,9 @@ private slots:
             }
         });
 
-        QCOMPARE(RunMainWindow(), 0);
+        // As the program runs it: the settings read on a thread of their own.
+        EarlyStart early;
+        QCOMPARE(RunMainWindow(&early), 0);
 
         QVERIFY(visible);
         QCOMPARE(shown.overShownWindow, QList<bool>{true});
