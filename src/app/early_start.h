@@ -10,7 +10,7 @@ namespace rainquill {
 // the application object and the window: the font configuration read (the first caption's font
 // needs it), started before the application object exists; the buttons' pictures drawn and the
 // settings loaded, started once it does (a painter asks it for the default font; the settings
-// file's lock speaks its name). Waits for its thread when it goes.
+// file's lock speaks its name). Waits for its threads when it goes.
 class EarlyStart
 {
 public:
@@ -23,8 +23,8 @@ public:
     // Starts drawing the buttons' pictures (DrawButtonPictures), then loading the settings
     // (LoadSettings); once the application object exists.
     void startWithApplication();
-    // The settings loaded, once they are; rethrows what loading them threw. Once only, after
-    // startWithApplication.
+    // The settings loaded, once they are; rethrows what loading them threw. Once only. Loads them
+    // on the calling thread when no thread could be started for them.
     LoadedSettings takeSettings();
 
 private:
