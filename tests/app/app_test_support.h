@@ -5,8 +5,10 @@
 #include "app/preview_module.h"
 #include "app/startup.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -124,6 +126,15 @@ public:
     QStringList captions;
     QStringList texts;
 };
+
+// The colour the screen shows at a point of a widget.
+inline QColor screenPixel(const QWidget* widget, QPoint at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    QScreen* screen = widget->screen();
+    const QPoint onScreen = global - screen->geometry().topLeft();
+    return screen->grabWindow(0, onScreen.x(), onScreen.y(), 1, 1).toImage().pixelColor(0, 0);
+}
 
 // Tests built with the preview module (rainquill_add_test's PREVIEW) load it from where it is
 // built; the program looks beside itself, where no test is.

@@ -61,14 +61,6 @@ QVariant evaluate(PreviewView* browser, const QString& script)
     return result;
 }
 
-QColor screenPixel(const QWidget* widget, QPoint at)
-{
-    const QPoint global = widget->mapToGlobal(at);
-    QScreen* screen = widget->screen();
-    const QPoint onScreen = global - screen->geometry().topLeft();
-    return screen->grabWindow(0, onScreen.x(), onScreen.y(), 1, 1).toImage().pixelColor(0, 0);
-}
-
 QByteArray page(const std::string& body, Colour background)
 {
     const std::string text = previewPage(body, background);

@@ -102,14 +102,6 @@ ProbedStart startProgram(const QString& program, const QString& configFolder)
     return start;
 }
 
-QColor screenPixel(const QWidget* widget, QPoint at)
-{
-    const QPoint global = widget->mapToGlobal(at);
-    QScreen* screen = widget->screen();
-    const QPoint onScreen = global - screen->geometry().topLeft();
-    return screen->grabWindow(0, onScreen.x(), onScreen.y(), 1, 1).toImage().pixelColor(0, 0);
-}
-
 bool copyExecutable(const QString& from, const QString& to)
 {
     return QDir().mkpath(QFileInfo(to).path()) && QFile::copy(from, to) &&
