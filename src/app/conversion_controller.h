@@ -2,14 +2,13 @@
 
 #include "app/window_conversion.h"
 
-#include <QFutureWatcher>
-#include <QObject>
-#include <QThreadPool>
-#include <QTimer>
+#include "app/jobs/latest_job_runner.h"
 
+#include <QObject>
+#include <QString>
+
+#include <any>
 #include <cstddef>
-#include <exception>
-#include <optional>
 
 namespace rainquill {
 
@@ -19,9 +18,8 @@ namespace rainquill {
 // while one runs replaces it: the running one stops and its results are dropped.
 //
 // Each conversion reports its preview first (previewReady), so that the browser can start on the
-// page while the texts are written, then the texts (textsReady). Both arrive on the thread that
-// owns the controller. A failure of the work is thrown out of the handler that receives the
-// work's end, where the event loop shows it like any failure of a handler.
+// page while the texts are written, then the texts (textsReady), or why it failed (failed). All
+// arrive on the thread that owns the controller.
 class ConversionController : public QObject
 {
     Q_OBJECT
@@ -31,64 +29,49 @@ public:
     static constexpr qsizetype kInBackgroundFrom = 16 * 1024;
     // A conversion running longer than this turns busy; a quicker one finishes before anything
     // flickers.
-    static constexpr int kBusyDelayMs = 200;
+    static constexpr int kBusyDelayMs = LatestJobRunner::kBusyDelayMs;
     // Preview pages past this size are more than the browser lays out in reasonable time and
     // memory: a 160 MB page (10 MB of text) took half a minute of the page process and 3 GB.
     static constexpr std::size_t kPageLimit = std::size_t(64) << 20;
 
     explicit ConversionController(QObject* parent = nullptr);
-    // Stops a running conversion and waits for its thread, which lets go within a few hundred
-    // milliseconds whatever the input's size.
-    ~ConversionController() override;
 
     void convert(ConversionRequest request);
     // Stops the running conversion, if any; nothing of it is reported.
     void cancel();
 
-    bool isConverting() const { return m_running; }
-    bool isBusy() const { return m_busy; }
+    bool isConverting() const { return m_jobs.isRunning(); }
+    bool isBusy() const { return m_jobs.isBusy(); }
     // The outputs of the last conversion that finished.
     const ConversionOutputs& lastOutputs() const { return m_last; }
+    // The background work, for those who follow it (tests among them).
+    const LatestJobRunner& jobs() const { return m_jobs; }
 
     // For tests: the page limit, the input length from which work goes to another thread, and how
     // long a conversion runs before it turns busy.
     void setPageLimit(std::size_t bytes) { m_pageLimit = bytes; }
     void setInBackgroundFrom(qsizetype length) { m_inBackgroundFrom = length; }
-    void setBusyDelay(int ms) { m_busyDelay.setInterval(ms); }
+    void setBusyDelay(int ms) { m_jobs.setBusyDelay(ms); }
 
 signals:
     // The preview page has started (outputs.page), or is too large (outputs.pageTooLarge).
     void previewReady(const rainquill::ConversionOutputs& outputs);
     // Every text of the conversion is written; outputs.page as in previewReady.
     void textsReady(const rainquill::ConversionOutputs& outputs);
+    // The conversion could not be made; the message says why.
+    void failed(const QString& message);
     // A conversion has run longer than kBusyDelayMs (true), and has ended (false).
     void busyChanged(bool busy);
 
 private:
-    // What the work hands back: the preview's stage, then the whole.
-    struct Stage
-    {
-        ConversionOutputs outputs;
-        bool whole = false;
-        std::exception_ptr error;
-    };
-
     void startInBackground(ConversionRequest request);
-    void stageReady(int index);
-    void workEnded();
-    void setBusy(bool busy);
+    void jobFinished(const std::any& result);
 
-    QThreadPool m_pool;
-    QFutureWatcher<Stage> m_watcher;
-    // The running conversion's page: made and dropped on this thread; the work only writes it.
-    PreviewPage m_page;
-    bool m_running = false;
-    bool m_busy = false;
-    std::optional<ConversionRequest> m_next;
-    QTimer m_busyDelay;
     ConversionOutputs m_last;
     std::size_t m_pageLimit = kPageLimit;
     qsizetype m_inBackgroundFrom = kInBackgroundFrom;
+    // Last, so that it goes first: its job stops before anything it reports to is gone.
+    LatestJobRunner m_jobs{this};
 };
 
 } // namespace rainquill

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/exception_box.h"
+
 #include "about/about_dialog.h"
 #include "app/preview_copy.h"
 #include "app/preview_module.h"
@@ -163,6 +165,7 @@ void MainWindow::wireEvents()
     connect(&m_conversions, &ConversionController::previewReady, this, &MainWindow::showPreview);
     connect(&m_conversions, &ConversionController::textsReady, this, &MainWindow::showTexts);
     connect(&m_conversions, &ConversionController::busyChanged, this, &MainWindow::setBusy);
+    connect(&m_conversions, &ConversionController::failed, this, &ShowException);
     wireMoreFormats();
 }
 

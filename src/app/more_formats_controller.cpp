@@ -3,8 +3,6 @@
 #include "app/conversion_controller.h"
 #include "markup/lines.h"
 
-#include <QtConcurrent/QtConcurrentRun>
-
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -88,23 +86,13 @@ MoreFormatsResult ConvertForMoreFormats(const QString& input, int styleIndex, co
 
 MoreFormatsController::MoreFormatsController(QObject* parent) : QObject(parent)
 {
-    m_pool.setMaxThreadCount(1);
-    m_busyDelay.setSingleShot(true);
-    m_busyDelay.setInterval(ConversionController::kBusyDelayMs);
-    connect(&m_busyDelay, &QTimer::timeout, this, [this] {
-        if (m_running)
-            setBusy(true);
-    });
-    connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this,
-            &MoreFormatsController::workEnded);
-}
-
-MoreFormatsController::~MoreFormatsController()
-{
-    m_watcher.disconnect(this);
-    m_next.reset();
-    m_watcher.cancel();
-    m_pool.waitForDone();
+    connect(&m_jobs, &LatestJobRunner::finished, this,
+            [this](LatestJobRunner::JobId, const std::any& result) {
+                finish(std::any_cast<const MoreFormatsResult&>(result));
+            });
+    connect(&m_jobs, &LatestJobRunner::failed, this,
+            [this](LatestJobRunner::JobId, const QString& message) { emit failed(message); });
+    connect(&m_jobs, &LatestJobRunner::busyChanged, this, &MoreFormatsController::busyChanged);
 }
 
 void MoreFormatsController::setSource(const ConversionRequest& request)
@@ -114,9 +102,7 @@ void MoreFormatsController::setSource(const ConversionRequest& request)
     m_swatch = request.swatch;
     m_waiting = true;
     // Work on the old source would only hold up the designed texts.
-    m_next.reset();
-    if (m_running)
-        m_watcher.cancel();
+    m_jobs.cancel();
 }
 
 void MoreFormatsController::designedTextsReady()
@@ -140,78 +126,24 @@ void MoreFormatsController::start()
         return; // nothing chosen yet
     MoreFormatsTarget resolved = ResolveMoreFormats(m_choices);
     if (resolved.problem) {
-        m_next.reset();
-        if (m_running)
-            m_watcher.cancel();
+        m_jobs.cancel();
         MoreFormatsResult result;
         result.problem = resolved.problem;
         finish(std::move(result));
         return;
     }
-    run(Job{m_input, m_styleIndex, m_swatch, std::move(*resolved.target), resolved.options});
-}
-
-void MoreFormatsController::run(Job job)
-{
-    if (m_running) {
-        m_next = std::move(job);
-        m_watcher.cancel();
-        return;
-    }
-    m_running = true;
-    m_watcher.setFuture(
-        QtConcurrent::run(&m_pool, [job = std::move(job)](QPromise<Outcome>& promise) {
-            Outcome outcome;
-            try {
-                outcome.result =
-                    ConvertForMoreFormats(job.input, job.styleIndex, job.swatch, job.target,
-                                          job.options, [&promise] { return promise.isCanceled(); });
-            } catch (const ConversionCancelled&) {
-                return;
-            } catch (...) {
-                outcome.error = std::current_exception();
-            }
-            promise.addResult(std::move(outcome));
-        }));
-    m_busyDelay.start();
-}
-
-void MoreFormatsController::workEnded()
-{
-    const QFuture<Outcome> future = m_watcher.future();
-    std::optional<Outcome> outcome;
-    if (!future.isCanceled() && future.resultCount() > 0)
-        outcome = future.resultAt(0);
-    m_watcher.setFuture(QFuture<Outcome>());
-    m_running = false;
-    m_busyDelay.stop();
-    setBusy(false);
-
-    if (m_next) {
-        Job next = std::move(*m_next);
-        m_next.reset();
-        run(std::move(next));
-        return;
-    }
-    if (!outcome)
-        return;
-    if (outcome->error)
-        std::rethrow_exception(outcome->error);
-    finish(std::move(outcome->result));
+    m_jobs.start([input = m_input, styleIndex = m_styleIndex, swatch = m_swatch,
+                  target = std::move(*resolved.target),
+                  options = resolved.options](JobControl& control) -> std::any {
+        return ConvertForMoreFormats(input, styleIndex, swatch, target, options,
+                                     [&control] { return control.isCancelled(); });
+    });
 }
 
 void MoreFormatsController::finish(MoreFormatsResult result)
 {
     m_last = std::move(result);
     emit resultReady(m_last);
-}
-
-void MoreFormatsController::setBusy(bool busy)
-{
-    if (m_busy == busy)
-        return;
-    m_busy = busy;
-    emit busyChanged(busy);
 }
 
 } // namespace rainquill

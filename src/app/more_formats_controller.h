@@ -6,13 +6,11 @@
 #include "markup/output_targets.h"
 #include "markup/target_writer.h"
 
-#include <QFutureWatcher>
+#include "app/jobs/latest_job_runner.h"
+
 #include <QObject>
-#include <QThreadPool>
-#include <QTimer>
 
 #include <cstddef>
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -65,7 +63,6 @@ class MoreFormatsController : public QObject
     Q_OBJECT
 public:
     explicit MoreFormatsController(QObject* parent = nullptr);
-    ~MoreFormatsController() override;
 
     // The text and colours the designed outputs are now being made from. Stops the tab's running
     // conversion; the tab's one for this source starts at designedTextsReady().
@@ -76,33 +73,20 @@ public:
     void setChoices(const MoreFormatsSettings& choices);
 
     // Running, or waiting for the designed texts.
-    bool isConverting() const { return m_running || m_waiting; }
+    bool isConverting() const { return m_jobs.isRunning() || m_waiting; }
     const MoreFormatsResult& lastResult() const { return m_last; }
+    // The background work, for those who follow it (tests among them).
+    const LatestJobRunner& jobs() const { return m_jobs; }
 
 signals:
     void resultReady(const rainquill::MoreFormatsResult& result);
+    // The tab's text could not be made; the message says why.
+    void failed(const QString& message);
     // A conversion has run longer than ConversionController::kBusyDelayMs (true), and has ended.
     void busyChanged(bool busy);
 
 private:
-    struct Job
-    {
-        QString input;
-        int styleIndex = kNoStyle;
-        Raster swatch{kSwatchSide, kSwatchSide};
-        OutputTarget target;
-        TargetOptions options;
-    };
-    struct Outcome
-    {
-        MoreFormatsResult result;
-        std::exception_ptr error;
-    };
-
     void start();
-    void run(Job job);
-    void workEnded();
-    void setBusy(bool busy);
     void finish(MoreFormatsResult result);
 
     QString m_input;
@@ -110,14 +94,9 @@ private:
     Raster m_swatch{kSwatchSide, kSwatchSide};
     MoreFormatsSettings m_choices;
     bool m_waiting = false;
-
-    QThreadPool m_pool;
-    QFutureWatcher<Outcome> m_watcher;
-    bool m_running = false;
-    bool m_busy = false;
-    std::optional<Job> m_next;
-    QTimer m_busyDelay;
     MoreFormatsResult m_last;
+    // Last, so that it goes first: its job stops before anything it reports to is gone.
+    LatestJobRunner m_jobs{this};
 };
 
 } // namespace rainquill

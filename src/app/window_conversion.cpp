@@ -5,9 +5,12 @@
 #include "markup/conversion.h"
 #include "markup/lines.h"
 
-#include <future>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace rainquill {
 
@@ -190,7 +193,7 @@ private:
 
 } // namespace
 
-void WindowConversion::writeMarkup(ConversionOutputs& out)
+void WindowConversion::writeMarkup(ConversionOutputs& out, QThreadPool* beside)
 {
     const std::function<void()> check = [this] { checkCancelled(); };
     constexpr unsigned kMarkup = kBbCodeText | kBbCodeHashText | kHtmlTagText;
@@ -207,19 +210,36 @@ void WindowConversion::writeMarkup(ConversionOutputs& out)
     };
     // A long text's time goes mostly into touching fresh memory, which another core does as well:
     // the HTML text, the longest, is written beside the other two.
-    const bool beside = lengths.htmlTag >= kWriteBesideFrom;
-    std::future<PaneText> html;
-    if (beside)
-        html = std::async(std::launch::async, write, kHtmlTagText, lengths.htmlTag);
+    struct Written
+    {
+        PaneText text;
+        std::exception_ptr error;
+    };
+    std::optional<QFuture<Written>> html;
+    if (beside && lengths.htmlTag >= kWriteBesideFrom)
+        html = QtConcurrent::run(beside, [&write, &lengths] {
+            try {
+                return Written{write(kHtmlTagText, lengths.htmlTag), nullptr};
+            } catch (...) {
+                return Written{PaneText(), std::current_exception()};
+            }
+        });
     try {
         out.bbCode = write(kBbCodeText, lengths.bbCode);
         out.bbCodeHash = write(kBbCodeHashText, lengths.bbCodeHash);
     } catch (...) {
-        if (html.valid())
-            html.wait();
+        if (html)
+            html->waitForFinished();
         throw;
     }
-    out.htmlTag = beside ? html.get() : write(kHtmlTagText, lengths.htmlTag);
+    if (!html) {
+        out.htmlTag = write(kHtmlTagText, lengths.htmlTag);
+        return;
+    }
+    Written written = html->takeResult();
+    if (written.error)
+        std::rethrow_exception(written.error);
+    out.htmlTag = std::move(written.text);
 }
 
 ConversionOutputs ConvertForWindow(const ConversionRequest& request, std::size_t pageLimit)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/jobs/latest_job_runner.h"
 #include "app/pane_text.h"
 #include "app/preview_page_stream.h"
 #include "markup/preview_page.h"
@@ -8,6 +9,7 @@
 #include "swatch/renderers.h"
 
 #include <QByteArray>
+#include <QThreadPool>
 #include <QString>
 
 #include <cstddef>
@@ -42,9 +44,7 @@ struct ConversionOutputs
 };
 
 // Thrown out of a conversion that was asked to stop.
-struct ConversionCancelled
-{
-};
+using ConversionCancelled = JobCancelled;
 
 // One conversion of the window in two steps: the preview first, so that the browser can start on
 // the page while the panes' texts are written. Plain work on copies, safe on any thread; each step
@@ -62,8 +62,9 @@ public:
     // pageStarted(out) is called, on this thread. A page that is too large is not built at all.
     void writePreview(ConversionOutputs& out, std::size_t pageLimit, PreviewPageStream& page,
                       const std::function<void(const ConversionOutputs&)>& pageStarted);
-    // The texts of the three markup panes.
-    void writeMarkup(ConversionOutputs& out);
+    // The texts of the three markup panes. A long HTML text is written on a thread of `beside`,
+    // when given, while this one writes the other two.
+    void writeMarkup(ConversionOutputs& out, QThreadPool* beside = nullptr);
 
 private:
     void checkCancelled() const;

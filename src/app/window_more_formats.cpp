@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/exception_box.h"
+
 namespace rainquill {
 
 // The "更多格式" tab converts after the designed texts, from the same source, and again on its
@@ -9,6 +11,7 @@ void MainWindow::wireMoreFormats()
 {
     connect(&m_conversions, &ConversionController::textsReady, &m_moreFormats,
             &MoreFormatsController::designedTextsReady);
+    connect(&m_moreFormats, &MoreFormatsController::failed, this, &ShowException);
 }
 
 MoreFormatsPanel* MainWindow::moreFormatsPanel()

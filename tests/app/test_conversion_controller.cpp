@@ -150,18 +150,27 @@ private slots:
                  QString::fromStdU16String(expected.htmlTag));
     }
 
-    // A failure of the work is shown like any failure of a handler, and the next conversion runs.
-    void failureOfTheWorkIsShown()
+    // A failure of the work is reported by signal, at once or from the other thread, and the next
+    // conversion runs.
+    void failureOfTheWorkIsReported_data()
     {
-        ShownBoxes boxes;
+        QTest::addColumn<int>("lines");
+        QTest::newRow("at once") << 2;
+        QTest::newRow("on another thread") << 4000;
+    }
+    void failureOfTheWorkIsReported()
+    {
+        QFETCH(int, lines);
         ConversionController controller;
         controller.setBusyDelay(0);
         Reports reports(controller);
-        ConversionRequest broken = request(largeInput(), 6);
+        QSignalSpy failures(&controller, &ConversionController::failed);
+        ConversionRequest broken = request(largeInput(lines), 6);
         broken.swatch = Raster(0, 0); // nothing to sample from
         controller.convert(broken);
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isConverting(), 60000);
-        QTRY_COMPARE(boxes.texts.size(), 1);
+        QTRY_COMPARE(failures.size(), 1);
+        QVERIFY(!failures.first().first().toString().isEmpty());
         QVERIFY(reports.texts.isEmpty());
         QVERIFY(!controller.isBusy());
 

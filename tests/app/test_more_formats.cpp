@@ -325,6 +325,28 @@ private slots:
         QCOMPARE(c.bbcodePane->text(), bbCode);
     }
 
+    // The tab's work never holds up the designed texts: it starts only once they are in.
+    void tabWaitsForTheDesignedTexts()
+    {
+        MoreFormatsController controller;
+        QList<LatestJobRunner::JobId> started;
+        connect(&controller.jobs(), &LatestJobRunner::started, this,
+                [&started](LatestJobRunner::JobId id) { started << id; });
+        ConversionRequest request;
+        request.styleIndex = 6;
+        request.swatch = Raster(kSwatchSide, kSwatchSide, rgb(200, 10, 10));
+        request.input = QStringLiteral("wait for me");
+        controller.setSource(request);
+        controller.setChoices(choicesOf(QStringLiteral("minecraft-hex")));
+        QTest::qWait(50);
+        QVERIFY(started.isEmpty());
+        QVERIFY(controller.isConverting());
+        controller.designedTextsReady();
+        QCOMPARE(started.size(), 1);
+        QTRY_VERIFY(!controller.isConverting());
+        QVERIFY(controller.lastResult().text.toQString().contains(QStringLiteral("wait")));
+    }
+
     // A newer request stops the running conversion, even one searching for a step that can never
     // fit, and only the newest one's result arrives.
     void newerRequestReplacesTheRunningOne()
