@@ -36,10 +36,10 @@
 // A text whose preview page is too large gets blocked, outputs (until the message is shown too),
 // the message and cli, and then how long the window takes to close while converting it again.
 
-#include "app/main_window.h"
-#include "app/preview_module.h"
-#include "app/preview_view.h"
-#include "app/startup.h"
+#include "app/window/main_window.h"
+#include "app/preview/preview_module.h"
+#include "app/preview/preview_view.h"
+#include "app/startup/startup.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"
 

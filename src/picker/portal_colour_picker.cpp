@@ -1,4 +1,5 @@
 #include "picker/portal_colour_picker.h"
+#include "picker/pick_log.h"
 
 #include <QDBusArgument>
 #include <QDBusError>
@@ -218,6 +219,7 @@ void PortalColourPicker::responseReceived(const QDBusMessage& message)
         return;
     }
     const uint response = arguments.at(0).toUInt();
+    qCDebug(lcPick) << "portal answered" << response << "on" << m_requestPath;
     if (response == kResponseCancelled) {
         finish(Outcome::Cancelled);
         return;

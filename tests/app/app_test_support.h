@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/exception_box.h"
-#include "app/interface_language.h"
-#include "app/preview_module.h"
-#include "app/startup.h"
+#include "app/window/exception_box.h"
+#include "app/startup/interface_language.h"
+#include "app/preview/preview_module.h"
+#include "app/startup/startup.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/conversion_controller.h"
+#include "app/jobs/conversion_controller.h"
 #include "app_test_support.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"

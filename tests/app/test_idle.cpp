@@ -1,5 +1,5 @@
-#include "app/main_window.h"
-#include "app/window_controls.h"
+#include "app/window/main_window.h"
+#include "app/window/window_controls.h"
 #include "app_test_support.h"
 
 #include <QPushButton>

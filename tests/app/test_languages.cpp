@@ -1,6 +1,6 @@
 #include "about/about_dialog.h"
-#include "app/interface_language.h"
-#include "app/main_window.h"
+#include "app/startup/interface_language.h"
+#include "app/window/main_window.h"
 #include "app_info.h"
 #include "app_test_support.h"
 

@@ -1,6 +1,6 @@
 #include "about/about_dialog.h"
-#include "app/main_window.h"
-#include "app/text_file.h"
+#include "app/window/main_window.h"
+#include "app/window/text_file.h"
 #include "app_test_support.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"

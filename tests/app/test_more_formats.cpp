@@ -1,4 +1,4 @@
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 #include "app_test_support.h"
 #include "markup/output_targets.h"
 

@@ -1,5 +1,5 @@
-#include "app/main_window.h"
-#include "app/preview_view.h"
+#include "app/window/main_window.h"
+#include "app/preview/preview_view.h"
 #include "app_test_support.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"

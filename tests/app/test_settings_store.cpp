@@ -1,5 +1,5 @@
-#include "app/rainquill_error.h"
-#include "app/settings_store.h"
+#include "app/settings/rainquill_error.h"
+#include "app/settings/settings_store.h"
 #include "app_test_support.h"
 
 #include <QLockFile>

@@ -1,7 +1,7 @@
-#include "app/early_start.h"
-#include "app/exception_box.h"
-#include "app/main_window.h"
-#include "app/rainquill_error.h"
+#include "app/startup/early_start.h"
+#include "app/window/exception_box.h"
+#include "app/window/main_window.h"
+#include "app/settings/rainquill_error.h"
 #include "app_test_support.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 // a colour button, move anywhere, release.
 
 #include "../app/app_test_support.h"
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 #include "app_info.h"
 #include "markup/colour_text.h"
 #include "pick_driver.h"

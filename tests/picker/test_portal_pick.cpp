@@ -3,7 +3,7 @@
 // session: the XWayland case, where the program must ask the portal and not read the X screen.
 
 #include "../app/app_test_support.h"
-#include "app/main_window.h"
+#include "app/window/main_window.h"
 #include "app_info.h"
 #include "markup/colour_text.h"
 #include "pick_driver.h"

@@ -4,8 +4,8 @@
 
 #include "../app/app_test_support.h"
 #include "about/about_dialog.h"
-#include "app/main_window.h"
-#include "app/preview_view.h"
+#include "app/window/main_window.h"
+#include "app/preview/preview_view.h"
 #include "markup/colour_text.h"
 #include "picker/pick_backend.h"
 #include "picker/portal_pick.h"

@@ -1,5 +1,7 @@
 #include "app/jobs/latest_job_runner.h"
 
+#include "app/jobs/conversion_log.h"
+
 #include <QMetaObject>
 
 #include <exception>
@@ -82,6 +84,7 @@ void LatestJobRunner::launch(JobId id, Job job)
     state->id = id;
     m_running = state;
     m_busyDelay.start();
+    qCDebug(lcConversion) << "job" << id << "started";
     emit started(id);
     m_pool.start([this, state, job = std::move(job)]() mutable {
         JobControl control(*this, state);
@@ -113,6 +116,11 @@ void LatestJobRunner::ended(const std::shared_ptr<JobControl::State>& state, Out
 {
     m_running.reset();
     m_busyDelay.stop();
+    qCDebug(lcConversion) << "job" << state->id << "ended:"
+                          << (outcome.kind == Outcome::Kind::Finished ? "finished"
+                              : outcome.kind == Outcome::Kind::Failed ? "failed"
+                                                                      : "cancelled")
+                          << outcome.message;
     if (m_waiting) {
         Waiting next = std::move(*m_waiting);
         m_waiting.reset();

@@ -1,0 +1,287 @@
+#include "app/preview/preview_view.h"
+
+#include <QChildEvent>
+#include <QFile>
+#include <QIODevice>
+#include <QLabel>
+#include <QPointer>
+#include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+
+#include <algorithm>
+
+namespace rainquill {
+
+namespace {
+
+const QByteArray kPreviewScheme = QByteArrayLiteral("rainquill-preview");
+
+constexpr int kMessageMargin = 12;
+
+// A view's profile, made once the page scheme is registered.
+QWebEngineProfile* makeProfile()
+{
+    PreviewView::registerPreviewScheme();
+    return new QWebEngineProfile; // no storage name: off the record, nothing on disk
+}
+
+} // namespace
+
+// Reads a page for the browser, which reads on a thread of its own, as far as the page is
+// written; it tells the browser when there is more. (The browser reads a sequential device to its
+// first pause only, so this one is not: it keeps its own position.)
+class PageReader : public QIODevice
+{
+public:
+    PageReader(PreviewPage page, QObject* parent) : QIODevice(parent), m_page(std::move(page))
+    {
+        connect(m_page.get(), &PreviewPageStream::grew, this, &QIODevice::readyRead);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 bytesAvailable() const override { return qint64(m_page->size() - m_offset); }
+    // The browser takes a size as the page's length; a page still being written has none yet.
+    qint64 size() const override { return m_page->isFinished() ? qint64(m_page->size()) : 0; }
+    bool atEnd() const override { return m_page->isFinished() && m_offset >= m_page->size(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const std::size_t n =
+            m_page->read(m_offset, data, std::size_t(std::max<qint64>(maxSize, 0)));
+        m_offset += n;
+        return qint64(n);
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    PreviewPage m_page;
+    std::size_t m_offset = 0;
+};
+
+// Serves the current page from memory. Each page gets an address of its own, so the browser never
+// shows an older page from a cache; a request for any other address fails. All addresses share one
+// host, so one page process serves page after page: an address without a host would be a new
+// origin each time, and the browser would start a new page process for every page.
+class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler
+{
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    QUrl setPage(PreviewPage page)
+    {
+        m_page = std::move(page);
+        m_url = QUrl(QStringLiteral("%1://preview/page-%2")
+                         .arg(QString::fromLatin1(kPreviewScheme))
+                         .arg(++m_serial));
+        return m_url;
+    }
+    const PreviewPage& page() const { return m_page; }
+    const QUrl& url() const { return m_url; }
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        if (job->requestUrl() != m_url) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        // The reader shares the page and lives as long as the job that reads it.
+        job->reply(QByteArrayLiteral("text/html"), new PageReader(m_page, job));
+    }
+
+private:
+    PreviewPage m_page;
+    QUrl m_url;
+    quint64 m_serial = 0;
+};
+
+// Lets through only our own pages: no remote address, no file, nothing else.
+class PreviewRequestFilter : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const QUrl url = info.requestUrl();
+        const bool ours = url.scheme().toLatin1() == kPreviewScheme;
+        const bool blank = url.scheme() == QLatin1String("about");
+        if (!ours && !blank)
+            info.block(true);
+    }
+};
+
+void PreviewView::registerPreviewScheme()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    QWebEngineUrlScheme scheme(kPreviewScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+PreviewView::PreviewView(QWidget* parent)
+    : QWebEngineView(parent),
+      m_profile(makeProfile()),
+      m_page(nullptr), m_handler(new PreviewSchemeHandler(m_profile)),
+      m_filter(new PreviewRequestFilter(m_profile))
+{
+    m_profile->installUrlSchemeHandler(kPreviewScheme, m_handler);
+    m_profile->setUrlRequestInterceptor(m_filter);
+    m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+
+    m_page = new QWebEnginePage(m_profile);
+    QWebEngineSettings* settings = m_page->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, false);
+    setPage(m_page);
+
+    // Pages written in blocks keep most of theirs in comments; this puts them in.
+    QFile blocksScript(QStringLiteral(":/preview/preview_blocks.js"));
+    if (blocksScript.open(QIODevice::ReadOnly)) {
+        QWebEngineScript script;
+        script.setName(QStringLiteral("preview blocks"));
+        script.setSourceCode(QString::fromUtf8(blocksScript.readAll()));
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setInjectionPoint(QWebEngineScript::DocumentReady);
+        script.setRunsOnSubFrames(false);
+        m_page->scripts().insert(script);
+        m_putsInBlocks = true;
+    }
+
+    // Back and forward would bring an earlier page into view.
+    connect(m_page, &QWebEnginePage::loadFinished, m_page, [this] { m_page->history()->clear(); });
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    // Without a page process the view would stay blank grey; the next page starts a new one.
+    m_processEnded =
+        connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+                [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                    if (status != QWebEnginePage::NormalTerminationStatus)
+                        showMessage(tr("预览无法显示：显示预览的浏览器进程意外结束了。\n"
+                                       "文字和代码都不受影响，下次转换时预览会重新显示。"));
+                });
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("previewMessage"));
+    m_message->setAccessibleName(tr("预览提示"));
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->setMargin(kMessageMargin);
+    m_message->setAutoFillBackground(true);
+    m_message->setBackgroundRole(QPalette::Window);
+    m_message->hide();
+}
+
+PreviewView* PreviewView::of(PreviewBrowser* browser)
+{
+    return browser ? qobject_cast<PreviewView*>(browser->widget()) : nullptr;
+}
+
+PreviewView::~PreviewView()
+{
+    // The page must go before its profile; its process ending then is no news.
+    disconnect(m_processEnded);
+    delete m_page;
+    delete m_profile;
+}
+
+void PreviewView::navigate(const QString& address)
+{
+    hideMessage();
+    m_page->setUrl(QUrl(address));
+}
+
+void PreviewView::loadPage(PreviewPage page)
+{
+    hideMessage();
+    m_page->setUrl(m_handler->setPage(std::move(page)));
+}
+
+void PreviewView::loadPage(const QByteArray& page)
+{
+    loadPage(
+        PreviewPageStream::whole(std::string_view(page.constData(), std::size_t(page.size()))));
+}
+
+void PreviewView::showMessage(const QString& text)
+{
+    m_message->setText(text);
+    m_message->setAccessibleDescription(text);
+    m_message->setGeometry(rect());
+    m_message->raise();
+    m_message->show();
+}
+
+QString PreviewView::message() const
+{
+    return m_message->isHidden() ? QString() : m_message->text();
+}
+
+void PreviewView::hideMessage()
+{
+    m_message->hide();
+    m_message->clear();
+}
+
+void PreviewView::childEvent(QChildEvent* event)
+{
+    QWebEngineView::childEvent(event);
+    // The browser puts a new surface on top whenever it starts a new page process; the message
+    // stays above it. The surface has the focus when the preview has it, so screen readers
+    // announce it: it goes by the view's name. (It is still being made here.)
+    if (event->added() && m_message && event->child() != m_message) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, child = QPointer<QObject>(event->child())] {
+                if (!m_message->isHidden())
+                    m_message->raise();
+                if (auto* surface = qobject_cast<QWidget*>(child.data()))
+                    surface->setAccessibleName(accessibleName());
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void PreviewView::resizeEvent(QResizeEvent* event)
+{
+    QWebEngineView::resizeEvent(event);
+    m_message->setGeometry(rect());
+}
+
+PreviewBlocks PreviewView::pageBlocks() const
+{
+    PreviewBlocks blocks = PreviewBlocksFor(size());
+    if (!m_putsInBlocks)
+        blocks.markupHeight = 0;
+    return blocks;
+}
+
+QByteArray PreviewView::lastPage() const
+{
+    const PreviewPage& page = m_handler->page();
+    if (!page)
+        return QByteArray();
+    const std::string text = page->text();
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+QUrl PreviewView::lastPageUrl() const
+{
+    return m_handler->url();
+}
+
+} // namespace rainquill

@@ -1,0 +1,540 @@
+#include "app/window/main_window.h"
+
+#include "app/window/exception_box.h"
+
+#include "about/about_dialog.h"
+#include "app/window/preview_copy.h"
+#include "app/preview/preview_module.h"
+#include "app/window/window_presets.h"
+#include "app/window/settings_in_window.h"
+#include "picker/eyedropper.h"
+#include "swatch/catalogue.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+
+#include <utility>
+
+namespace rainquill {
+
+namespace {
+
+const char* const kBlankPage = "about:blank";
+constexpr int kAutoConvertPauseMs = 300;
+constexpr int kPreviewUnavailableMargin = 12;
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : MainWindow(LoadSettings, parent) {}
+
+MainWindow::MainWindow(const std::function<LoadedSettings()>& loadSettings, QWidget* parent)
+    : QWidget(parent), m_controls(this),
+      m_slots(m_controls.slotButtons, m_controls.backgroundButton, m_controls.swatchView),
+      // Top left to bottom right: the style column, the input and its command bar, the page
+      // shown, the tabs under it.
+      m_focusChain({m_controls.styleList, slotButton(1), slotButton(2), slotButton(3),
+                    slotButton(4), slotButton(5), slotButton(6), m_controls.inputPane,
+                    m_controls.backgroundButton, m_controls.convertButton, m_controls.copyButton,
+                    m_controls.clearButton, m_controls.aboutButton, m_controls.previewHolder,
+                    m_controls.bbcodePane, m_controls.bbcodeHashPane, m_controls.htmlPane,
+                    m_controls.outputTabs, m_controls.autoConvertBox})
+{
+    wireEvents();
+    LoadedSettings loaded = loadSettings();
+    m_settings = std::move(loaded.settings);
+    m_settingsProblem = std::move(loaded.problem);
+    startOwnCustomColours();
+    WindowSettings::apply(m_settings, m_slots, m_controls.styleList);
+    m_controls.autoConvertBox->setChecked(m_settings.autoConvert);
+    m_slots.clearSwatch();
+    styleChanged();
+    m_presets = std::make_unique<WindowPresets>(*this, m_slots);
+    openBlankPreview();
+}
+
+void MainWindow::startOwnCustomColours()
+{
+    // The chooser's custom colours are kept in our own settings (WindowSettings puts them in).
+    // Qt keeps them in a settings file shared by every Qt program and writes them back when a
+    // chooser goes; so the ones found there are put back before the chooser is destroyed.
+    for (int i = 0; i < QColorDialog::customCount(); ++i)
+        m_foundCustomColours.push_back(QColorDialog::customColor(i));
+}
+
+MainWindow::~MainWindow()
+{
+    AbandonPick();
+    m_conversions.disconnect(this);
+    m_conversions.cancel();
+    if (m_conversions.isBusy())
+        QGuiApplication::restoreOverrideCursor();
+    for (int i = 0; i < int(m_foundCustomColours.size()); ++i)
+        QColorDialog::setCustomColor(i, m_foundCustomColours[i]);
+}
+
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    if (!m_focusChain.holdsFocus())
+        return QWidget::focusNextPrevChild(next);
+    return m_focusChain.move(next);
+}
+
+void MainWindow::wireEvents()
+{
+    const WindowControls& c = m_controls;
+    connect(c.styleList, &QComboBox::activated, this, [this] {
+        ColourState before = colourState();
+        before.style = m_styleShown;
+        styleChanged();
+        recordColourChange(before);
+    });
+    for (int slot = 1; slot <= 7; ++slot) {
+        ColourButton* b = slot <= 6 ? slotButton(slot) : c.backgroundButton;
+        connect(b, &QPushButton::clicked, this, [this, b] { chooseColour(b); });
+        connect(b, &ColourButton::mousePressed, this,
+                [this](ColourButton* sender, Qt::MouseButton mouseButton, Qt::KeyboardModifiers,
+                       int, int) { colourButtonPressed(sender, mouseButton); });
+        connect(b, &ColourButton::keyboardMenuRequested, this, &MainWindow::showColourButtonMenu);
+    }
+    // Colour changes are taken back one by one: from the menus, or with the usual keys wherever
+    // they do not undo typing.
+    m_undoColourAction = new QAction(tr("撤销颜色更改"), this);
+    m_undoColourAction->setObjectName(QStringLiteral("undoColourAction"));
+    m_undoColourAction->setShortcut(QKeySequence::Undo);
+    m_undoColourAction->setShortcutContext(Qt::WidgetShortcut); // shown in menus; keys below
+    m_undoColourAction->setEnabled(false);
+    connect(m_undoColourAction, &QAction::triggered, this, [this] { undoColourChange(); });
+    auto* undoKeys = new QShortcut(QKeySequence::Undo, this, nullptr, nullptr, Qt::WindowShortcut);
+    connect(undoKeys, &QShortcut::activated, this, [this] { undoColourChangeFromKeys(); });
+    connect(c.convertButton, &QPushButton::clicked, this, [this] { convertAndPreview(); });
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, c.inputPane, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] { convertAndPreview(); });
+    }
+    connect(c.copyButton, &QPushButton::clicked, this, [this] { copyShownPane(); });
+    m_previewCopyKeys = new PreviewCopyKeys(c.previewHolder, [this] { copyPreview(); }, this);
+    connect(c.clearButton, &QPushButton::clicked, this, [this] { clearInput(); });
+    connect(c.aboutButton, &QToolButton::clicked, this, [this] { showAbout(); });
+    connect(c.outputTabs, &QTabBar::currentChanged, this, [this](int tab) { showOutputPage(tab); });
+    const std::pair<TextPane*, int> counted[] = {
+        {c.inputPane, WindowControls::InputCount},
+        {c.bbcodePane, WindowControls::BbCodeCount},
+        {c.bbcodeHashPane, WindowControls::BbCodeHashCount},
+        {c.htmlPane, WindowControls::HtmlCount},
+    };
+    for (const auto& [pane, panel] : counted) {
+        connect(pane, &QPlainTextEdit::textChanged, this,
+                [this, pane = pane, panel = panel] { showCount(pane, panel); });
+    }
+    // Convert while typing: off as designed, the outputs then follow the input after a pause.
+    m_autoConvertDelay.setSingleShot(true);
+    m_autoConvertDelay.setInterval(kAutoConvertPauseMs);
+    connect(&m_autoConvertDelay, &QTimer::timeout, this, [this] { convertAndPreview(); });
+    connect(c.inputPane, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_controls.autoConvertBox->isChecked())
+            m_autoConvertDelay.start();
+    });
+    connect(c.autoConvertBox, &QCheckBox::toggled, this, [this](bool on) {
+        m_settings.autoConvert = on;
+        if (!on)
+            m_autoConvertDelay.stop();
+    });
+    connect(&m_conversions, &ConversionController::previewReady, this, &MainWindow::showPreview);
+    connect(&m_conversions, &ConversionController::textsReady, this, &MainWindow::showTexts);
+    connect(&m_conversions, &ConversionController::busyChanged, this, &MainWindow::setBusy);
+    connect(&m_conversions, &ConversionController::failed, this, &ShowException);
+    wireMoreFormats();
+}
+
+void MainWindow::openBlankPreview()
+{
+    if (m_controls.previewView)
+        m_controls.previewView->navigate(QLatin1String(kBlankPage));
+    else if (!m_previewUnavailable)
+        m_blankAfterPending = true;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses the button that has the focus, as Space does; a button passes it on to us.
+    auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && button && button->isEnabled() && event->modifiers() == Qt::NoModifier) {
+        button->animateClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    // The browser engine takes a moment to load and start, and the fifth tab's page is not in
+    // view: they are made once the window has been painted.
+    if (event->type() == QEvent::Paint && !m_previewViewAsked) {
+        m_previewViewAsked = true;
+        QTimer::singleShot(0, this, [this] {
+            moreFormatsPanel();
+            previewView();
+        });
+    }
+    return QWidget::event(event);
+}
+
+PreviewBrowser* MainWindow::previewView()
+{
+    if (!m_controls.previewView && !m_previewUnavailable)
+        makePreviewView();
+    return m_controls.previewView;
+}
+
+void MainWindow::makePreviewView()
+{
+    // Making the browser's widget takes the activation from the window for a moment; the user,
+    // who may be typing already, keeps the window and the focus.
+    const bool wasActive = isActiveWindow();
+    const QPointer<QWidget> focused = focusWidget();
+    QString problem;
+    PreviewBrowser* browser = MakePreviewBrowser(m_controls.previewHolder, &problem);
+    if (!browser) {
+        showPreviewUnavailable(problem);
+        return;
+    }
+    QWidget* view = browser->widget();
+    view->setObjectName(QStringLiteral("previewView"));
+    view->setAccessibleName(tr("预览"));
+    m_controls.previewHolder->layout()->addWidget(view);
+    m_controls.previewHolder->setFocusProxy(view);
+    m_controls.previewView = browser;
+    if (wasActive && !isActiveWindow())
+        activateWindow();
+    if (focused)
+        focused->setFocus(Qt::OtherFocusReason);
+    // What the window asked of the browser meanwhile, in order.
+    if (m_pendingPreview)
+        showPreview(*std::exchange(m_pendingPreview, std::nullopt));
+    if (std::exchange(m_blankAfterPending, false))
+        openBlankPreview();
+}
+
+void MainWindow::showPreviewUnavailable(const QString& problem)
+{
+    m_previewUnavailable = true;
+    m_pendingPreview.reset();
+    m_blankAfterPending = false;
+    auto* note = new QLabel(m_controls.previewHolder);
+    note->setObjectName(QStringLiteral("previewUnavailable"));
+    note->setAccessibleName(tr("预览提示"));
+    note->setText(tr("预览无法显示：显示预览的浏览器组件无法载入。\n"
+                     "转换结果不受影响，可在 BB Code、BB Code(#) 和 HTML Tag 分页中查看和复制。") +
+                  QStringLiteral("\n\n") + problem);
+    note->setAccessibleDescription(note->text());
+    note->setAlignment(Qt::AlignCenter);
+    note->setWordWrap(true);
+    note->setTextFormat(Qt::PlainText);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    note->setMargin(kPreviewUnavailableMargin);
+    note->setFocusPolicy(Qt::StrongFocus);
+    m_controls.previewHolder->layout()->addWidget(note);
+    m_controls.previewHolder->setFocusProxy(note);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (!WindowSettings::saveOrAskToClose(this, currentSettings())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // Closed while a pick has the window hidden: the pick ends with the window, and so does the
+    // program, which Qt ends by itself only when a shown window closes.
+    if (AbandonPick())
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+StoredSettings MainWindow::currentSettings() const
+{
+    return WindowSettings::current(m_slots, m_controls.styleList, m_settings);
+}
+
+void MainWindow::saveSettings()
+{
+    SaveSettings(currentSettings());
+}
+
+void MainWindow::styleChanged()
+{
+    const int style = m_controls.styleList->currentIndex();
+    m_styleShown = style;
+    m_slots.enableFor(style);
+    m_slots.paint(style);
+    convertAndPreview();
+}
+
+void MainWindow::chooseColour(ColourButton* button)
+{
+    if (!button)
+        return;
+    QColorDialog* dialog = m_controls.colourDialog();
+    dialog->setCurrentColor(ToQColor(button->colour()));
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    const ColourState before = colourState();
+    setButtonColour(button, FromQColor(dialog->selectedColor()));
+    recordColourChange(before);
+    m_slots.paint(m_controls.styleList->currentIndex());
+    convertAndPreview();
+}
+
+void MainWindow::colourButtonPressed(ColourButton* button, Qt::MouseButton mouseButton)
+{
+    if (mouseButton != Qt::RightButton || !button)
+        return;
+    // The colour goes to the button the pick started for, and only while this window exists.
+    const bool started = StartPick(this, [window = QPointer<MainWindow>(this),
+                                          target = QPointer<ColourButton>(button)](Colour picked) {
+        if (window && target)
+            window->applyPickedColour(target, picked);
+    });
+    if (started)
+        m_pickTarget = button;
+}
+
+void MainWindow::applyPickedColour(ColourButton* target, Colour colour)
+{
+    const ColourState before = colourState();
+    setButtonColour(target, colour);
+    recordColourChange(before);
+    // A slot colour changes the swatch and the markup; the background only the next preview.
+    if (target != m_controls.backgroundButton)
+        styleChanged();
+}
+
+void MainWindow::convertAndPreview()
+{
+    ConversionRequest request = conversionRequest();
+    m_moreFormats.setSource(request);
+    m_conversions.convert(std::move(request));
+}
+
+ConversionRequest MainWindow::conversionRequest() const
+{
+    ConversionRequest request;
+    request.input = m_controls.inputPane->text();
+    request.styleIndex = m_controls.styleList->currentIndex();
+    request.swatch = m_slots.swatch();
+    request.background = m_slots.background();
+    request.blocks = m_controls.previewView
+                         ? m_controls.previewView->pageBlocks()
+                         : PreviewBlocksFor(m_controls.previewHolder->size());
+    return request;
+}
+
+void MainWindow::showTexts(const ConversionOutputs& outputs)
+{
+    // A pane out of view takes its text when it is first shown; the counters and Copy have it
+    // at once.
+    m_controls.bbcodePane->replaceText(outputs.bbCode);
+    m_controls.bbcodeHashPane->replaceText(outputs.bbCodeHash);
+    m_controls.htmlPane->replaceText(outputs.htmlTag);
+}
+
+void MainWindow::showPreview(const ConversionOutputs& outputs)
+{
+    if (!m_controls.previewView) {
+        if (!m_previewUnavailable) {
+            m_pendingPreview = outputs;
+            m_blankAfterPending = false;
+        }
+        return;
+    }
+    if (outputs.pageTooLarge) {
+        openBlankPreview(); // lets the browser drop the page before
+        m_controls.previewView->showMessage(
+            tr("预览无法显示：文字太多，预览页面过大。\n"
+               "转换结果不受影响，可在 BB Code、BB Code(#) 和 HTML Tag 分页中查看和复制。"));
+        return;
+    }
+    m_previewCopyKeys->pageChanged();
+    m_controls.previewView->loadPage(outputs.page);
+}
+
+void MainWindow::setBusy(bool busy)
+{
+    holdRacingControls(busy);
+    updateUndoColourAction();
+    m_controls.statusBar->setBusyText(busy ? tr("正在转换…") : QString());
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+// The controls that would start another conversion wait while a long one runs (one asked for
+// sooner runs after it); the input stays open.
+void MainWindow::holdRacingControls(bool hold)
+{
+    if (hold) {
+        const WindowControls& c = m_controls;
+        QList<QWidget*> controls{c.convertButton, c.clearButton, c.styleList, c.backgroundButton};
+        for (int slot = 1; slot <= 6; ++slot)
+            controls << slotButton(slot);
+        // A disabled button would pass the focus on, say into the input, where a key meant for
+        // the button would type; the window keeps the focus meanwhile.
+        QWidget* focused = QApplication::focusWidget();
+        if (controls.contains(focused)) {
+            m_focusBeforeHold = focused;
+            setFocus(Qt::OtherFocusReason);
+        }
+        for (QWidget* control : controls) {
+            m_heldControls.append({control, control->isEnabled()});
+            control->setEnabled(false);
+        }
+        return;
+    }
+    for (const auto& [control, wasEnabled] : std::as_const(m_heldControls)) {
+        if (control)
+            control->setEnabled(wasEnabled);
+    }
+    m_heldControls.clear();
+    // The focus goes back unless the user has put it elsewhere meanwhile.
+    if (m_focusBeforeHold && m_focusBeforeHold->isEnabled() && focusWidget() == this)
+        m_focusBeforeHold->setFocus(Qt::OtherFocusReason);
+    m_focusBeforeHold.clear();
+}
+
+void MainWindow::copyShownPane()
+{
+    if (m_controls.outputPages->currentIndex() == WindowControls::PreviewPage) {
+        copyPreview();
+        return;
+    }
+    TextPane* shown = m_controls.markupPane(m_controls.outputTabs->currentIndex());
+    if (!shown)
+        return;
+    shown->setFocus();
+    shown->selectAll();
+    // The text goes to the clipboard directly: the editor's own copy would turn no-break spaces
+    // into spaces. An empty pane leaves the clipboard as it was.
+    const QString text = shown->text();
+    if (!text.isEmpty())
+        QGuiApplication::clipboard()->setText(text);
+}
+
+void MainWindow::copyPreview()
+{
+    // Leaves the clipboard as it was when nothing has been converted.
+    if (QMimeData* copied = PreviewClipboardData(m_conversions.lastOutputs()))
+        QGuiApplication::clipboard()->setMimeData(copied);
+}
+
+void MainWindow::clearInput()
+{
+    // Removed as an edit, not cleared: the input's undo takes a Clear back.
+    QTextCursor everything(m_controls.inputPane->document());
+    everything.select(QTextCursor::Document);
+    everything.removeSelectedText();
+    for (int panel : {WindowControls::InputCount, WindowControls::BbCodeCount,
+                      WindowControls::BbCodeHashCount, WindowControls::HtmlCount})
+        m_controls.statusBar->setPanelText(panel, QStringLiteral("0"));
+    convertAndPreview();
+}
+
+void MainWindow::showAbout()
+{
+    auto* about = new AboutDialog(this);
+    about->exec();
+}
+
+void MainWindow::showOutputPage(int tab)
+{
+    if (tab == WindowControls::MoreFormatsPage)
+        moreFormatsPanel();
+    m_controls.outputPages->setCurrentIndex(tab);
+}
+
+void MainWindow::showCount(TextPane* pane, int panel)
+{
+    m_controls.statusBar->setPanelText(panel, QString::number(pane->textLength()));
+}
+
+void MainWindow::setButtonColour(ColourButton* button, Colour colour)
+{
+    m_slots.setColour(button, colour);
+}
+
+ColourState MainWindow::colourState() const
+{
+    return {m_slots.colours(), m_slots.background(), m_controls.styleList->currentIndex()};
+}
+
+void MainWindow::recordColourChange(const ColourState& before)
+{
+    m_colourHistory.recordChange(before, colourState());
+    updateUndoColourAction();
+}
+
+void MainWindow::undoColourChange()
+{
+    // Like the colour buttons, it waits while a long conversion runs.
+    if (!m_colourHistory.canUndo() || m_conversions.isBusy())
+        return;
+    const ColourState state = m_colourHistory.takeLast();
+    m_slots.setColours(state.colours);
+    m_slots.setColour(m_slots.backgroundButton(), state.background);
+    m_controls.styleList->setCurrentIndex(state.style);
+    updateUndoColourAction();
+    styleChanged();
+}
+
+void MainWindow::undoColourChangeFromKeys()
+{
+    // A text field undoes its own typing; a read-only pane has nothing to undo.
+    QWidget* focused = QApplication::focusWidget();
+    if (qobject_cast<QPlainTextEdit*>(focused) || qobject_cast<QTextEdit*>(focused) ||
+        qobject_cast<QLineEdit*>(focused) || qobject_cast<QAbstractSpinBox*>(focused))
+        return;
+    undoColourChange();
+}
+
+void MainWindow::updateUndoColourAction()
+{
+    m_undoColourAction->setEnabled(m_colourHistory.canUndo() && !m_conversions.isBusy());
+}
+
+void MainWindow::showColourButtonMenu(ColourButton* button)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("colourButtonMenu"));
+    QAction* choose = menu->addAction(tr("选择颜色…"));
+    choose->setEnabled(button->isEnabled());
+    connect(choose, &QAction::triggered, this,
+            [this, target = QPointer<ColourButton>(button)] { chooseColour(target); });
+    menu->addAction(m_undoColourAction);
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+} // namespace rainquill

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "app/colours/colour_history.h"
+#include "app/colours/colour_slots.h"
+#include "app/jobs/conversion_controller.h"
+#include "app/window/focus_chain.h"
+#include "app/jobs/more_formats_controller.h"
+#include "app/settings/settings_store.h"
+#include "app/window/window_controls.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace rainquill {
+
+class PreviewCopyKeys;
+class WindowPresets;
+
+// The main window: the controls of WindowControls, wired to the colour slots and the gradient
+// swatch (ColourSlots), the conversions (ConversionController) and the settings (WindowSettings).
+// Each handler is a short step over those.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // Creates the controls, loads the settings and puts them into the window (first conversion
+    // included). Settings that cannot be read start as on a first start; settingsProblem() says
+    // which, for the start-up to tell once the window is shown.
+    explicit MainWindow(QWidget* parent = nullptr);
+    // The same with the settings from loadSettings (which gives what LoadSettings does), asked
+    // for once the controls are made.
+    explicit MainWindow(const std::function<LoadedSettings()>& loadSettings,
+                        QWidget* parent = nullptr);
+    // Ends a running screen pick and stops a running conversion.
+    ~MainWindow() override;
+
+    const WindowControls& controls() const { return m_controls; }
+    // The preview browser, made now if the window has not made it yet (it does once it is on
+    // screen, so that the window shows before the browser engine is loaded). Null when the
+    // preview module cannot be loaded; the preview page then says so.
+    PreviewBrowser* previewView();
+    // The "更多格式" tab's panel, made now if the window has not made it yet (it does once it is
+    // on screen, or when the tab is chosen); its conversions start with it.
+    MoreFormatsPanel* moreFormatsPanel();
+    const ColourSlots& colourSlots() const { return m_slots; }
+    ConversionController& conversions() { return m_conversions; }
+    const SettingsProblem& settingsProblem() const { return m_settingsProblem; }
+    MoreFormatsController& moreFormatConversions() { return m_moreFormats; }
+    // The presets menu and its steps: presets, reversing the colours, the mixing.
+    WindowPresets& presets() { return *m_presets; }
+
+    // Event handlers.
+    void openBlankPreview();
+    void saveSettings();
+    // The style chosen: enable its slots, repaint, convert.
+    void styleChanged();
+    // A click on a slot or background button: the colour chooser, then repaint and convert.
+    void chooseColour(ColourButton* button);
+    // A mouse press on a slot or background button: the right button picks from the screen.
+    void colourButtonPressed(ColourButton* button, Qt::MouseButton mouseButton);
+    void convertAndPreview();
+    // Copies the pane shown; on the preview's tab, the converted text as rich text and plain.
+    void copyShownPane();
+    void copyPreview();
+    void clearInput();
+    void showAbout();
+    void showOutputPage(int tab);
+
+    // Holds the colour in the button; repaints and converts nothing.
+    void setButtonColour(ColourButton* button, Colour colour);
+
+    // The colour set shown: slots, background and style.
+    ColourState colourState() const;
+    // Keeps the colour set from before a change the user made, for undoColourChange.
+    void recordColourChange(const ColourState& before);
+    bool canUndoColourChange() const { return m_colourHistory.canUndo(); }
+    // Puts back the colour set from before the last change, repaints and converts.
+    void undoColourChange();
+    // The menu's command for it (Ctrl+Z while no text field has the focus does the same).
+    QAction* undoColourAction() const { return m_undoColourAction; }
+    // The menu of a slot or background button, for its keyboard menu.
+    void showColourButtonMenu(ColourButton* button);
+    // Hands the conversion's preview page to the view, or says why there is none.
+    void showPreview(const ConversionOutputs& outputs);
+
+    // Whether typing has asked for a conversion that waits for a pause (convert while typing).
+    bool isAutoConvertPending() const { return m_autoConvertDelay.isActive(); }
+
+    // Whether a conversion is running on another thread.
+    bool isConverting() const { return m_conversions.isConverting(); }
+    const Raster& swatch() const { return m_slots.swatch(); }
+    // The colour button the last screen pick started for.
+    ColourButton* pickTarget() const { return m_pickTarget; }
+    // The colour button of slot n (1 to 6).
+    ColourButton* slotButton(int slot) const { return m_controls.slotButton(slot); }
+    // The preview body of the last conversion; empty when its page was too large to make.
+    QString previewBody() const { return m_conversions.lastOutputs().previewBody.toQString(); }
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void wireEvents();
+    void makePreviewView();
+    void makeMoreFormatsPanel();
+    void showPreviewUnavailable(const QString& problem);
+    void wireMoreFormats();
+    void applyMoreFormats();
+    StoredSettings currentSettings() const;
+    void startOwnCustomColours();
+    void applyPickedColour(ColourButton* target, Colour colour);
+    ConversionRequest conversionRequest() const;
+    void showTexts(const ConversionOutputs& outputs);
+    void showCount(TextPane* pane, int panel);
+    void setBusy(bool busy);
+    void holdRacingControls(bool hold);
+    void undoColourChangeFromKeys();
+    void updateUndoColourAction();
+
+    WindowControls m_controls;
+    ColourSlots m_slots;
+    FocusChain m_focusChain;
+    ConversionController m_conversions;
+    MoreFormatsController m_moreFormats;
+    StoredSettings m_settings; // as loaded, for what the window does not hold in its controls
+    SettingsProblem m_settingsProblem;
+    QPointer<ColourButton> m_pickTarget;
+    ColourHistory m_colourHistory;
+    QAction* m_undoColourAction = nullptr;
+    int m_styleShown = -1; // the style the swatch was last painted for
+    bool m_previewViewAsked = false;
+    bool m_previewUnavailable = false; // the preview module could not be loaded
+    QTimer m_autoConvertDelay; // the pause in typing after which the outputs follow
+    // What to show once the browser is there: a preview, then maybe the blank page.
+    std::optional<ConversionOutputs> m_pendingPreview;
+    bool m_blankAfterPending = false;
+    QList<QColor> m_foundCustomColours;
+    QList<QPair<QPointer<QWidget>, bool>> m_heldControls; // with their enabled state before
+    QPointer<QWidget> m_focusBeforeHold;
+    std::unique_ptr<WindowPresets> m_presets;
+    PreviewCopyKeys* m_previewCopyKeys = nullptr;
+};
+
+} // namespace rainquill
