@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the whole program, then the engine and
-# the converter once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds, and runs every test: the whole program; then the engine and
+# the converter once more under AddressSanitizer and UndefinedBehaviorSanitizer; then the
+# background work (job runner, conversion controllers) under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -9,6 +10,10 @@ scripts/build.sh build
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
 
 scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRAINQUILL_ENGINE_ONLY=ON \
-    -DRAINQUILL_SANITIZE=ON
+    -DRAINQUILL_SANITIZE=address
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)" --timeout 600
+
+scripts/build.sh build-thread -DCMAKE_BUILD_TYPE=Debug -DRAINQUILL_SANITIZE=thread \
+    -DRAINQUILL_BENCH=OFF -- --target test_job_runner test_conversion_controller test_more_formats
+ctest --test-dir build-thread --output-on-failure --timeout 600
