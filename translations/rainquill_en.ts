@@ -27,6 +27,10 @@
         <source>粉彩</source>
         <translation>Pastel</translation>
     </message>
+    <message>
+        <source>极光</source>
+        <translation>Aurora</translation>
+    </message>
 </context>
 <context>
     <name>StyleCatalogue</name>

@@ -27,6 +27,10 @@
         <source>粉彩</source>
         <translation>粉彩</translation>
     </message>
+    <message>
+        <source>极光</source>
+        <translation>極光</translation>
+    </message>
 </context>
 <context>
     <name>StyleCatalogue</name>

@@ -26,6 +26,9 @@ struct StyleEntry
 
 constexpr int kStyleCount = 7;
 constexpr int kNoStyle = -1;
+// The colour ramp (swatch/ramp.h), which the style list shows after the seven. Its lines are
+// coloured per character, like every style but kPerLineStyle.
+constexpr int kRampStyle = kStyleCount;
 // The style whose lines are coloured whole; every other index is coloured per character.
 constexpr int kPerLineStyle = 1;
 
