@@ -62,6 +62,10 @@
         <source>专业型</source>
         <translation>Professional</translation>
     </message>
+    <message>
+        <source>多色渐变</source>
+        <translation>Colour ramp</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::AboutDialog</name>

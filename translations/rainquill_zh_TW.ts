@@ -62,6 +62,10 @@
         <source>专业型</source>
         <translation>專業型</translation>
     </message>
+    <message>
+        <source>多色渐变</source>
+        <translation>多色漸層</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::AboutDialog</name>

@@ -35,4 +35,8 @@ constexpr int kPerLineStyle = 1;
 // The seven styles in list order.
 const std::array<StyleEntry, kStyleCount>& StyleCatalogue();
 
+// The colour ramp's caption in the style list, UTF-8, translated in the context "StyleCatalogue"
+// like the seven.
+const char* RampStyleCaption();
+
 } // namespace rainquill
