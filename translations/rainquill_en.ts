@@ -27,6 +27,10 @@
         <source>粉彩</source>
         <translation>Pastel</translation>
     </message>
+    <message>
+        <source>极光</source>
+        <translation>Aurora</translation>
+    </message>
 </context>
 <context>
     <name>StyleCatalogue</name>
@@ -57,6 +61,10 @@
     <message>
         <source>专业型</source>
         <translation>Professional</translation>
+    </message>
+    <message>
+        <source>多色渐变</source>
+        <translation>Colour ramp</translation>
     </message>
 </context>
 <context>

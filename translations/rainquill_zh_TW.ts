@@ -27,6 +27,10 @@
         <source>粉彩</source>
         <translation>粉彩</translation>
     </message>
+    <message>
+        <source>极光</source>
+        <translation>極光</translation>
+    </message>
 </context>
 <context>
     <name>StyleCatalogue</name>
@@ -57,6 +61,10 @@
     <message>
         <source>专业型</source>
         <translation>專業型</translation>
+    </message>
+    <message>
+        <source>多色渐变</source>
+        <translation>多色漸層</translation>
     </message>
 </context>
 <context>

@@ -4,15 +4,11 @@
 #include "cli/options.h"
 #include "markup/colour_text.h"
 #include "presets/preset_store.h"
-#include "presets/window_settings.h"
+#include "presets/settings_schema.h"
 #include "swatch/catalogue.h"
 #include "swatch/style_slots.h"
 
-#include <QRegularExpression>
-#include <QSettings>
-
 #include <algorithm>
-#include <limits>
 
 namespace rainquill::cli {
 
@@ -35,27 +31,17 @@ QString slotList(const std::vector<int>& slotNumbers)
     return numbers.isEmpty() ? last : numbers.join(QStringLiteral(", ")) + " and " + last;
 }
 
-// As the window reads its settings: decimal digits with an optional minus sign, 32 bits.
-std::optional<std::int32_t> storedInteger(const QVariant& value)
-{
-    static const QRegularExpression digits(QStringLiteral("^-?[0-9]+$"));
-    const QString text = value.toString();
-    if (value.typeId() != QMetaType::QString || !digits.match(text).hasMatch())
-        return std::nullopt;
-    bool ok = false;
-    const qlonglong number = text.toLongLong(&ok);
-    if (!ok || number < std::numeric_limits<std::int32_t>::min() ||
-        number > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return std::int32_t(number);
-}
-
 // A colour given for a slot the style does not use changes nothing: say so. No style (-1)
 // paints nothing at all, so its colours go without a word.
 void warnOfUnusedColours(int style, std::size_t given, QStringList& warnings)
 {
     if (style == kNoStyle)
         return;
+    if (style == kRampStyle) {
+        warnings << QStringLiteral("the colour ramp takes its colours from its stops; --colors "
+                                   "is not used");
+        return;
+    }
     const std::vector<int> used = usedSlots(style);
     if (given == kSlotCount) {
         std::vector<int> unused;
@@ -84,7 +70,7 @@ SlotColours slotColoursFrom(int style, const std::vector<Colour>& colours, QStri
 {
     warnOfUnusedColours(style, colours.size(), warnings);
     SlotColours given{};
-    if (colours.size() == kSlotCount || style == kNoStyle) {
+    if (colours.size() == kSlotCount || style == kNoStyle || style == kRampStyle) {
         std::copy(colours.begin(), colours.end(), given.begin());
         return given;
     }
@@ -118,6 +104,60 @@ QString presetsProblemText(const QString& path, const PresetFileProblem& problem
     return QStringLiteral("cannot read the presets in %1 (%2)").arg(path, what);
 }
 
+// What is wrong with --ramp, naming the item at fault.
+QString rampProblemText(const RampProblem& problem)
+{
+    const QString item = QString::fromStdString(problem.item);
+    switch (problem.fault) {
+    case RampFault::TooFewStops:
+        return QStringLiteral("--ramp needs %1 to %2 colours, not just '%3'")
+            .arg(kMinRampStops)
+            .arg(kMaxRampStops)
+            .arg(item);
+    case RampFault::TooManyStops:
+        return QStringLiteral("--ramp takes at most %1 colours; '%2' is colour %3")
+            .arg(kMaxRampStops)
+            .arg(item)
+            .arg(problem.stop + 1);
+    case RampFault::BadColour:
+        return QStringLiteral("--ramp: malformed colour '%1' (use RRGGBB or #RRGGBB, optionally "
+                              "followed by @P)")
+            .arg(item);
+    case RampFault::BadPosition:
+        return QStringLiteral("--ramp: '%1' needs a whole percent after @").arg(item);
+    case RampFault::PositionOutOfRange:
+        return QStringLiteral("--ramp: the position of '%1' is outside 0 to %2")
+            .arg(item)
+            .arg(kRampPositionMax);
+    default:
+        return QStringLiteral("--ramp: the position of '%1' is below an earlier colour's")
+            .arg(item);
+    }
+}
+
+QString unusableSettingText(const UnusableSetting& value, const QString& fileName)
+{
+    const auto& schema = settingsSchema();
+    const auto key = std::find_if(schema.begin(), schema.end(), [&](const SettingKey& k) {
+        return value.key == QLatin1String(k.key);
+    });
+    const QString fallback = settingValueText(key->fallback);
+    if (value.reason == UnusableSetting::Reason::Missing)
+        return QStringLiteral("%1 is missing from the window's settings (%2); using %3")
+            .arg(value.key, fileName, fallback);
+    return QStringLiteral("%1 in the window's settings (%2) is '%3', not %4; using %5")
+        .arg(value.key, fileName, value.found, settingExpectation(*key), fallback);
+}
+
+bool bearsOnColours(const UnusableSetting& value)
+{
+    for (const SettingKey& key : settingsSchema()) {
+        if (value.key == QLatin1String(key.key))
+            return key.colours;
+    }
+    return false;
+}
+
 Preset findPreset(const QString& name, QStringList& warnings)
 {
     for (const Preset& preset : builtInPresets()) {
@@ -141,9 +181,10 @@ Preset findPreset(const QString& name, QStringList& warnings)
 
 ColourOptions::ColourOptions()
     : preset(QStringLiteral("preset"),
-             QStringLiteral("Style, colours and background of a preset: a built-in (rainbow, "
-                            "sunset, ocean, forest, neon, pastel) or one saved in the window. "
-                            "--style, --colors and --background change its parts."),
+             QStringLiteral("Style or colour ramp, colours and background of a preset: a "
+                            "built-in (rainbow, sunset, ocean, forest, neon, pastel, aurora) or "
+                            "one saved in the window. --style, --colors, --ramp and --background "
+                            "change its parts."),
              QStringLiteral("NAME")),
       listPresets(QStringLiteral("list-presets"),
                   QStringLiteral("List the built-in and saved presets and exit.")),
@@ -153,7 +194,16 @@ ColourOptions::ColourOptions()
           QStringLiteral("MODE")),
       noSettings(QStringLiteral("no-settings"),
                  QStringLiteral("Leave the window's settings aside: style, colours and mixing "
-                                "not given are the defaults (style 0, black, standard)."))
+                                "not given are the defaults (style 0, black, standard).")),
+      ramp(QStringLiteral("ramp"),
+           QStringLiteral("A colour ramp instead of a style: 2 to 16 colours, comma-separated, "
+                          "RRGGBB or #RRGGBB, each optionally @P with P the whole percent of the "
+                          "line where it stands (those without are spread evenly; two at one "
+                          "place make a hard edge), e.g. FF0000,FFFF00@25,0000FF."),
+           QStringLiteral("LIST")),
+      rampDown(QStringLiteral("ramp-down"),
+               QStringLiteral("Run the colour ramp down the lines, top to bottom, instead of "
+                              "along them."))
 {}
 
 void ColourOptions::read(const QCommandLineParser& parser, ColourChoices& choices) const
@@ -167,74 +217,81 @@ void ColourOptions::read(const QCommandLineParser& parser, ColourChoices& choice
                                            .arg(parser.value(mix)));
     }
     choices.useSettings = !parser.isSet(noSettings);
+    if (parser.isSet(ramp)) {
+        if (choices.style)
+            throw CliError(kExitUsage,
+                           QStringLiteral("--style and --ramp both choose the style; give one"));
+        ParsedRamp parsed = parseRamp(parser.value(ramp).toStdString());
+        if (parsed.problem)
+            throw CliError(kExitUsage, rampProblemText(parsed.problem));
+        choices.ramp = std::move(parsed.stops);
+    }
+    choices.rampDown = parser.isSet(rampDown);
 }
 
-WindowColours readWindowColours(QStringList& warnings)
+StoredSettings readWindowSettings(QStringList& warnings)
 {
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
-                       QLatin1String(kSettingsOrganization), QLatin1String(kSettingsApplication));
-    settings.setFallbacksEnabled(false); // the user's own file, as the window keeps it
-    WindowColours window;
-    if (settings.status() != QSettings::NoError) {
+    const QString fileName = settingsFilePath();
+    const SettingsSnapshot snapshot = readSettingsSnapshot(fileName);
+    if (snapshot.unreadable) {
         warnings << QStringLiteral("cannot read the window's settings in %1; using the defaults")
-                        .arg(settings.fileName());
-        return window;
+                        .arg(fileName);
+        return snapshot.settings;
     }
-    const auto read = [&](const char* key) -> std::optional<std::int32_t> {
-        const QString name = QLatin1String(key);
-        if (!settings.contains(name))
-            return std::nullopt;
-        const std::optional<std::int32_t> value = storedInteger(settings.value(name));
-        if (!value)
-            warnings << QStringLiteral("%1 in the window's settings (%2) is not a whole number; "
-                                       "using the default")
-                            .arg(name, settings.fileName());
-        return value;
-    };
-
-    if (const auto style = read(kStyleKey))
-        window.style = *style >= 0 && *style < kStyleCount ? *style : kNoStyle;
-    for (int i = 0; i < kSlotCount; ++i) {
-        if (const auto colour = read(kColourKeys[i]))
-            window.colours[std::size_t(i)] = Colour(*colour) & 0xFFFFFFu;
+    if (snapshot.damaged)
+        warnings << QStringLiteral("the window's settings in %1 are not wholly readable; using "
+                                   "what could be read")
+                        .arg(fileName);
+    for (const UnusableSetting& value : snapshot.unusable) {
+        if (bearsOnColours(value))
+            warnings << unusableSettingText(value, fileName);
     }
-    const QString mixingKey = QLatin1String(kMixingKey);
-    if (settings.contains(mixingKey)) {
-        const QString name = settings.value(mixingKey).toString();
-        window.mixing = mixingNamed(name);
-        if (!window.mixing)
-            warnings << QStringLiteral("Mixing in the window's settings (%1) is '%2', not "
-                                       "standard or oklab; using standard")
-                            .arg(settings.fileName(), name);
-    }
-    return window;
+    return snapshot.settings;
 }
 
 void chooseColours(const ColourChoices& choices, Options& options, QStringList& warnings)
 {
     int style = 0;
+    int styleBesideRamp = style; // the style --colors falls back on when the ramp is chosen
     SlotColours colours{};
     Mixing mixing = Mixing::Standard;
     Colour background = kWhite;
+    ColourRamp ramp = StoredSettings::defaultRamp();
 
     const bool needsSettings =
-        choices.useSettings &&
-        (!choices.mixing || (!choices.preset && (!choices.style || !choices.colours)));
+        choices.useSettings && (!choices.mixing || (!choices.preset && !choices.ramp &&
+                                                    (!choices.style || !choices.colours)));
     if (needsSettings) {
-        const WindowColours window = readWindowColours(warnings);
-        style = window.style.value_or(style);
-        for (int i = 0; i < kSlotCount; ++i)
-            colours[std::size_t(i)] = window.colours[std::size_t(i)].value_or(kBlack);
-        mixing = window.mixing.value_or(mixing);
+        const StoredSettings window = readWindowSettings(warnings);
+        style = chosenStyle(window);
+        styleBesideRamp = window.selectStyle;
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            colours[i] = Colour(window.colours[i]);
+        mixing = window.mixing;
+        ramp = window.ramp;
     }
     if (choices.preset) {
         const Preset preset = findPreset(*choices.preset, warnings);
-        style = preset.style;
+        style = presetStyle(preset);
+        styleBesideRamp = preset.style;
         colours = preset.colours;
         background = preset.background;
+        ramp = preset.ramp.value_or(ramp);
     }
+    if (choices.ramp) {
+        style = kRampStyle;
+        ramp = ColourRamp{*choices.ramp, false};
+    } else if (choices.colours && style == kRampStyle) {
+        style = styleBesideRamp; // slot colours choose a style with slots
+    }
+    ramp.down = ramp.down || choices.rampDown;
 
     options.style = choices.style.value_or(style);
+    if (options.style == kRampStyle)
+        options.ramp = ramp;
+    else if (choices.rampDown)
+        warnings << QStringLiteral("--ramp-down is not used: style %1 is no colour ramp")
+                        .arg(options.style);
     options.slotColours =
         choices.colours ? slotColoursFrom(options.style, *choices.colours, warnings) : colours;
     options.mixing = choices.mixing.value_or(mixing);
@@ -253,10 +310,18 @@ QString presetListing(QStringList& warnings)
         QStringList colours;
         for (const Colour c : preset.colours)
             colours << webColour(c);
+        const QString style = !preset.ramp        ? QString::number(preset.style)
+                              : preset.ramp->down ? QStringLiteral("ramp-down")
+                                                  : QStringLiteral("ramp");
+        const QString ramp =
+            preset.ramp ? QString::fromStdString(rampText(preset.ramp->stops)) : QString();
         text +=
-            QStringList{preset.name, QString::number(preset.style), colours.join(QLatin1Char(',')),
+            QStringList{preset.name,
+                        style,
+                        colours.join(QLatin1Char(',')),
                         webColour(preset.background),
-                        preset.isBuiltIn() ? QStringLiteral("built-in") : QStringLiteral("saved")}
+                        preset.isBuiltIn() ? QStringLiteral("built-in") : QStringLiteral("saved"),
+                        ramp}
                 .join(QLatin1Char('\t')) +
             QLatin1Char('\n');
     }

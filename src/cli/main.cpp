@@ -140,7 +140,10 @@ int convertInput(const Options& options)
         reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 
     Raster swatch(kSwatchSide, kSwatchSide, kBlack);
-    paintStyle(options.style, swatch, options.slotColours, options.mixing);
+    if (options.ramp)
+        paintRamp(swatch, *options.ramp, options.mixing);
+    else
+        paintStyle(options.style, swatch, options.slotColours, options.mixing);
 
     // The page around the preview body: ASCII, as long in UTF-16 code units as in bytes, with
     // its line ends as written.

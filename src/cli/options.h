@@ -1,6 +1,7 @@
 #pragma once
 
 #include "markup/output_targets.h"
+#include "swatch/ramp.h"
 #include "swatch/renderers.h"
 
 #include <QString>
@@ -15,8 +16,9 @@ enum class SwatchFileType { Ppm, Png };
 
 struct Options
 {
-    int style = 0;
-    SlotColours slotColours{}; // slots not given stay black
+    int style = 0;                  // kRampStyle for the colour ramp
+    SlotColours slotColours{};      // slots not given stay black
+    std::optional<ColourRamp> ramp; // with kRampStyle
     Mixing mixing = Mixing::Standard;
     // The target of --format; for template, with the patterns of --open, --close and --line-end.
     OutputTarget target = outputTarget(TargetId::BbCode);

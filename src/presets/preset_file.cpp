@@ -27,6 +27,13 @@ const QLatin1String kNameKey("name");
 const QLatin1String kStyleKey("style");
 const QLatin1String kColoursKey("colors");
 const QLatin1String kBackgroundKey("background");
+const QLatin1String kRampKey("ramp");
+const QLatin1String kStopsKey("stops");
+const QLatin1String kColourKey("color");
+const QLatin1String kPositionKey("position");
+const QLatin1String kDownKey("down");
+// Files without ramps are written as version 1, which releases without ramps read too.
+constexpr int kVersionWithoutRamps = 1;
 constexpr int kLowestStyle = -1;
 constexpr int kHighestStyle = 6;
 
@@ -54,6 +61,47 @@ std::optional<int> parseWhole(const QJsonValue& value, int low, int high)
     if (number != std::floor(number) || number < low || number > high)
         return std::nullopt;
     return int(number);
+}
+
+// {"stops": [{"color": "#RRGGBB", "position": P}, ...], "down": false}; a stop without a
+// position is spread evenly, as everywhere.
+std::optional<ColourRamp> parseRamp(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    const QJsonValue stops = object.value(kStopsKey);
+    const QJsonValue down = object.value(kDownKey);
+    if (!value.isObject() || !stops.isArray() || !(down.isUndefined() || down.isBool()))
+        return std::nullopt;
+    ColourRamp ramp;
+    ramp.down = down.toBool();
+    for (const QJsonValue stopValue : stops.toArray()) {
+        const QJsonObject stop = stopValue.toObject();
+        const std::optional<Colour> colour = parseWebColour(stop.value(kColourKey));
+        if (!stopValue.isObject() || !colour)
+            return std::nullopt;
+        std::optional<int> position;
+        if (stop.contains(kPositionKey)) {
+            position = parseWhole(stop.value(kPositionKey), 0, kRampPositionMax);
+            if (!position)
+                return std::nullopt;
+        }
+        ramp.stops.push_back({*colour, position});
+    }
+    if (checkRamp(ramp.stops))
+        return std::nullopt;
+    return ramp;
+}
+
+QJsonObject rampObject(const ColourRamp& ramp)
+{
+    QJsonArray stops;
+    for (const RampStop& stop : ramp.stops) {
+        QJsonObject object{{kColourKey, webColour(stop.colour)}};
+        if (stop.position)
+            object.insert(kPositionKey, *stop.position);
+        stops << object;
+    }
+    return QJsonObject{{kStopsKey, stops}, {kDownKey, ramp.down}};
 }
 
 PresetFile malformed(int presetNumber = 0)
@@ -88,6 +136,11 @@ std::optional<Preset> parsePreset(const QJsonValue& value)
         if (!background)
             return std::nullopt;
         preset.background = *background;
+    }
+    if (object.contains(kRampKey)) {
+        preset.ramp = parseRamp(object.value(kRampKey));
+        if (!preset.ramp)
+            return std::nullopt;
     }
     return preset;
 }
@@ -140,17 +193,22 @@ PresetFile readPresetFile(const QString& path)
 PresetFileProblem writePresetFile(const QString& path, const QList<Preset>& presets)
 {
     QJsonArray list;
+    int version = kVersionWithoutRamps;
     for (const Preset& preset : presets) {
         QJsonArray colours;
         for (const Colour c : preset.colours)
             colours << webColour(c);
-        list << QJsonObject{{kNameKey, preset.displayName()},
-                            {kStyleKey, preset.style},
-                            {kColoursKey, colours},
-                            {kBackgroundKey, webColour(preset.background)}};
+        QJsonObject object{{kNameKey, preset.displayName()},
+                           {kStyleKey, preset.style},
+                           {kColoursKey, colours},
+                           {kBackgroundKey, webColour(preset.background)}};
+        if (preset.ramp) {
+            object.insert(kRampKey, rampObject(*preset.ramp));
+            version = kPresetFileVersion;
+        }
+        list << object;
     }
-    const QJsonObject root{
-        {kFormatKey, kFormatName}, {kVersionKey, kPresetFileVersion}, {kPresetsKey, list}};
+    const QJsonObject root{{kFormatKey, kFormatName}, {kVersionKey, version}, {kPresetsKey, list}};
 
     // A folder that cannot be made shows in the file's own error.
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -22,9 +22,10 @@ enum class PresetError {
     SavingBlocked, // the store's file is one this program cannot read, so it is not written over
 };
 
-// The format written, and the latest one read. Files of a later version are refused rather than
+// The latest format read, written when a preset holds a colour ramp (version 2 adds ramps; a
+// file without them is written as version 1). Files of a later version are refused rather than
 // read in part, so that nothing in them is lost by a save.
-constexpr int kPresetFileVersion = 1;
+constexpr int kPresetFileVersion = 2;
 
 // What was wrong with a presets file, for the window to word in the user's language.
 struct PresetFileProblem

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "presets/preset_file.h"
-#include "presets/window_settings.h"
+#include "presets/settings_schema.h"
 
 #include <QStringList>
 

@@ -38,4 +38,9 @@ const std::array<StyleEntry, kStyleCount>& StyleCatalogue()
     return catalogue;
 }
 
+const char* RampStyleCaption()
+{
+    return QT_TRANSLATE_NOOP("StyleCatalogue", "多色渐变");
+}
+
 } // namespace rainquill

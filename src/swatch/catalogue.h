@@ -26,10 +26,17 @@ struct StyleEntry
 
 constexpr int kStyleCount = 7;
 constexpr int kNoStyle = -1;
+// The colour ramp (swatch/ramp.h), which the style list shows after the seven. Its lines are
+// coloured per character, like every style but kPerLineStyle.
+constexpr int kRampStyle = kStyleCount;
 // The style whose lines are coloured whole; every other index is coloured per character.
 constexpr int kPerLineStyle = 1;
 
 // The seven styles in list order.
 const std::array<StyleEntry, kStyleCount>& StyleCatalogue();
+
+// The colour ramp's caption in the style list, UTF-8, translated in the context "StyleCatalogue"
+// like the seven.
+const char* RampStyleCaption();
 
 } // namespace rainquill

@@ -1,8 +1,11 @@
 #include "app/settings/rainquill_error.h"
 #include "app/settings/settings_store.h"
 #include "app_test_support.h"
+#include "swatch/ramp.h"
+#include "swatch/renderers.h"
 
 #include <QLockFile>
+#include <QProcess>
 
 #include <csignal>
 #include <limits>
@@ -47,6 +50,41 @@ QMap<QByteArray, QByteArray> storeValues(const QByteArray& text)
         }
     }
     return values;
+}
+
+// The swatch the window paints from its settings: the ramp when that is chosen, else the style.
+Raster windowSwatch(const StoredSettings& settings)
+{
+    Raster swatch(kSwatchSide, kSwatchSide);
+    if (chosenStyle(settings) == kRampStyle) {
+        paintRamp(swatch, settings.ramp, settings.mixing);
+    } else {
+        SlotColours slotColours{};
+        for (std::size_t i = 0; i < slotColours.size(); ++i)
+            slotColours[i] = Colour(settings.colours[i]);
+        paintStyle(settings.selectStyle, swatch, slotColours, settings.mixing);
+    }
+    return swatch;
+}
+
+// The pixels of a binary PPM file as the converter writes its swatch: "P6", width, height, 255,
+// then the bytes, red first.
+std::optional<Raster> readPpm(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    const QByteArray header = "P6\n88 88\n255\n";
+    if (!bytes.startsWith(header) || bytes.size() != header.size() + 88 * 88 * 3)
+        return std::nullopt;
+    Raster swatch(kSwatchSide, kSwatchSide);
+    const auto* pixel = reinterpret_cast<const unsigned char*>(bytes.constData() + header.size());
+    for (int y = 0; y < kSwatchSide; ++y) {
+        for (int x = 0; x < kSwatchSide; ++x, pixel += 3)
+            swatch.setPixel(x, y, rgb(pixel[0], pixel[1], pixel[2]));
+    }
+    return swatch;
 }
 
 } // namespace
@@ -204,6 +242,72 @@ private slots:
         QCOMPARE(again.settings.moreFormats.formatting, loaded.settings.moreFormats.formatting);
         QCOMPARE(again.settings.moreFormats.templateClose,
                  loaded.settings.moreFormats.templateClose);
+    }
+
+    // The converter reads the window's settings by the window's own rules: for each file, however
+    // bad, its swatch is the one the window paints from what it reads.
+    void converterStartsFromTheWindowsColours_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const auto store = [](const QByteArray& change = QByteArray()) {
+            return SettingsFolder::colourfulStore(change);
+        };
+        const QByteArray ramp = "[Ramp]\nStops=\"FF0000,00FF00@30,0000FF\"\nChosen=true\n";
+        QTest::newRow("as the window writes it") << store();
+        QTest::newRow("no style") << store("SelectStyle=-1");
+        QTest::newRow("style past the list") << store("SelectStyle=9");
+        QTest::newRow("style below none") << store("SelectStyle=-2");
+        QTest::newRow("style beyond 32 bits") << store("SelectStyle=4294967296");
+        QTest::newRow("negative colour") << store("Color1=-1");
+        QTest::newRow("colour above 24 bits") << store("Color3=16777216");
+        QTest::newRow("colour as a word") << store("Color2=red");
+        QTest::newRow("colour as a list") << store("Color2=1, 2");
+        QTest::newRow("colour missing") << store("Color4");
+        QTest::newRow("OKLab mixing") << store() + "Mixing=oklab\n";
+        QTest::newRow("unknown mixing") << store() + "Mixing=OKLab\n";
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("garbage bytes")
+            << QByteArray::fromHex("89504e470d0a1a0a00ff13fe7f80c3283d00e2822800");
+        QTest::newRow("broken group heading") << store() + "[Broken\nColor1=7\n";
+        QTest::newRow("ramp chosen") << store() + ramp;
+        QTest::newRow("ramp chosen, OKLab, running down")
+            << store() + "Mixing=oklab\n" + ramp + "Down=true\n";
+        QTest::newRow("ramp chosen beside a bad style") << store("SelectStyle=12") + ramp;
+        QTest::newRow("ramp past 100") << store() + QByteArray(ramp).replace("@30", "@130");
+        QTest::newRow("ramp of one colour") << store() + "[Ramp]\nStops=00FF00\nChosen=true\n";
+        QTest::newRow("ramp chosen by a bad word")
+            << store() + QByteArray(ramp).replace("Chosen=true", "Chosen=1");
+    }
+
+    void converterStartsFromTheWindowsColours()
+    {
+        QFETCH(QByteArray, content);
+        m_folder->writeStore(content);
+        const QString swatchFile = m_folder->path() + QStringLiteral("/swatch.ppm");
+
+        QProcess converter;
+        converter.start(QStringLiteral(RAINQUILL_TEXT_PROGRAM),
+                        {QStringLiteral("--swatch"), swatchFile});
+        converter.write("a\n");
+        converter.closeWriteChannel();
+        QVERIFY(converter.waitForFinished(60000));
+        QCOMPARE(converter.exitCode(), 0);
+        QCOMPARE(m_folder->readStore(), content); // the converter only reads
+        const std::optional<Raster> converted = readPpm(swatchFile);
+        QVERIFY(converted);
+
+        const StoredSettings window = LoadSettings().settings;
+        const Raster expected = windowSwatch(window);
+        for (int y = 0; y < kSwatchSide; ++y) {
+            for (int x = 0; x < kSwatchSide; ++x) {
+                if (converted->pixel(x, y) != expected.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("(%1, %2): the converter has %3, the window %4")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(converted->pixel(x, y), 6, 16, QLatin1Char('0'))
+                                         .arg(expected.pixel(x, y), 6, 16, QLatin1Char('0'))));
+            }
+        }
     }
 
     // Something other than a file that can be read in the store's place: nothing is read, and it

@@ -5,7 +5,7 @@
 #include "markup/colour_text.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"
-#include "presets/window_settings.h"
+#include "presets/settings_schema.h"
 #include "swatch/style_slots.h"
 
 #include <QComboBox>
@@ -202,9 +202,9 @@ private slots:
         window.presets().menu()->hide();
 
         const QStringList items = itemTexts(window.presets().menu());
-        QCOMPARE(items.mid(0, 7),
-                 (QStringList{"彩虹", "日落", "海洋", "森林", "霓虹", "粉彩", "-"}));
-        QCOMPARE(items.mid(7),
+        QCOMPARE(items.mid(0, 8),
+                 (QStringList{"彩虹", "日落", "海洋", "森林", "霓虹", "粉彩", "极光", "-"}));
+        QCOMPARE(items.mid(8),
                  (QStringList{"保存为预设…", "重命名预设", "删除预设", "导出预设", "导入预设…", "-",
                               "反转颜色", "撤销颜色更改", "-", "混色：标准",
                               "混色：感知 (OKLab)"}));
@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(savedNames(storedPresets()), QStringList{name});
         QCOMPARE(*storedPresets().find(name), presets.currentColourSet(name));
         QCOMPARE(storedPresets().find(name)->style, 4);
-        QCOMPARE(itemTexts(presets.menu()).mid(6, 3), (QStringList{"-", "秋 && 冬", "-"}));
+        QCOMPARE(itemTexts(presets.menu()).mid(7, 3), (QStringList{"-", "秋 && 冬", "-"}));
         const auto* renameMenu =
             presets.menu()->findChild<QMenu*>(QStringLiteral("renamePresetMenu"));
         const auto* removeMenu =
@@ -286,8 +286,8 @@ private slots:
 
         presets.remove(QStringLiteral("Autumn"));
         QCOMPARE(savedNames(storedPresets()), QStringList());
-        QCOMPARE(itemTexts(presets.menu()).at(6), QStringLiteral("-"));
-        QCOMPARE(itemTexts(presets.menu()).at(7), QStringLiteral("保存为预设…"));
+        QCOMPARE(itemTexts(presets.menu()).at(7), QStringLiteral("-"));
+        QCOMPARE(itemTexts(presets.menu()).at(8), QStringLiteral("保存为预设…"));
         QVERIFY(!renameMenu->menuAction()->isEnabled());
         QVERIFY(!removeMenu->menuAction()->isEnabled());
     }
@@ -520,7 +520,7 @@ private slots:
             << "已改名为" << 0;
         // Kept for the newer program, and nothing saved over it: told at every start.
         QTest::newRow("a later version")
-            << QByteArray(R"({"format": "rainquill-presets", "version": 2, "presets": []})")
+            << QByteArray(R"({"format": "rainquill-presets", "version": 3, "presets": []})")
             << "presets.json"
             << "仍留在原处" << 1;
     }

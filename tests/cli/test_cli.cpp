@@ -1,5 +1,9 @@
 #include "app_info.h"
+#include "markup/sampling.h"
+#include "swatch/ramp.h"
+#include "swatch/renderers.h"
 
+#include <QColor>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -99,6 +103,9 @@ private slots:
     void presets_data();
     void presets();
     void listPresets();
+    void rampColoursEveryCharacter_data();
+    void rampColoursEveryCharacter();
+    void rainbowReachesEveryHue();
 
 private:
     Run runConverter(const QStringList& arguments, const QByteArray& input,
@@ -870,6 +877,32 @@ void TestCli::errors_data()
         << "000000,000000,000000,000000,000000,000000,000000";
     QTest::newRow("unknown mixing") << QStringList{"--mix", "OKLab"} << QByteArray("a") << none
                                     << none << 2 << "unknown mixing 'OKLab'";
+    // A bad ramp names "ramp" and the item at fault.
+    const QStringList swatch{"--swatch", "%DIR%/ramp.png"};
+    QTest::newRow("ramp of one colour")
+        << (QStringList{"--ramp", "FF0000"} + swatch) << QByteArray("a") << none << none << 2
+        << "--ramp needs 2 to 16 colours, not just 'FF0000'";
+    QTest::newRow("ramp of seventeen colours")
+        << QStringList{"--ramp", "000000,111111,222222,333333,444444,555555,666666,777777,"
+                                 "888888,999999,AAAAAA,BBBBBB,CCCCCC,DDDDDD,EEEEEE,FFFFFF,"
+                                 "123456"}
+        << QByteArray("a") << none << none << 2
+        << "--ramp takes at most 16 colours; '123456' is colour 17";
+    QTest::newRow("ramp position past 100")
+        << QStringList{"--ramp", "FF0000,0000FF@101"} << QByteArray("a") << none << none << 2
+        << "--ramp: the position of '0000FF@101' is outside 0 to 100";
+    QTest::newRow("ramp position decreasing")
+        << QStringList{"--ramp", "FF0000@30,00FF00,0000FF@20"} << QByteArray("a") << none << none
+        << 2 << "--ramp: the position of '0000FF@20' is below an earlier colour's";
+    QTest::newRow("ramp colour malformed")
+        << QStringList{"--ramp", "FF0000,#0000F"} << QByteArray("a") << none << none << 2
+        << "--ramp: malformed colour '#0000F'";
+    QTest::newRow("ramp position not whole")
+        << QStringList{"--ramp", "FF0000,0000FF@9.5"} << QByteArray("a") << none << none << 2
+        << "--ramp: '0000FF@9.5' needs a whole percent after @";
+    QTest::newRow("ramp and style")
+        << QStringList{"--style", "2", "--ramp", "FF0000,0000FF"} << QByteArray("a") << none << none
+        << 2 << "--style and --ramp both choose the style";
     QTest::newRow("unknown preset") << QStringList{"--preset", "Rainbow"} << QByteArray("a") << none
                                     << none << 2 << "no preset named 'Rainbow'";
     QTest::newRow("empty preset name")
@@ -979,6 +1012,7 @@ void TestCli::errors()
     const Run run = runConverter(withDir(arguments), input, stdoutPath);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, QByteArray());
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("ramp.png"))));
     QVERIFY2(run.err.contains(message.toUtf8()), run.err.constData());
     QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, run.err.constData());
     QVERIFY2(run.err.startsWith("rainquill-text: "), run.err.constData());
@@ -1049,10 +1083,10 @@ const QByteArray kSpreadText = "abcdefghijklmnopqrstuvwxyz\nab\n\nabcdefghijklm\
 
 void TestCli::windowSettings_data()
 {
-    QTest::addColumn<QByteArray>("settings"); // null: no file; "folder": a folder in its place
+    QTest::addColumn<QByteArray>("settings"); // null: no file; "folder", "pipe": that in its place
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("explicitArguments");
-    QTest::addColumn<QByteArray>("warning");
+    QTest::addColumn<QByteArrayList>("warnings");
 
     // As the window writes them: slot colours 0x00BBGGRR, red in the low byte.
     const QByteArray sixColours = "[General]\nColor1=255\nColor2=0\nColor3=16711680\nColor4=65280\n"
@@ -1060,7 +1094,11 @@ void TestCli::windowSettings_data()
     const QByteArray professional = sixColours + "SelectStyle=6\n";
     const QByteArray perceptual = professional + "Mixing=oklab\n";
     const QStringList windowColours{"--colors", "FF0000,000000,0000FF,00FF00,000000,FFFFFF"};
-    const QByteArray none;
+    // The window's values with one line changed.
+    const auto changed = [&](const QByteArray& from, const QByteArray& to) {
+        return QByteArray(professional).replace(from, to);
+    };
+    const QByteArrayList none;
 
     QTest::newRow("no settings file: style 0, black")
         << QByteArray() << QStringList{} << QStringList{"--style", "0"} << none;
@@ -1085,33 +1123,73 @@ void TestCli::windowSettings_data()
     QTest::newRow("--preset, with the window's mixing")
         << perceptual << QStringList{"--preset", "forest"}
         << QStringList{"--style", "0", "--colors", "A8E063,134E5E", "--mix", "oklab"} << none;
-    QTest::newRow("missing values keep the defaults")
-        << QByteArray("[General]\nColor3=16711680\n") << QStringList{}
-        << QStringList{"--colors", "000000,0000FF"} << none;
-    QTest::newRow("a style outside 0 to 6 is none, as in the window")
-        << QByteArray(sixColours + "SelectStyle=7\n") << QStringList{}
-        << QStringList{"--style", "-1"} << none;
-    QTest::newRow("a colour's top byte is ignored")
-        << QByteArray("[General]\nColor1=-16776961\nColor3=16711680\n") << QStringList{}
-        << QStringList{"--colors", "FF0000,0000FF"} << none;
-    QTest::newRow("a colour that is no number")
-        << QByteArray("[General]\nColor1=red\nColor3=16711680\n") << QStringList{}
+
+    // What the window cannot use is what it would show instead, as it reads it.
+    QTest::newRow("missing values are the window's first-start ones")
+        << QByteArray("[General]\nColor3=16711680\nSelectStyle=0\n") << QStringList{}
         << QStringList{"--colors", "000000,0000FF"}
-        << QByteArray("Color1 in the window's settings (%SETTINGS%) is not a whole number; using "
-                      "the default");
-    QTest::newRow("a colour beyond 32 bits")
-        << QByteArray("[General]\nColor1=255\nColor3=4294967296\n") << QStringList{}
-        << QStringList{"--colors", "FF0000,000000"}
-        << QByteArray("Color3 in the window's settings (%SETTINGS%) is not a whole number; using "
-                      "the default");
+        << QByteArrayList{"Color1 is missing from the window's settings (%SETTINGS%); using 0",
+                          "Color2 is missing from the window's settings (%SETTINGS%); using 0",
+                          "Color4 is missing from the window's settings (%SETTINGS%); using 0",
+                          "Color5 is missing from the window's settings (%SETTINGS%); using 0",
+                          "Color6 is missing from the window's settings (%SETTINGS%); using 0"};
+    QTest::newRow("a style outside -1 to 6 is style 0")
+        << changed("SelectStyle=6", "SelectStyle=9") << QStringList{}
+        << (QStringList{"--style", "0"} + windowColours)
+        << QByteArrayList{"SelectStyle in the window's settings (%SETTINGS%) is '9', not a whole "
+                          "number from -1 to 6; using 0"};
+    QTest::newRow("a colour outside 24 bits is black")
+        << changed("Color1=255", "Color1=-1") << QStringList{}
+        << QStringList{"--style", "6", "--colors", "000000,000000,0000FF,00FF00,000000,FFFFFF"}
+        << QByteArrayList{"Color1 in the window's settings (%SETTINGS%) is '-1', not a whole "
+                          "number from 0 to 16777215; using 0"};
+    QTest::newRow("a colour that is no number")
+        << changed("Color1=255", "Color1=red") << QStringList{}
+        << QStringList{"--style", "6", "--colors", "000000,000000,0000FF,00FF00,000000,FFFFFF"}
+        << QByteArrayList{"Color1 in the window's settings (%SETTINGS%) is 'red', not a whole "
+                          "number from 0 to 16777215; using 0"};
     QTest::newRow("unknown mixing")
         << QByteArray(professional + "Mixing=OKLab\n") << QStringList{}
         << (QStringList{"--style", "6"} + windowColours)
-        << QByteArray("Mixing in the window's settings (%SETTINGS%) is 'OKLab', not standard or "
-                      "oklab; using standard");
+        << QByteArrayList{"Mixing in the window's settings (%SETTINGS%) is 'OKLab', not standard "
+                          "or oklab; using standard"};
+    QTest::newRow("values the converter does not use go without a word")
+        << QByteArray(professional + "AutoConvert=maybe\n[MoreFormats]\nMaxLength=-1\n")
+        << QStringList{} << (QStringList{"--style", "6"} + windowColours) << none;
     QTest::newRow("unreadable file")
         << QByteArray("folder") << QStringList{} << QStringList{}
-        << QByteArray("cannot read the window's settings in %SETTINGS%; using the defaults");
+        << QByteArrayList{"cannot read the window's settings in %SETTINGS%; using the defaults"};
+    QTest::newRow("a pipe is not waited on")
+        << QByteArray("pipe") << QStringList{} << QStringList{}
+        << QByteArrayList{"cannot read the window's settings in %SETTINGS%; using the defaults"};
+
+    // The colour ramp, when the window has it chosen.
+    const QByteArray ramp =
+        professional + "[Ramp]\nStops=\"FF0000,00FF00@30,0000FF\"\nChosen=true\n";
+    const QStringList rampArguments{"--ramp", "FF0000,00FF00@30,0000FF"};
+    QTest::newRow("the window's ramp") << ramp << QStringList{} << rampArguments << none;
+    QTest::newRow("the window's ramp, running down")
+        << QByteArray(ramp + "Down=true\n") << QStringList{}
+        << (rampArguments + QStringList{"--ramp-down"}) << none;
+    QTest::newRow("--ramp-down on the window's ramp")
+        << ramp << QStringList{"--ramp-down"} << (rampArguments + QStringList{"--ramp-down"})
+        << none;
+    QTest::newRow("--colors go with the style kept beside the window's ramp")
+        << ramp << QStringList{"--colors", "112233,445566"}
+        << QStringList{"--style", "6", "--colors", "112233,445566"} << none;
+    QTest::newRow("--style over the window's ramp")
+        << ramp << QStringList{"--style", "6"} << (QStringList{"--style", "6"} + windowColours)
+        << none;
+    QTest::newRow("the window's ramp not chosen")
+        << QByteArray(ramp).replace("Chosen=true", "Chosen=false") << QStringList{}
+        << (QStringList{"--style", "6"} + windowColours) << none;
+    QTest::newRow("a bad ramp is the window's first-start one")
+        << QByteArray(ramp).replace("00FF00@30", "00FF00@300") << QStringList{}
+        << QStringList{"--ramp", "FF0000,FF7F00,FFFF00,00FF00,0000FF,4B0082,9400D3"}
+        << QByteArrayList{"Ramp/Stops in the window's settings (%SETTINGS%) is "
+                          "'FF0000,00FF00@300,0000FF', not a colour ramp: 2 to 16 colours "
+                          "RRGGBB, each optionally @P, P from 0 to 100 and never below an earlier "
+                          "one; using FF0000,FF7F00,FFFF00,00FF00,0000FF,4B0082,9400D3"};
 }
 
 // The converter takes what its arguments leave out from the window's settings, reads them only,
@@ -1121,23 +1199,25 @@ void TestCli::windowSettings()
     QFETCH(QByteArray, settings);
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, explicitArguments);
-    QFETCH(QByteArray, warning);
+    QFETCH(QByteArrayList, warnings);
 
-    if (settings == "folder")
+    if (settings == "folder") {
         QVERIFY(QDir().mkpath(settingsPath()));
-    else if (!settings.isNull())
+    } else if (settings == "pipe") {
+        QVERIFY(QDir().mkpath(QFileInfo(settingsPath()).path()));
+        QCOMPARE(mkfifo(QFile::encodeName(settingsPath()).constData(), 0600), 0);
+    } else if (!settings.isNull()) {
         writeFile(settingsPath(), settings);
+    }
     const QStringList before = filesBelow(m_configHome);
 
     expectSameAs(arguments, explicitArguments, kSpreadText);
     const Run run = runConverter(arguments, kSpreadText);
-    const QByteArray expectedError =
-        warning.isEmpty()
-            ? QByteArray()
-            : "rainquill-text: warning: " +
-                  QByteArray(warning).replace("%SETTINGS%", settingsPath().toUtf8()) + '\n';
-    QVERIFY2(run.err.startsWith(expectedError) && run.err.size() == expectedError.size(),
-             run.err.constData());
+    QByteArray expectedError;
+    for (const QByteArray& warning : warnings)
+        expectedError += "rainquill-text: warning: " +
+                         QByteArray(warning).replace("%SETTINGS%", settingsPath().toUtf8()) + '\n';
+    QCOMPARE(run.err, expectedError);
     QCOMPARE(filesBelow(m_configHome), before);
 }
 
@@ -1264,6 +1344,23 @@ void TestCli::presets_data()
         << saved << (QStringList{"--preset", "Mine"} + page)
         << (QStringList{"--style", "2", "--colors", "AA0000,00BB00", "--background", "102030"} +
             page);
+    const QStringList rainbow{"--ramp", "FF0000,FF7F00,FFFF00,00FF00,0000FF,4B0082,9400D3"};
+    QTest::newRow("a ramp built in")
+        << QByteArray() << QStringList{"--preset", "rainbow"} << rainbow;
+    QTest::newRow("a built-in ramp run down")
+        << QByteArray() << QStringList{"--preset", "rainbow", "--ramp-down"}
+        << (rainbow + QStringList{"--ramp-down"});
+    QTest::newRow("--ramp over a preset's")
+        << QByteArray() << QStringList{"--preset", "aurora", "--ramp", "FFFFFF,000000"}
+        << QStringList{"--ramp", "FFFFFF,000000", "--background", "0B1026"};
+    QTest::newRow("a ramp saved in the window")
+        << QByteArray(R"({"format": "rainquill-presets", "version": 2, "presets": [
+        {"name": "Mine", "style": 2, "colors": ["#AA0000", "#000000", "#000000", "#000000",
+         "#000000", "#00BB00"], "ramp": {"stops": [{"color": "#102030"},
+         {"color": "#FFFFFF", "position": 30}, {"color": "#000000", "position": 30},
+         {"color": "#C0C0C0"}], "down": true}}]})")
+        << (QStringList{"--preset", "Mine"} + page)
+        << (QStringList{"--ramp", "102030,FFFFFF@30,000000@30,C0C0C0", "--ramp-down"} + page);
     QTest::newRow("built-in, beside a presets file that cannot be read")
         << QByteArray("{") << QStringList{"--preset", "ocean"}
         << QStringList{"--style", "2", "--colors", "00D2FF,1A2980"};
@@ -1287,12 +1384,16 @@ void TestCli::presets()
 void TestCli::listPresets()
 {
     const QByteArray builtIns =
-        "rainbow\t6\tFF0000,FFFF00,00FF00,00FFFF,0000FF,FF00FF\tFFFFFF\tbuilt-in\n"
-        "sunset\t4\tFFC837,FF4E50,6A3093,000000,000000,000000\tFFFFFF\tbuilt-in\n"
-        "ocean\t2\t00D2FF,000000,000000,000000,000000,1A2980\tFFFFFF\tbuilt-in\n"
-        "forest\t0\tA8E063,000000,134E5E,000000,000000,000000\tFFFFFF\tbuilt-in\n"
-        "neon\t5\tFF00E6,000000,00F0FF,39FF14,000000,FFF000\t000000\tbuilt-in\n"
-        "pastel\t4\tFFB3BA,BAFFC9,BAE1FF,000000,000000,000000\tFFFFFF\tbuilt-in\n";
+        "rainbow\tramp\tFF0000,FFFF00,00FF00,00FFFF,0000FF,FF00FF\tFFFFFF\tbuilt-in\t"
+        "FF0000,FF7F00,FFFF00,00FF00,0000FF,4B0082,9400D3\n"
+        "sunset\tramp\tFFC837,FF4E50,6A3093,000000,000000,000000\tFFFFFF\tbuilt-in\t"
+        "FFC837,FF8A47,FF4E50,B33771,6A3093\n"
+        "ocean\t2\t00D2FF,000000,000000,000000,000000,1A2980\tFFFFFF\tbuilt-in\t\n"
+        "forest\t0\tA8E063,000000,134E5E,000000,000000,000000\tFFFFFF\tbuilt-in\t\n"
+        "neon\t5\tFF00E6,000000,00F0FF,39FF14,000000,FFF000\t000000\tbuilt-in\t\n"
+        "pastel\t4\tFFB3BA,BAFFC9,BAE1FF,000000,000000,000000\tFFFFFF\tbuilt-in\t\n"
+        "aurora\tramp\t00F5A0,000000,7B2FF7,000000,000000,000000\t0B1026\tbuilt-in\t"
+        "00F5A0,00D9F5,0072FF,7B2FF7,F107A3\n";
     writeFile(presetsPath(), R"({"format": "rainquill-presets", "version": 1, "presets": [
         {"name": "My colours", "style": -1,
          "colors": ["#AA0000", "#000000", "#000000", "#000000", "#000000", "#00bb00"]}]})");
@@ -1300,7 +1401,7 @@ void TestCli::listPresets()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.out, builtIns + "My colours\t-1\tAA0000,000000,000000,000000,000000,00BB00\t"
-                                 "FFFFFF\tsaved\n");
+                                 "FFFFFF\tsaved\t\n");
 
     // A file the converter cannot read is left where it is, for the window to deal with.
     writeFile(presetsPath(), "[]");
@@ -1313,6 +1414,89 @@ void TestCli::listPresets()
                           "the built-in ones\n");
     QVERIFY(QFile::exists(presetsPath()));
     QVERIFY(!QFile::exists(presetsPath() + ".bad"));
+}
+
+namespace {
+
+// The colours of a one-line text's characters, from the json format, a run's colour for each of
+// its characters.
+QStringList characterColours(const QByteArray& json)
+{
+    QStringList colours;
+    const QJsonArray lines = QJsonDocument::fromJson(json).object().value("lines").toArray();
+    for (const QJsonValue& run : lines.first().toArray()) {
+        const QJsonObject object = run.toObject();
+        for (qsizetype i = 0; i < object.value("text").toString().size(); ++i)
+            colours << object.value("color").toString();
+    }
+    return colours;
+}
+
+QString webColour(rainquill::Colour c)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(rainquill::redOf(c), 2, 16, QLatin1Char('0'))
+        .arg(rainquill::greenOf(c), 2, 16, QLatin1Char('0'))
+        .arg(rainquill::blueOf(c), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+const QByteArray kChatLine = "Rainbow over a single line of chat text!";
+
+} // namespace
+
+void TestCli::rampColoursEveryCharacter_data()
+{
+    QTest::addColumn<QString>("ramp");
+    QTest::addColumn<bool>("oklab");
+    QTest::newRow("standard") << "FF0000,FFFF00@25,0000FF" << false;
+    QTest::newRow("OKLab") << "FF0000,FFFF00@25,0000FF" << true;
+    QTest::newRow("hard edges, places inside")
+        << "#FF8000@10,FF8000@40,#00FFFF@40,FF00FF@70,000000@70" << false;
+}
+
+// Every character takes the ramp's colour at its swatch column: the first the first stop's, the
+// last the last stop's.
+void TestCli::rampColoursEveryCharacter()
+{
+    QFETCH(QString, ramp);
+    QFETCH(bool, oklab);
+    QStringList arguments{"--ramp", ramp, "--format", "json"};
+    if (oklab)
+        arguments << "--mix"
+                  << "oklab";
+    const Run run = runConverter(arguments, kChatLine);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+
+    const std::vector<rainquill::RampStop> stops = rainquill::parseRamp(ramp.toStdString()).stops;
+    const rainquill::Raster swatch(rainquill::kSwatchSide, rainquill::kSwatchSide);
+    const rainquill::Sampler sampler(swatch, 1, kChatLine.size());
+    QStringList expected;
+    for (qsizetype column = 1; column <= kChatLine.size(); ++column)
+        expected << webColour(rainquill::rampColourAtSwatch(stops, sampler.pixelColumn(column),
+                                                            oklab ? rainquill::Mixing::Oklab
+                                                                  : rainquill::Mixing::Standard));
+    QCOMPARE(characterColours(run.out), expected);
+    QCOMPARE(expected.first(), webColour(stops.front().colour));
+    QCOMPARE(expected.last(), webColour(stops.back().colour));
+}
+
+// The built-in rainbow on one line of chat reaches each of the six hue families: red, yellow,
+// green, cyan, blue and magenta, each the 60 degrees around its hue.
+void TestCli::rainbowReachesEveryHue()
+{
+    const Run run = runConverter({"--preset", "rainbow", "--format", "json"}, kChatLine + '\n');
+    QCOMPARE(run.exitCode, 0);
+    const QStringList colours = characterColours(run.out);
+    QCOMPARE(colours.size(), kChatLine.size());
+    QSet<int> families;
+    for (const QString& colour : colours) {
+        const QColor c(colour);
+        if (c.hsvHue() >= 0)
+            families << (c.hsvHue() + 30) % 360 / 60;
+    }
+    QCOMPARE(families.size(), 6);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

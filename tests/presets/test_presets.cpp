@@ -1,8 +1,14 @@
 #include "presets/preset_store.h"
-#include "presets/window_settings.h"
+#include "presets/settings_schema.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace rainquill;
 
@@ -29,6 +35,16 @@ void writeFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+ColourRamp rampOf(const char* text, bool down = false)
+{
+    return ColourRamp{parseRamp(text).stops, down};
+}
+
+int fileVersion(const QString& path)
+{
+    return QJsonDocument::fromJson(contentsOf(path)).object().value("version").toInt();
 }
 
 QStringList savedNames(const PresetStore& store)
@@ -76,6 +92,12 @@ private slots:
     void fileKeptWhenItCannotBeReplaced();
     void failedWriteChangesNothing();
 
+    void settingsKeepTheRamp();
+    void olderReaderReadsSettingsWithARamp_data();
+    void olderReaderReadsSettingsWithARamp();
+    void settingsSnapshot_data();
+    void settingsSnapshot();
+
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
@@ -102,7 +124,15 @@ void TestPresets::builtIns()
         QVERIFY(!p.displayName().isEmpty() && p.displayName() != p.name);
         ids << p.name;
     }
-    QCOMPARE(ids, (QStringList{"rainbow", "sunset", "ocean", "forest", "neon", "pastel"}));
+    QCOMPARE(ids,
+             (QStringList{"rainbow", "sunset", "ocean", "forest", "neon", "pastel", "aurora"}));
+    // The rainbow is a ramp of its seven colours along the line; the style beside it stays.
+    const Preset rainbow = *store.find(QStringLiteral("rainbow"));
+    QCOMPARE(presetStyle(rainbow), kRampStyle);
+    QCOMPARE(rainbow.style, 6);
+    QCOMPARE(rampText(rainbow.ramp->stops), "FF0000,FF7F00,FFFF00,00FF00,0000FF,4B0082,9400D3");
+    QVERIFY(!rainbow.ramp->down);
+    QCOMPARE(store.find(QStringLiteral("sunset"))->ramp->stops.size(), std::size_t(5));
     // Found by id and by display name; no file is written for them.
     QCOMPARE(store.find(QStringLiteral("彩虹"))->name, QStringLiteral("rainbow"));
     QCOMPARE(store.find(QStringLiteral("neon"))->background, kBlack);
@@ -228,17 +258,24 @@ void TestPresets::exportImportRoundTrip()
     mine.load();
     QCOMPARE(mine.add(preset(QStringLiteral("Warm"), 4, 0x0000FF, 0x202020)), PresetError::None);
     QCOMPARE(mine.add(preset(QStringLiteral("Cool"), 2, 0xFF0000)), PresetError::None);
+    Preset ramped = preset(QStringLiteral("Ramped"), 1, 0x00FF00);
+    ramped.ramp = rampOf("FF0000,FF0000@40,00FF00@40,0000FF@90,FFFFFF", true);
+    QCOMPARE(mine.add(ramped), PresetError::None);
 
     // All saved presets, then one of them with a built-in, which goes out as a plain preset.
+    // Only a file with a ramp needs the version that has them.
     QCOMPARE(mine.exportTo(path(QStringLiteral("all.json"))), PresetError::None);
     QCOMPARE(mine.exportTo(path(QStringLiteral("two.json")), {"Cool", "ocean"}), PresetError::None);
+    QCOMPARE(fileVersion(path(QStringLiteral("all.json"))), 2);
+    QCOMPARE(fileVersion(path(QStringLiteral("two.json"))), 1);
 
     PresetStore theirs(path(QStringLiteral("theirs/presets.json")));
     theirs.load();
     QStringList added;
     QCOMPARE(theirs.importFrom(path(QStringLiteral("all.json")), &added), PresetError::None);
-    QCOMPARE(added, (QStringList{"Warm", "Cool"}));
+    QCOMPARE(added, (QStringList{"Warm", "Cool", "Ramped"}));
     QCOMPARE(theirs.savedPresets(), mine.savedPresets());
+    QCOMPARE(theirs.find(QStringLiteral("Ramped"))->ramp, ramped.ramp);
 
     // Only the built-in is new: its display name belongs to the built-in, so it gets " (2)".
     QCOMPARE(theirs.importFrom(path(QStringLiteral("two.json")), &added), PresetError::None);
@@ -315,6 +352,23 @@ void TestPresets::badFileSetAside_data()
         << QByteArray(head + R"({"name": "a", "style": 0, "colors": ["FF0000", "#000000",
                       "#000000", "#000000", "#000000", "#000000"]}]})")
         << 1 << false;
+    const QByteArray colours = R"("colors": ["#000000", "#000000", "#000000", "#000000",
+                                "#000000", "#000000"])";
+    const auto ramp = [&](const QByteArray& value) {
+        return QByteArray(head + good + R"({"name": "r", "style": 0, "ramp": )" + value + ", " +
+                          colours + "}]}");
+    };
+    QTest::newRow("ramp of one stop") << ramp(R"({"stops": [{"color": "#FF0000"}]})") << 2 << false;
+    QTest::newRow("ramp position past 100")
+        << ramp(R"({"stops": [{"color": "#FF0000"}, {"color": "#00FF00", "position": 101}]})") << 2
+        << false;
+    QTest::newRow("ramp positions decreasing")
+        << ramp(R"({"stops": [{"color": "#FF0000", "position": 50}, {"color": "#00FF00"},
+                   {"color": "#0000FF", "position": 40}]})")
+        << 2 << false;
+    QTest::newRow("ramp direction not a flag")
+        << ramp(R"({"stops": [{"color": "#FF0000"}, {"color": "#00FF00"}], "down": 1})") << 2
+        << false;
     QTest::newRow("no name") << QByteArray(head + good + good +
                                            R"({"name": " ", "style": 0, "colors": ["#FF0000",
                                 "#000000", "#000000", "#000000", "#000000", "#000000"]}]})")
@@ -371,7 +425,7 @@ void TestPresets::badFileAlreadySetAsideOnce()
 void TestPresets::fileKeptWhenItCannotBeReplaced()
 {
     const QString file = path(QStringLiteral("presets.json"));
-    const QByteArray newer = R"({"format": "rainquill-presets", "version": 2, "presets": []})";
+    const QByteArray newer = R"({"format": "rainquill-presets", "version": 3, "presets": []})";
     const QByteArray broken = "not a presets file";
     for (const auto& [contents, mode, error] :
          {std::tuple{newer, PresetStore::BadFile::SetAside, PresetError::NewerVersion},
@@ -382,7 +436,7 @@ void TestPresets::fileKeptWhenItCannotBeReplaced()
         const std::optional<PresetStore::LoadProblem> problem = store.takeLoadProblem();
         QVERIFY(problem);
         QCOMPARE(problem->file.error, error);
-        QCOMPARE(problem->file.version, error == PresetError::NewerVersion ? 2 : 0);
+        QCOMPARE(problem->file.version, error == PresetError::NewerVersion ? 3 : 0);
         QVERIFY(problem->setAsidePath.isEmpty());
         QCOMPARE(store.add(preset(QStringLiteral("New"), 0, 1)), PresetError::SavingBlocked);
         QCOMPARE(store.importFrom(file), error);
@@ -404,6 +458,143 @@ void TestPresets::failedWriteChangesNothing()
     QVERIFY(!store.isNameTaken(QStringLiteral("Mine")));
     QCOMPARE(store.exportTo(path(QStringLiteral("plain/out.json")), {"rainbow"}),
              PresetError::WriteFailed);
+}
+
+void TestPresets::settingsKeepTheRamp()
+{
+    StoredSettings saved;
+    saved.colours = {255, 0, 0, 0, 0, 0x123456};
+    saved.ramp = rampOf("FF0000@10,00FF00,0000FF@90", true);
+    setChosenStyle(saved, 4);
+    setChosenStyle(saved, kRampStyle); // keeps style 4 for a reader without ramps
+    QCOMPARE(saved.selectStyle, 4);
+    const QString file = path(QStringLiteral("settings.conf"));
+    {
+        QSettings store(file, QSettings::IniFormat);
+        writeSettings(store, saved);
+    }
+    const SettingsSnapshot loaded = readSettingsSnapshot(file);
+    QVERIFY(loaded.found && !loaded.unreadable && !loaded.damaged);
+    QVERIFY(loaded.unusable.isEmpty());
+    QCOMPARE(chosenStyle(loaded.settings), kRampStyle);
+    QCOMPARE(loaded.settings.selectStyle, 4);
+    QVERIFY(loaded.settings.ramp == saved.ramp);
+    QCOMPARE(loaded.settings.colours, saved.colours);
+
+    // Back at the defaults, the ramp's keys go again.
+    setChosenStyle(saved, 2);
+    saved.ramp = StoredSettings::defaultRamp();
+    {
+        QSettings store(file, QSettings::IniFormat);
+        writeSettings(store, saved);
+    }
+    QVERIFY(!contentsOf(file).contains("Ramp"));
+    QCOMPARE(chosenStyle(readSettingsSnapshot(file).settings), 2);
+}
+
+void TestPresets::olderReaderReadsSettingsWithARamp_data()
+{
+    QTest::addColumn<int>("styleBeside");
+    QTest::addColumn<QString>("ramp");
+    QTest::newRow("none beside") << -1 << "FF0000,00FF00@30,0000FF";
+    QTest::newRow("style 0 beside") << 0 << "FF0000,FFFF00,00FF00,00FFFF,0000FF,FF00FF,FFFFFF";
+    QTest::newRow("style 6 beside, running down") << 6 << "FFFFFF,000000";
+}
+
+// A release that knows only the seven values reads a file written with the ramp chosen and finds
+// each of them there, a whole number within its range: nothing it would set aside.
+void TestPresets::olderReaderReadsSettingsWithARamp()
+{
+    QFETCH(int, styleBeside);
+    QFETCH(QString, ramp);
+    StoredSettings saved;
+    saved.colours = {0xFFFFFF, 0, 0x00FF00, 0, 0, 1};
+    setChosenStyle(saved, styleBeside);
+    setChosenStyle(saved, kRampStyle);
+    saved.ramp = rampOf(ramp.toLatin1().constData(), styleBeside == 6);
+    const QString written = path(QStringLiteral("written.conf"));
+    {
+        QSettings store(written, QSettings::IniFormat);
+        writeSettings(store, saved);
+    }
+    QVERIFY(contentsOf(written).contains("Chosen=true"));
+
+    // Read afresh from another name: this process's QSettings keep what it wrote.
+    const QString copy = path(QStringLiteral("older.conf"));
+    writeFile(copy, contentsOf(written));
+    const QSettings older(copy, QSettings::IniFormat);
+    QCOMPARE(older.status(), QSettings::NoError);
+    const QRegularExpression whole(QStringLiteral("^-?[0-9]+$"));
+    const std::pair<const char*, std::pair<int, int>> seven[] = {
+        {"SelectStyle", {-1, 6}},  {"Color1", {0, 0xFFFFFF}}, {"Color2", {0, 0xFFFFFF}},
+        {"Color3", {0, 0xFFFFFF}}, {"Color4", {0, 0xFFFFFF}}, {"Color5", {0, 0xFFFFFF}},
+        {"Color6", {0, 0xFFFFFF}}};
+    for (const auto& [key, range] : seven) {
+        const QVariant value = older.value(QLatin1String(key));
+        QVERIFY2(value.typeId() == QMetaType::QString, key);
+        QVERIFY2(whole.match(value.toString()).hasMatch(), key);
+        QVERIFY2(value.toInt() >= range.first && value.toInt() <= range.second, key);
+    }
+    QCOMPARE(older.value("SelectStyle").toInt(), styleBeside);
+    QCOMPARE(older.value("Color3").toInt(), 0x00FF00);
+}
+
+void TestPresets::settingsSnapshot_data()
+{
+    QTest::addColumn<QString>("kind"); // file, pipe, folder or none
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QStringList>("unusable");
+    QTest::addColumn<QString>("ramp");
+
+    const QByteArray seven = "[General]\nColor1=255\nColor2=0\nColor3=0\nColor4=0\nColor5=0\n"
+                             "Color6=0\nSelectStyle=3\n";
+    const QString rainbow = QString::fromStdString(rampText(StoredSettings::defaultRamp().stops));
+    QTest::newRow("no file") << "none" << QByteArray() << true << QStringList() << rainbow;
+    // A ramp written by hand without quotes: QSettings reads a list, the ramp takes it whole.
+    QTest::newRow("ramp written by hand")
+        << "file" << QByteArray(seven + "[Ramp]\nStops=FF0000, 00FF00@20,0000FF\nChosen=true\n")
+        << true << QStringList() << "FF0000,00FF00@20,0000FF";
+    QTest::newRow("bad values") << "file"
+                                << QByteArray(
+                                       "[General]\nColor1=-1\nSelectStyle=9\n[Ramp]\nStops=FF0000\n"
+                                       "Down=yes\n")
+                                << true << QStringList{"SelectStyle", "Color1",     "Color2",
+                                                       "Color3",      "Color4",     "Color5",
+                                                       "Color6",      "Ramp/Stops", "Ramp/Down"}
+                                << rainbow;
+    QTest::newRow("pipe") << "pipe" << QByteArray() << false << QStringList() << rainbow;
+    QTest::newRow("folder") << "folder" << QByteArray() << false << QStringList() << rainbow;
+}
+
+// The converter's view of the settings: read only, a pipe or folder in the file's place never
+// opened (a pipe would keep the reader waiting for a writer).
+void TestPresets::settingsSnapshot()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, readable);
+    QFETCH(QStringList, unusable);
+    QFETCH(QString, ramp);
+    const QString file = path(QStringLiteral("BrindleboxPro11.conf"));
+    if (kind == QLatin1String("file"))
+        writeFile(file, contents);
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(file));
+
+    const SettingsSnapshot snapshot = readSettingsSnapshot(file);
+    QCOMPARE(snapshot.found, kind != QLatin1String("none"));
+    QCOMPARE(snapshot.unreadable, !readable);
+    QStringList keys;
+    for (const UnusableSetting& value : snapshot.unusable)
+        keys << value.key;
+    QCOMPARE(keys, unusable);
+    QCOMPARE(QString::fromStdString(rampText(snapshot.settings.ramp.stops)), ramp);
+    QCOMPARE(QFileInfo(file).isFile(), kind == QLatin1String("file"));
+    if (kind == QLatin1String("file"))
+        QCOMPARE(contentsOf(file), contents);
 }
 
 QTEST_GUILESS_MAIN(TestPresets)

@@ -26,7 +26,7 @@ StoredSettings WindowSettings::current(const ColourSlots& colourSlots, const QCo
 {
     for (int slot = 1; slot <= 6; ++slot)
         stored.colours[std::size_t(slot - 1)] = static_cast<std::int32_t>(colourSlots.colour(slot));
-    stored.selectStyle = styleList->currentIndex();
+    setChosenStyle(stored, styleList->currentIndex());
     stored.mixing = colourSlots.mixing();
     stored.customColours = chooserCustomColours();
     return stored;
@@ -35,8 +35,12 @@ StoredSettings WindowSettings::current(const ColourSlots& colourSlots, const QCo
 void WindowSettings::apply(const StoredSettings& stored, ColourSlots& colourSlots,
                            QComboBox* styleList)
 {
-    const bool known = stored.selectStyle >= 0 && stored.selectStyle < kStyleCount;
-    styleList->setCurrentIndex(known ? stored.selectStyle : kNoStyle);
+    // The ramp's entry, when the list has one; else the style kept beside it.
+    int style = chosenStyle(stored);
+    if (style >= styleList->count())
+        style = stored.selectStyle;
+    const bool known = style >= 0 && style < styleList->count();
+    styleList->setCurrentIndex(known ? style : kNoStyle);
     for (int slot = 1; slot <= 6; ++slot)
         colourSlots.setColour(slot, static_cast<Colour>(stored.colours[std::size_t(slot - 1)]));
     colourSlots.setMixing(stored.mixing);

@@ -202,8 +202,13 @@ void WindowPresets::apply(const Preset& preset)
     const ColourState before = m_window.colourState();
     m_slots.setColours(preset.colours);
     m_slots.setColour(m_slots.backgroundButton(), preset.background);
-    const bool known = preset.style >= 0 && preset.style < kStyleCount;
-    m_window.controls().styleList->setCurrentIndex(known ? preset.style : kNoStyle);
+    // The ramp's entry, when the list has one; else the style the preset keeps beside it.
+    QComboBox* styleList = m_window.controls().styleList;
+    int style = presetStyle(preset);
+    if (style >= styleList->count())
+        style = preset.style;
+    const bool known = style >= 0 && style < styleList->count();
+    styleList->setCurrentIndex(known ? style : kNoStyle);
     m_window.recordColourChange(before);
     m_window.styleChanged();
 }

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "swatch/mix.h"
+#include "swatch/raster.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rainquill {
+
+// A colour ramp: any number of colours along a line (or down the lines), each at a place of its
+// own. Painted into the swatch like the seven styles, so every conversion samples it unchanged.
+
+constexpr int kMinRampStops = 2;
+constexpr int kMaxRampStops = 16;
+constexpr int kRampPositionMax = 100; // positions are whole percents, 0 to 100
+
+struct RampStop
+{
+    Colour colour = kBlack;
+    // Whole percent from 0 to 100. None: spread evenly between the neighbours that have one (the
+    // first stop defaults to 0, the last to 100).
+    std::optional<int> position;
+
+    friend bool operator==(const RampStop& a, const RampStop& b)
+    {
+        return a.colour == b.colour && a.position == b.position;
+    }
+    friend bool operator!=(const RampStop& a, const RampStop& b) { return !(a == b); }
+};
+
+struct ColourRamp
+{
+    std::vector<RampStop> stops;
+    bool down = false; // runs down the lines, top to bottom, instead of along them
+
+    friend bool operator==(const ColourRamp& a, const ColourRamp& b)
+    {
+        return a.stops == b.stops && a.down == b.down;
+    }
+    friend bool operator!=(const ColourRamp& a, const ColourRamp& b) { return !(a == b); }
+};
+
+// What keeps a list of stops from being a ramp.
+enum class RampFault {
+    None,
+    TooFewStops,        // fewer than 2
+    TooManyStops,       // more than 16
+    BadColour,          // (text only) not RRGGBB or #RRGGBB
+    BadPosition,        // (text only) "@" without a whole number after it
+    PositionOutOfRange, // outside 0 to 100
+    PositionDecreasing, // below the position of a stop before it
+};
+
+struct RampProblem
+{
+    RampFault fault = RampFault::None;
+    int stop = -1;    // the stop at fault, from 0; -1 for the list as a whole
+    std::string item; // that stop as the text had it (parseRamp only)
+
+    explicit operator bool() const { return fault != RampFault::None; }
+};
+
+// The first thing that keeps the stops from being a ramp; fault None when they are one.
+RampProblem checkRamp(const std::vector<RampStop>& stops);
+
+// Each stop's place as an exact fraction: stop i lies at numerators[i] / denominator of the way
+// along (0 to 1), with the positions not given spread evenly between their neighbours.
+struct RampPlaces
+{
+    std::vector<std::int64_t> numerators;
+    std::int64_t denominator = 1;
+};
+// Precondition: checkRamp finds nothing (std::invalid_argument otherwise).
+RampPlaces rampPlaces(const std::vector<RampStop>& stops);
+// The same in percent, for showing the stops (an evenly spread one may fall between whole ones).
+std::vector<double> rampPercents(const std::vector<RampStop>& stops);
+
+// The ramp's colour at t = numerator / denominator of the way along: before the first stop the
+// first colour, from the last stop on the last; between two neighbouring stops a and b each
+// channel is a + (b - a) * u rounded to nearest (halves up), u the exact place between them, or,
+// with Oklab mixing, the two mixed in OKLab. Where two stops share a place the later one's
+// colour starts there (a hard edge).
+// Precondition: the stops are a ramp, denominator > 0, 0 <= numerator <= denominator,
+// denominator <= 2^31 (std::invalid_argument otherwise).
+Colour rampColourAt(const std::vector<RampStop>& stops, std::int64_t numerator,
+                    std::int64_t denominator, Mixing mixing = Mixing::Standard);
+
+// The ramp's colour at swatch column (or, for a ramp that runs down, row) 0 to 87: t = x / 87,
+// so column 0 has the first stop's colour and column 87 the last stop's, exactly.
+// Precondition: as rampColourAt, and 0 <= x < kSwatchSide (std::invalid_argument otherwise).
+Colour rampColourAtSwatch(const std::vector<RampStop>& stops, int x,
+                          Mixing mixing = Mixing::Standard);
+
+// Paints the ramp into the swatch: every column the colour of its place, or every row for a
+// ramp that runs down.
+// Precondition: the swatch is kSwatchSide x kSwatchSide and the stops are a ramp
+// (std::invalid_argument otherwise).
+void paintRamp(Raster& swatch, const ColourRamp& ramp, Mixing mixing = Mixing::Standard);
+
+// The ramp turned round: the stops in reverse order, each given position p at 100 - p.
+// Turning round twice gives the stops back.
+std::vector<RampStop> reversedRampStops(const std::vector<RampStop>& stops);
+
+// Editing a ramp, as a ramp editor does. Each takes stops that are a ramp and gives a ramp
+// (std::invalid_argument otherwise); the stops come back pinned: every one with a position, its
+// place rounded to the nearest whole percent (halves up), so that a change to one stop moves no
+// other.
+std::vector<RampStop> pinnedRampStops(const std::vector<RampStop>& stops);
+// A stop added at the percent (0 to 100, clamped), its colour the ramp's there; after any stops
+// already at that place. `added` receives its index.
+std::vector<RampStop> rampWithStopAdded(const std::vector<RampStop>& stops, int percent,
+                                        Mixing mixing, std::size_t* added = nullptr);
+// The stop at index moved to the percent, held between its neighbours' places.
+std::vector<RampStop> rampWithStopMoved(const std::vector<RampStop>& stops, std::size_t index,
+                                        int percent);
+// The stop at index taken away; never below kMinRampStops (the stops then stay as they are).
+std::vector<RampStop> rampWithStopRemoved(const std::vector<RampStop>& stops, std::size_t index);
+// Every position cleared: the stops spread evenly from 0 to 100.
+std::vector<RampStop> evenlySpreadRampStops(const std::vector<RampStop>& stops);
+
+// The text form the converter's --ramp takes and the settings and presets keep: the stops
+// separated by commas, each a colour RRGGBB (red first, as on the web; a leading "#" allowed),
+// optionally followed by "@P", P a whole percent. Spaces around an item are ignored.
+// "FF0000,FFFF00@25,0000FF"
+std::string rampText(const std::vector<RampStop>& stops);
+
+struct ParsedRamp
+{
+    std::vector<RampStop> stops; // empty when the text is not a ramp
+    RampProblem problem;
+};
+// The stops of a text in the form above, checked as checkRamp checks them; the first bad item
+// is named in the problem.
+ParsedRamp parseRamp(std::string_view text);
+
+} // namespace rainquill
