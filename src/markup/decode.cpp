@@ -1,6 +1,7 @@
 #include "markup/decode.h"
 
 #include "markup/decode_reader.h"
+#include "markup/line_runs.h"
 #include "markup/lines.h"
 #include "markup/output_targets.h"
 
@@ -284,12 +285,31 @@ const FormatReader* findReader(std::string_view name)
     return nullptr;
 }
 
-// Better: more colour codes; then read to the end.
-bool readsBetter(const DecodedText& a, const DecodedText& b)
+// What a reading leaves as text: its characters, and all it did not read. The reader of the
+// text's own format takes the most of it as markup; another family's reader may find codes in it
+// too (a preview body's "&#128512;" holds a minecraft-hex code), but leaves the rest of the markup
+// as text.
+std::size_t leftAsText(const DecodedText& decoded, std::size_t inputLength)
 {
-    if (a.colourCodes != b.colourCodes)
-        return a.colourCodes > b.colourCodes;
-    return a.status == DecodeStatus::Complete && b.status != DecodeStatus::Complete;
+    std::size_t units = 0;
+    for (const DecodedLine& line : decoded.lines)
+        for (const DecodedRun& run : line)
+            units += run.text.size();
+    if (decoded.status == DecodeStatus::Stopped)
+        units += inputLength - decoded.stoppedAt;
+    return units;
+}
+
+// Better: found colour codes; then left less as text; then found more codes.
+bool readsBetter(const DecodedText& a, const DecodedText& b, std::size_t inputLength)
+{
+    if ((a.colourCodes > 0) != (b.colourCodes > 0))
+        return a.colourCodes > 0;
+    const std::size_t textA = leftAsText(a, inputLength);
+    const std::size_t textB = leftAsText(b, inputLength);
+    if (textA != textB)
+        return textA < textB;
+    return a.colourCodes > b.colourCodes;
 }
 
 } // namespace
@@ -334,7 +354,7 @@ unsigned DecodedText::formattingShared() const
     unsigned shared = kAllFormatting;
     for (const DecodedLine& line : lines) {
         for (const DecodedRun& run : line) {
-            if (!isBlankLine(run.text))
+            if (!isWhiteSpaceCluster(run.text))
                 shared &= run.formatting;
         }
     }
@@ -373,7 +393,7 @@ DecodedText decodeText(std::u16string_view text, std::string_view format)
         DecodeBuilder out;
         const std::string_view found = reader.read(text, out);
         DecodedText decoded = out.finish(text, std::string(found));
-        if (!best || readsBetter(decoded, *best))
+        if (!best || readsBetter(decoded, *best, text.size()))
             best = std::move(decoded);
     }
     return std::move(*best);

@@ -41,8 +41,8 @@ struct DecodedText
     std::vector<std::u16string> plainLines() const;
     // The colour of every code unit of every line; none where uncoloured.
     std::vector<std::vector<std::optional<Colour>>> colours() const;
-    // The formatting bits of any run, and those every run shares (white space and control
-    // characters aside, which show none).
+    // The formatting bits of any run, and those every run shares (runs of white space aside,
+    // which show none).
     unsigned formattingUsed() const;
     unsigned formattingShared() const;
 };
@@ -53,7 +53,8 @@ std::vector<std::string_view> decodableFormats();
 bool canDecode(std::string_view format);
 
 // Reads gradient text. With `format` empty the format is found by itself: every family of
-// readers reads the text, and the one that finds the most colour codes wins. Reads in time
+// readers reads the text, and of those that find colour codes the one that leaves the least of it
+// as text (unread or not markup to it) wins. Reads in time
 // linear in the text's length, with memory linear in it; tags nest without recursion, and only
 // the innermost 256 open tags are remembered. Throws std::invalid_argument for a format that
 // canDecode refuses.

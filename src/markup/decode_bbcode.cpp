@@ -24,12 +24,11 @@ bool equalsIgnoringCase(std::u16string_view text, std::u16string_view lower)
 // The start of a tag this reader knows, cut short by the text's end.
 bool tagCutShort(std::u16string_view rest)
 {
-    if (rest.size() < 2)
-        return false;
     if (startsWithAtIgnoringCase(rest, 0, u"[color="))
         return true;
-    for (const std::u16string_view tag : {u"[color=", u"[/color]", u"[/b]", u"[/i]", u"[/u]",
-                                          u"[/s]", u"[/strike]"}) {
+    for (const std::u16string_view tag : {u"[color=", u"[/color]", u"[b]", u"[i]", u"[u]", u"[s]",
+                                          u"[/b]", u"[/i]", u"[/u]", u"[/s]", u"[strike]",
+                                          u"[/strike]"}) {
         if (rest.size() < tag.size() && equalsIgnoringCase(rest, tag.substr(0, rest.size())))
             return true;
     }

@@ -78,7 +78,11 @@ std::string_view readMinecraft(std::u16string_view text, char16_t mark, DecodeBu
             continue;
         }
         const char16_t c = text[k];
-        if (c != mark || k + 1 >= text.size()) {
+        if (c == mark && k + 1 == text.size()) {
+            out.stop(k, "the text ends inside a colour code");
+            break;
+        }
+        if (c != mark) {
             out.append(c);
             ++k;
             continue;
@@ -183,6 +187,22 @@ bool isMiniMessageColourClose(std::u16string_view name)
            equalsIgnoringCase(name, u"c") || miniMessageColourTag(name).has_value();
 }
 
+// The rest of the text is the start of a tag: '<' and the characters of tag names and values.
+bool miniMessageTagCutShort(std::u16string_view rest)
+{
+    if (rest.size() >= kLongestMiniMessageTag)
+        return false;
+    for (std::size_t k = 1; k < rest.size(); ++k) {
+        const char16_t c = rest[k];
+        const bool tagCharacter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                                  (c >= u'0' && c <= u'9') || c == u'#' || c == u':' ||
+                                  c == u'_' || c == u'!' || c == u'/' || c == u'-';
+        if (!tagCharacter)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string_view readMiniMessage(std::u16string_view text, DecodeBuilder& out)
@@ -198,6 +218,10 @@ std::string_view readMiniMessage(std::u16string_view text, DecodeBuilder& out)
             continue;
         }
         const char16_t c = text[k];
+        if (c == u'\\' && k + 1 == text.size()) {
+            out.stop(k, "the text ends inside an escape");
+            break;
+        }
         if (c == u'\\' && k + 1 < text.size() && (text[k + 1] == u'<' || text[k + 1] == u'\\')) {
             out.append(text[k + 1]);
             k += 2;
@@ -210,9 +234,7 @@ std::string_view readMiniMessage(std::u16string_view text, DecodeBuilder& out)
         }
         const std::size_t close = findWithin(text, k, u'>', kLongestMiniMessageTag);
         if (close == text.npos) {
-            const std::u16string_view rest = text.substr(k);
-            if (rest.size() >= 2 && rest.size() < kLongestMiniMessageTag &&
-                (rest[1] == u'#' || rest[1] == u'/' || startsWithAtIgnoringCase(rest, 1, u"c"))) {
+            if (miniMessageTagCutShort(text.substr(k))) {
                 out.stop(k, "the text ends inside a tag");
                 break;
             }
@@ -293,6 +315,10 @@ std::string_view readTerraria(std::u16string_view text, DecodeBuilder& out)
                 out.stop(k, "the text ends inside a tag");
                 break;
             }
+        }
+        if (c == u'[' && cutShortAt(text, k, kOpen)) {
+            out.stop(k, "the text ends inside a tag");
+            break;
         }
         out.append(c);
         ++k;

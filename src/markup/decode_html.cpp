@@ -173,6 +173,25 @@ std::optional<Reference> referenceAt(std::u16string_view text, std::size_t k)
     return std::nullopt;
 }
 
+// The rest of the text is the start of a character reference: "&", "&#9", "&am".
+bool referenceCutShort(std::u16string_view rest)
+{
+    if (rest.size() >= kLongestEntity)
+        return false;
+    std::size_t k = 1;
+    if (k < rest.size() && rest[k] == u'#') {
+        ++k;
+        if (k < rest.size() && (rest[k] == u'x' || rest[k] == u'X'))
+            ++k;
+        while (k < rest.size() && hexValue(rest[k]) >= 0)
+            ++k;
+    } else {
+        while (k < rest.size() && isAsciiLetter(rest[k]))
+            ++k;
+    }
+    return k == rest.size();
+}
+
 // What a reading saw, to name the form it read.
 struct HtmlSeen
 {
@@ -198,6 +217,14 @@ void readHtmlText(std::u16string_view text, bool entities, DecodeBuilder& out, H
                 k += reference->length;
                 continue;
             }
+            if (referenceCutShort(text.substr(k))) {
+                out.stop(k, "the text ends inside a character reference");
+                return;
+            }
+        }
+        if (c == u'<' && k + 1 == text.size()) {
+            out.stop(k, "the text ends inside a tag");
+            return;
         }
         const bool tagStart = c == u'<' && k + 1 < text.size() &&
                               (isAsciiLetter(text[k + 1]) || text[k + 1] == u'/' ||

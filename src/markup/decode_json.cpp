@@ -72,6 +72,7 @@ private:
         for (;;) {
             if (!run())
                 return false;
+            m_runStart = m_k;
             if (peek(u',')) {
                 ++m_k;
                 continue;
@@ -82,6 +83,8 @@ private:
 
     bool run()
     {
+        skipSpace();
+        m_runStart = m_k;
         if (!expect(u'{'))
             return false;
         TextState state;
@@ -173,9 +176,13 @@ private:
         return false;
     }
 
+    // Text cut short stops at the run it cuts.
     void fail(std::string problem)
     {
-        m_out.stop(m_k, m_k >= m_text.size() ? "the text ends inside the JSON" : std::move(problem));
+        if (m_k >= m_text.size())
+            m_out.stop(m_runStart, "the text ends inside the JSON");
+        else
+            m_out.stop(m_k, std::move(problem));
     }
 
     bool string(std::u16string& value)
@@ -245,7 +252,7 @@ private:
             }
         }
         m_k = m_text.size();
-        fail("");
+        fail({});
         return false;
     }
 
@@ -294,6 +301,7 @@ private:
     std::u16string_view m_text;
     DecodeBuilder& m_out;
     std::size_t m_k = 0;
+    std::size_t m_runStart = 0;
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace rainquill {
@@ -81,22 +82,33 @@ public:
             }
             m_columns.push_back(column);
         }
-        // A stop's colour is chosen from what the columns allow, nearest the colour the samples
-        // have at its place: read between the columns on either side.
+        // A stop's colour is chosen from what the columns allow, nearest a colour the samples
+        // have at its place: read between the columns on either side, or on the line through the
+        // two columns before it or the two after it (a stop at a sharp change takes the colour
+        // its side of the change leads to).
         for (int position = 0; position <= kLastPosition && !m_columns.empty(); ++position) {
             const long long place = kLastColumn * position; // 100 times the column
             std::size_t right = 0;
             while (right < m_columns.size() && 100LL * m_columns[right].x < place)
                 ++right;
-            const Column& after = m_columns[std::min(right, m_columns.size() - 1)];
+            const std::size_t last = m_columns.size() - 1;
+            const Column& after = m_columns[std::min(right, last)];
             const Column& before = m_columns[right == 0 ? 0 : right - 1];
+            const Column& afterNext = m_columns[std::min(right + 1, last)];
+            const Column& beforePrevious = m_columns[right < 2 ? 0 : right - 2];
+            // The line through two columns, read at this place.
+            const auto lineAt = [place](const Column& p, const Column& q, int c) {
+                const long long span = 100LL * (q.x - p.x);
+                if (span == 0)
+                    return p.middle[c];
+                const long long along = place - 100LL * p.x;
+                return static_cast<int>(p.middle[c] + (q.middle[c] - p.middle[c]) * along / span);
+            };
+            Guesses& guesses = m_guesses[static_cast<std::size_t>(position)];
             for (int c = 0; c < 3; ++c) {
-                const int a = before.middle[c];
-                const int b = after.middle[c];
-                const long long span = 100LL * (after.x - before.x);
-                m_guess[static_cast<std::size_t>(position)][c] =
-                    span <= 0 ? a
-                              : static_cast<int>(a + (b - a) * (place - 100LL * before.x) / span);
+                guesses[0][c] = lineAt(before, after, c);
+                guesses[1][c] = lineAt(beforePrevious, before, c); // the slope before it, on
+                guesses[2][c] = lineAt(after, afterNext, c);       // the slope after it, back
             }
         }
     }
@@ -107,7 +119,10 @@ public:
         if (!m_possible)
             return std::nullopt;
         std::vector<State> states;
-        std::array<bool, kLastPosition + 1> reached{};
+        // States at each place with this many stops: a place reached again with more stops may
+        // bring the colour a later segment needs (beyond a sharp change), up to a bound that
+        // keeps the search small.
+        std::array<std::size_t, kLastPosition + 1> statesAt{};
         std::vector<std::size_t> level;
         // One stop: its colour before it, as far as it goes.
         for (int position = 0; position <= kLastPosition; ++position) {
@@ -123,9 +138,13 @@ public:
             }
             if (!fits(low, high))
                 break;
-            states.push_back({position, chosen(position, low, high), kNone});
-            reached[static_cast<std::size_t>(position)] = true;
-            level.push_back(states.size() - 1);
+            for (const Colour colour : chosen(position, low, high)) {
+                if (knownState(states, position, colour))
+                    continue;
+                states.push_back({position, colour, kNone});
+                level.push_back(states.size() - 1);
+                ++statesAt[static_cast<std::size_t>(position)];
+            }
         }
         for (std::size_t stops = 1; stops <= kMostRampStops && !level.empty(); ++stops) {
             // Of the ramps with this many stops, the closest; the later last stop when as close.
@@ -146,6 +165,7 @@ public:
             if (stops == kMostRampStops)
                 break;
             std::vector<std::size_t> next;
+            statesAt.fill(0);
             for (const std::size_t index : level) {
                 const State from = states[index];
                 for (int position = from.position + 1; position <= kLastPosition; ++position) {
@@ -153,11 +173,14 @@ public:
                     std::array<int, 3> high{};
                     if (!segmentEnds(from, position, low, high))
                         break;
-                    if (reached[static_cast<std::size_t>(position)])
-                        continue;
-                    reached[static_cast<std::size_t>(position)] = true;
-                    states.push_back({position, chosen(position, low, high), index});
-                    next.push_back(states.size() - 1);
+                    std::size_t& count = statesAt[static_cast<std::size_t>(position)];
+                    for (const Colour colour : chosen(position, low, high)) {
+                        if (count >= kStatesPerPlace || knownState(states, position, colour))
+                            continue;
+                        states.push_back({position, colour, index});
+                        next.push_back(states.size() - 1);
+                        ++count;
+                    }
                 }
             }
             level = std::move(next);
@@ -180,17 +203,40 @@ private:
         std::size_t parent;
     };
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kStatesPerPlace = 24;
+
+    // A state at the place with a colour this close already: the new one adds little.
+    static bool knownState(const std::vector<State>& states, int position, Colour colour)
+    {
+        return std::any_of(states.begin(), states.end(), [&](const State& state) {
+            if (state.position != position)
+                return false;
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(channelOf(state.colour, c) - channelOf(colour, c)) >
+                    kRampFitTolerance)
+                    return false;
+            }
+            return true;
+        });
+    }
 
     static bool fits(const std::array<int, 3>& low, const std::array<int, 3>& high)
     {
         return low[0] <= high[0] && low[1] <= high[1] && low[2] <= high[2];
     }
-    Colour chosen(int position, const std::array<int, 3>& low,
-                  const std::array<int, 3>& high) const
+    // The guesses at a place brought within what the columns allow, each once.
+    std::vector<Colour> chosen(int position, const std::array<int, 3>& low,
+                               const std::array<int, 3>& high) const
     {
-        const std::array<int, 3>& guess = m_guess[static_cast<std::size_t>(position)];
-        return rgb(std::clamp(guess[0], low[0], high[0]), std::clamp(guess[1], low[1], high[1]),
-                   std::clamp(guess[2], low[2], high[2]));
+        std::vector<Colour> colours;
+        for (const std::array<int, 3>& guess : m_guesses[static_cast<std::size_t>(position)]) {
+            const Colour colour =
+                rgb(std::clamp(guess[0], low[0], high[0]), std::clamp(guess[1], low[1], high[1]),
+                    std::clamp(guess[2], low[2], high[2]));
+            if (std::find(colours.begin(), colours.end(), colour) == colours.end())
+                colours.push_back(colour);
+        }
+        return colours;
     }
 
     // Every column after the stop keeps its colour.
@@ -268,7 +314,8 @@ private:
 
     const std::array<ColumnBand, kSwatchSide>& m_bands;
     std::vector<Column> m_columns;
-    std::array<std::array<int, 3>, kLastPosition + 1> m_guess{};
+    using Guesses = std::array<std::array<int, 3>, 3>;
+    std::array<Guesses, kLastPosition + 1> m_guesses{};
     bool m_possible = true;
 };
 

@@ -924,11 +924,15 @@ void writeColouredLines(const std::vector<std::u16string_view>& lines,
                 }
                 unitColours = &shown;
             }
+            // A surrogate pair takes the colour of its first unit.
+            const auto unitsAt = [line](std::size_t k) {
+                return detail::isPairAt(line, k) ? std::size_t(2) : std::size_t(1);
+            };
             for (std::size_t k = 0; k < line.size();) {
                 const std::optional<Colour> colour = (*unitColours)[k];
-                std::size_t end = k + 1;
+                std::size_t end = k + unitsAt(k);
                 while (end < line.size() && (*unitColours)[end] == colour)
-                    ++end;
+                    end += unitsAt(end);
                 segments.push_back({k, end - k, colour.has_value(), colour.value_or(0)});
                 k = end;
             }

@@ -54,7 +54,8 @@ void writeTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
                  std::int64_t step, const TextSink& sink);
 
 // Writes lines whose every UTF-16 code unit has its colour given (none: uncoloured), as the
-// target writes runs: each stretch of one colour is a run, and a line ends the run it holds unless
+// target writes runs: each stretch of one colour is a run (a surrogate pair in the colour of its
+// first unit), and a line ends the run it holds unless
 // the target continues runs across line breaks. What the target cannot show stays as it would in
 // writeTarget (a ']' in terraria is uncoloured, a backslash there takes the colour after it), and
 // targets without a closing code (the chat formats, ansi) show uncoloured text after a run in the
