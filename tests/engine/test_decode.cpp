@@ -553,6 +553,10 @@ void TestDecode::foreignForms_data()
     QTest::newRow("named codes, reset, a mark that is no code")
         << "&6Gold &lbold&r plain & more\n&cline" << "minecraft-hex"
         << "[FFAA00]Gold [FFAA00 b]bold[-] plain & more|[FF5555]line";
+    QTest::newRow("a chat line starts uncoloured: codes")
+        << "&#FF0000red\nplain" << "minecraft-hex" << "[FF0000]red|[-]plain";
+    QTest::newRow("a chat line starts uncoloured: tags")
+        << "<#FF0000>red\nplain" << "minimessage" << "[FF0000]red|[-]plain";
     QTest::newRow("<#RRGGBB> tags, closing returns")
         << "<#FF0000>R<#00ff00>G</#00ff00>r" << "minimessage" << "[FF0000]R[00FF00]G[FF0000]r";
     QTest::newRow("<color:> and named tags, escapes, an unknown tag")
