@@ -16,11 +16,6 @@ struct FormattingTag
 constexpr FormattingTag kFormattingTags[] = {
     {u"b", kBold}, {u"i", kItalic}, {u"u", kUnderline}, {u"s", kStrike}, {u"strike", kStrike}};
 
-bool equalsIgnoringCase(std::u16string_view text, std::u16string_view lower)
-{
-    return text.size() == lower.size() && startsWithAtIgnoringCase(text, 0, lower);
-}
-
 // The start of a tag this reader knows, cut short by the text's end.
 bool tagCutShort(std::u16string_view rest)
 {

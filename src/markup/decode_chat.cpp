@@ -139,11 +139,6 @@ namespace {
 
 constexpr std::size_t kLongestMiniMessageTag = 128;
 
-bool equalsIgnoringCase(std::u16string_view text, std::u16string_view lower)
-{
-    return text.size() == lower.size() && startsWithAtIgnoringCase(text, 0, lower);
-}
-
 unsigned miniMessageFormatting(std::u16string_view name)
 {
     if (equalsIgnoringCase(name, u"b") || equalsIgnoringCase(name, u"bold"))

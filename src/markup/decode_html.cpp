@@ -15,11 +15,6 @@ bool isAsciiLetter(char16_t c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-bool equalsIgnoringCase(std::u16string_view text, std::u16string_view lower)
-{
-    return text.size() == lower.size() && startsWithAtIgnoringCase(text, 0, lower);
-}
-
 bool isSpace(char16_t c)
 {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';

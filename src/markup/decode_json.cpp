@@ -43,25 +43,26 @@ public:
 private:
     bool lines()
     {
-        if (!expect(u'['))
-            return false;
-        if (peek(u']')) {
-            ++m_k;
-            return true;
-        }
-        for (;;) {
+        return array([this] {
             if (!line())
                 return false;
             m_out.lineBreak();
-            if (peek(u',')) {
-                ++m_k;
-                continue;
-            }
-            return expect(u']');
-        }
+            return true;
+        });
     }
 
     bool line()
+    {
+        return array([this] {
+            if (!run())
+                return false;
+            m_runStart = m_k;
+            return true;
+        });
+    }
+
+    // An array, each element read by `element`.
+    template <typename Element> bool array(const Element& element)
     {
         if (!expect(u'['))
             return false;
@@ -70,9 +71,8 @@ private:
             return true;
         }
         for (;;) {
-            if (!run())
+            if (!element())
                 return false;
-            m_runStart = m_k;
             if (peek(u',')) {
                 ++m_k;
                 continue;

@@ -125,6 +125,11 @@ inline std::size_t findWithin(std::u16string_view text, std::size_t k, char16_t 
 // The same, ASCII letters of `lower` matched in either case.
 bool startsWithAtIgnoringCase(std::u16string_view text, std::size_t k, std::u16string_view lower);
 
+inline bool equalsIgnoringCase(std::u16string_view text, std::u16string_view lower)
+{
+    return text.size() == lower.size() && startsWithAtIgnoringCase(text, 0, lower);
+}
+
 // The rest of the text from k is a start of `whole` cut short by the text's end.
 inline bool cutShortAt(std::u16string_view text, std::size_t k, std::u16string_view whole)
 {
