@@ -256,10 +256,9 @@ struct FormatReader
 const FormatReader kReaders[] = {
     {"bbcode", readBbCode, true},
     {"bbcode-hash", readBbCode, false},
-    {"html", [](std::u16string_view t, DecodeBuilder& out) { return readHtml(t, HtmlText::AsWritten, out); }, false},
-    {"span", [](std::u16string_view t, DecodeBuilder& out) { return readHtml(t, HtmlText::Entities, out); }, false},
-    {"preview-body", [](std::u16string_view t, DecodeBuilder& out) { return readHtml(t, HtmlText::Entities, out); }, false},
-    {"html-any", [](std::u16string_view t, DecodeBuilder& out) { return readHtml(t, HtmlText::Find, out); }, true},
+    {"html", readHtml, true},
+    {"span", readHtml, false},
+    {"preview-body", readHtml, false},
     {"json", readJsonLines, true},
     {"ansi", readAnsi, true},
     {"minecraft-hex", [](std::u16string_view t, DecodeBuilder& out) { return readMinecraft(t, u'&', out); }, true},
@@ -270,16 +269,10 @@ const FormatReader kReaders[] = {
 };
 // clang-format on
 
-// Rows that only serve finding the format have no target of their own.
-bool isTargetName(std::string_view name)
-{
-    return name != "html-any";
-}
-
 const FormatReader* findReader(std::string_view name)
 {
     for (const FormatReader& reader : kReaders) {
-        if (reader.name == name && isTargetName(name))
+        if (reader.name == name)
             return &reader;
     }
     return nullptr;
@@ -364,10 +357,8 @@ unsigned DecodedText::formattingShared() const
 std::vector<std::string_view> decodableFormats()
 {
     std::vector<std::string_view> names;
-    for (const FormatReader& reader : kReaders) {
-        if (isTargetName(reader.name))
-            names.push_back(reader.name);
-    }
+    for (const FormatReader& reader : kReaders)
+        names.push_back(reader.name);
     return names;
 }
 

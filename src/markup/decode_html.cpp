@@ -194,7 +194,7 @@ struct HtmlSeen
     bool rawText = false; // a character written as itself
 };
 
-void readHtmlText(std::u16string_view text, bool entities, DecodeBuilder& out, HtmlSeen& seen)
+void readHtmlText(std::u16string_view text, DecodeBuilder& out, HtmlSeen& seen)
 {
     TagStack tags;
     std::size_t k = 0;
@@ -205,7 +205,7 @@ void readHtmlText(std::u16string_view text, bool entities, DecodeBuilder& out, H
             continue;
         }
         const char16_t c = text[k];
-        if (c == u'&' && entities) {
+        if (c == u'&') {
             if (const std::optional<Reference> reference = referenceAt(text, k)) {
                 out.appendCodePoint(reference->code);
                 seen.rawText = seen.rawText || !reference->numeric;
@@ -302,23 +302,16 @@ void readHtmlText(std::u16string_view text, bool entities, DecodeBuilder& out, H
 
 } // namespace
 
-std::string_view readHtml(std::u16string_view text, HtmlText textForm, DecodeBuilder& out)
+std::string_view readHtml(std::u16string_view text, DecodeBuilder& out)
 {
+    // Character references read as a browser shows them, in every form: the span target escapes
+    // its text, the preview body writes every character as a reference, and the html target
+    // writes the text as it stands, which a browser reads the same way.
     HtmlSeen seen;
-    if (textForm != HtmlText::Find) {
-        readHtmlText(text, textForm == HtmlText::Entities, out, seen);
-        return seen.span ? "span" : "html";
-    }
-    // The span target escapes its text and the preview body writes every character as a
-    // reference; the html target writes the text as it is.
-    readHtmlText(text, true, out, seen);
+    readHtmlText(text, out, seen);
     if (seen.span)
         return "span";
-    if (!seen.rawText)
-        return "preview-body";
-    out = DecodeBuilder();
-    readHtmlText(text, false, out, seen);
-    return "html";
+    return seen.rawText ? "html" : "preview-body";
 }
 
 } // namespace rainquill::decoding

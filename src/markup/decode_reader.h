@@ -151,8 +151,7 @@ std::optional<Colour> namedChatColour(std::u16string_view name);
 // Each reader reads the whole text into the builder and returns the name of the target whose
 // form it found (for auto-detection; a forced format keeps its own name).
 std::string_view readBbCode(std::u16string_view text, DecodeBuilder& out);
-enum class HtmlText { AsWritten, Entities, Find };
-std::string_view readHtml(std::u16string_view text, HtmlText textForm, DecodeBuilder& out);
+std::string_view readHtml(std::u16string_view text, DecodeBuilder& out);
 std::string_view readJsonLines(std::u16string_view text, DecodeBuilder& out);
 std::string_view readAnsi(std::u16string_view text, DecodeBuilder& out);
 std::string_view readMinecraft(std::u16string_view text, char16_t codeMark, DecodeBuilder& out);

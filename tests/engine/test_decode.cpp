@@ -573,9 +573,10 @@ void TestDecode::foreignForms_data()
            "<span style='color:rgb(0, 255, 0);font-style:italic;text-decoration:underline'>b"
            "</span><br><span style=\"font-size:9pt\">c</span>"
         << "span" << "[FF0000 b]a&[00FF00 iu]b|[-]c";
-    QTest::newRow("<font color> with quotes, <b> and <strong>")
-        << "<font color=\"#ff0000\"><b>a</b></font><font color='00FF00'><strong>b</strong></font>"
-        << "html" << "[FF0000 b]a[00FF00 b]b";
+    QTest::newRow("<font color> with quotes, <b> and <strong>, references")
+        << "<font color=\"#ff0000\"><b>a &amp; &lt;</b></font><font color='00FF00'><strong>b"
+           "</strong></font>"
+        << "html" << "[FF0000 b]a & <[00FF00 b]b";
     QTest::newRow("ansi: SGR parameters together, palettes, reset")
         << "\x1b[1;38;2;255;0;0ma\x1b[22m\x1b[38;5;21mb\x1b[31mc\x1b[0md\x1b]0;title\x07" "e"
         << "ansi" << "[FF0000 b]a[0000FF]b[CD0000]c[-]de";
