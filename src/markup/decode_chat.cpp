@@ -208,7 +208,7 @@ std::string_view readMiniMessage(std::u16string_view text, DecodeBuilder& out)
         if (const std::size_t lineBreak = lineBreakAt(text, k)) {
             out.lineBreak();
             out.setState({});
-            tags = TagStack();
+            tags.clear();
             k += lineBreak;
             continue;
         }
@@ -260,7 +260,7 @@ std::string_view readMiniMessage(std::u16string_view text, DecodeBuilder& out)
             out.setFormatting(out.state().formatting & ~miniMessageFormatting(name.substr(1)));
         } else if (equalsIgnoringCase(name, u"reset")) {
             out.setState({});
-            tags = TagStack();
+            tags.clear();
         } else if (equalsIgnoringCase(name, u"newline") || equalsIgnoringCase(name, u"br")) {
             out.lineBreak();
         } else {

@@ -75,6 +75,7 @@ public:
     // The state before the innermost open tag; none when no tag is open.
     std::optional<TextState> pop();
     bool empty() const { return m_depth == 0; }
+    void clear() { m_top = m_kept = m_depth = 0; }
 
 private:
     std::array<TextState, kDepth> m_states;

@@ -441,7 +441,8 @@ void TestDecode::formattingReadsBack()
 }
 
 // Decoding any target's output and writing the colours in another target gives that target's own
-// conversion, byte for byte (a colour a line aside, which joins lines by another rule).
+// conversion, byte for byte, with any formatting and joins (a colour a line aside, which joins
+// lines by another rule).
 void TestDecode::retargetGivesDirectConversion()
 {
     std::mt19937 random(2718);
@@ -462,9 +463,12 @@ void TestDecode::retargetGivesDirectConversion()
             for (const OutputTarget* to : readableTargets()) {
                 if (to->id == TargetId::Ansi && blankSpace)
                     continue; // ansi keeps the white space of blank lines that others drop
-                const std::u16string direct = written(c.lines, c.style, c.swatch, *to, c.options);
+                TargetOptions options = c.options;
+                if (to->formattingPlace != FormattingPlace::Nowhere)
+                    options.formatting = unsigned(random() % (kAllFormatting + 1));
+                const std::u16string direct = written(c.lines, c.style, c.swatch, *to, options);
                 const std::u16string again =
-                    writtenColoured(decoded.plainLines(), decoded.colours(), *to, c.options);
+                    writtenColoured(decoded.plainLines(), decoded.colours(), *to, options);
                 if (again != direct) {
                     qWarning().noquote() << describe(c) << "from" << outputTarget(from).name.data();
                     QCOMPARE(q(again), q(direct));
