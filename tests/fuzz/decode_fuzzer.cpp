@@ -2,6 +2,7 @@
 // writes what it read back in every target. Aborts when a decoding breaks its promises.
 
 #include "markup/decode.h"
+#include "markup/lines.h"
 #include "markup/output_targets.h"
 #include "markup/target_writer.h"
 
@@ -43,13 +44,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         decodeText(text, choice < formats.size() ? formats[choice] : std::string_view());
 
     std::size_t units = 0;
+    std::size_t shownUnits = 0; // of the lines that are not blank, which every target writes
     for (const DecodedLine& line : decoded.lines) {
+        std::u16string lineText;
         for (const DecodedRun& run : line) {
             require(!run.text.empty());
             require(run.colour.value_or(0) <= 0xFFFFFF);
             require(run.formatting <= kAllFormatting);
-            units += run.text.size();
+            lineText += run.text;
         }
+        units += lineText.size();
+        if (!isBlankLine(lineText))
+            shownUnits += lineText.size();
     }
     require(units <= text.size());
     require((decoded.status == DecodeStatus::NoColourCodes) == (decoded.colourCodes == 0));
@@ -67,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t written = 0;
         writeColouredLines(views, colours, target, options,
                            [&written](std::u16string_view piece) { written += piece.size(); });
-        require(written >= units);
+        require(written >= shownUnits);
     }
     return 0;
 }
