@@ -136,7 +136,16 @@ private:
         if (state.colour)
             m_out.countColourCode();
         m_out.setState(state);
-        m_out.append(text);
+        // A line break in a run's text breaks the line there, as a reader of the text shows it.
+        std::u16string_view rest = text;
+        for (std::size_t lineEnd = rest.find(u'\n'); lineEnd != rest.npos;
+             lineEnd = rest.find(u'\n')) {
+            const bool crLf = lineEnd > 0 && rest[lineEnd - 1] == u'\r';
+            m_out.append(rest.substr(0, crLf ? lineEnd - 1 : lineEnd));
+            m_out.lineBreak();
+            rest.remove_prefix(lineEnd + 1);
+        }
+        m_out.append(rest);
         return true;
     }
 

@@ -586,8 +586,8 @@ void TestDecode::foreignForms_data()
         << "ansi" << "[FF0000 b]a[0000FF]b[CD0000]c[-]de";
     QTest::newRow("json with formatting and keys it does not know")
         << "{\"version\":[1,{\"x\":null}],\"lines\":[[{\"text\":\"a\\u00e9\",\"bold\":true,"
-           "\"color\":\"#FF0000\",\"extra\":{\"k\":[1,2]}}],[],[{\"text\":\"b\"}]]}"
-        << "json" << "[FF0000 b]a\u00e9||[-]b";
+           "\"color\":\"#FF0000\",\"extra\":{\"k\":[1,2]}}],[],[{\"text\":\"b\\nc\"}]]}"
+        << "json" << "[FF0000 b]a\u00e9||[-]b|[-]c";
     QTest::newRow("terraria tags among text")
         << "[c/FF0000:red] plain [i:29] [c/00ff00:green]" << "terraria"
         << "[FF0000]red[-] plain [i:29] [00FF00]green";
