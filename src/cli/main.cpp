@@ -1,5 +1,6 @@
 #include "app_info.h"
 #include "cli/cli_error.h"
+#include "cli/decode_command.h"
 #include "cli/input_text.h"
 #include "cli/options.h"
 #include "cli/output_text.h"
@@ -182,6 +183,13 @@ int run(const QStringList& arguments)
     const CommandLine commandLine = parseCommandLine(arguments);
     for (const QString& warning : commandLine.warnings)
         printWarning(warning);
+    if (commandLine.request == CommandLine::Request::Convert && commandLine.options.decode.decode) {
+        StandardOutput stdoutFile;
+        ChunkedOutput out(stdoutFile.device(), kStdoutName);
+        const int exitCode = runDecode(commandLine.options, out, printError, printWarning);
+        out.flush();
+        return exitCode;
+    }
     if (commandLine.request == CommandLine::Request::Convert)
         return convertInput(commandLine.options);
 

@@ -318,6 +318,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     for (const QCommandLineOption& option : formattingOptions)
         parser.addOption(option);
     parser.addOptions({plainSpacesOption, maxLengthOption});
+    const DecodeOptions decodeOptions;
+    parser.addOptions(decodeOptions.all());
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
         QStringLiteral("UTF-8 text to convert; standard input if absent or -."),
@@ -343,6 +345,12 @@ CommandLine parseCommandLine(const QStringList& arguments)
     }
 
     Options& options = result.options;
+    QList<QCommandLineOption> gradientOptions{styleOption, coloursOption, swatchOption,
+                                              plainSpacesOption, maxLengthOption};
+    gradientOptions << colourOptions.preset << colourOptions.mix;
+    for (const QCommandLineOption& option : formattingOptions)
+        gradientOptions << option;
+    decodeOptions.read(parser, gradientOptions, options.decode);
     ColourChoices colourChoices;
     if (parser.isSet(styleOption))
         colourChoices.style = parseStyle(parser.value(styleOption));
@@ -351,7 +359,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     if (parser.isSet(backgroundOption))
         colourChoices.background = parseColourOption(parser.value(backgroundOption));
     colourOptions.read(parser, colourChoices);
-    const QString format = parser.value(formatOption);
+    // Decoded text is written as json unless asked otherwise.
+    const QString format = options.decode.decode && !parser.isSet(formatOption)
+                               ? QStringLiteral("json")
+                               : parser.value(formatOption);
     options.target = parseFormat(format);
     options.previewPage = format == kPreviewPageName;
     options.lfLineEnds = parser.isSet(lfOption);
@@ -404,7 +415,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
         throw usageError(QStringLiteral("only one input file can be given: '%1'").arg(files[1]));
     if (!files.isEmpty() && files.first() != kStdinName)
         options.inputPath = files.first();
-    chooseColours(colourChoices, options, result.warnings);
+    if (options.decode.decode)
+        options.background = colourChoices.background.value_or(options.background);
+    else
+        chooseColours(colourChoices, options, result.warnings);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/decode_command.h"
 #include "markup/output_targets.h"
 #include "swatch/ramp.h"
 #include "swatch/renderers.h"
@@ -31,6 +32,7 @@ struct Options
     unsigned formatting = 0; // bits of Formatting: --bold, --italic, --underline, --strike
     bool plainSpaces = false;
     std::optional<std::size_t> maxLength; // in UTF-16 code units
+    DecodeChoices decode;
 };
 
 // The --format value the options stand for.

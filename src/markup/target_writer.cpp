@@ -347,10 +347,14 @@ class RunsWriter
 {
 public:
     // Without writeText, writes everything but the lines' text (textLength measures that).
+    // With exactColours, text in no run stands outside every run, wherever it is in its line
+    // (writeColouredLines); otherwise only white space before a line's first run is uncoloured,
+    // and it goes on in a run left open by the line before.
     RunsWriter(const OutputTarget& target, const TargetOptions& options, const TextSink& sink,
-               bool writeText)
+               bool writeText, bool exactColours = false)
         : m_target(target), m_formatting(options.formatting),
-          m_lineBreak(lineBreakOf(target, options)), m_sink(sink), m_writeText(writeText)
+          m_lineBreak(lineBreakOf(target, options)), m_sink(sink), m_writeText(writeText),
+          m_exactColours(exactColours)
     {
         m_joins = runsJoinAcrossLines(target, options);
     }
@@ -394,6 +398,13 @@ public:
             return;
         }
 
+        if (m_exactColours && m_pending &&
+            (firstColoured == segments.end() || !segments.front().coloured || !m_runWritten)) {
+            // The run the last line left open ends before uncoloured text.
+            endRun();
+            endLine();
+            m_pending = false;
+        }
         if (firstColoured == segments.end() && !lineColour) {
             // White space alone goes on in the open run, if any, which waits for the next line.
             if (m_pending)
@@ -424,6 +435,8 @@ public:
                         endRun();
                     if (!m_runWritten)
                         openRun(continues ? m_runColour : segment.colour);
+                } else if (m_exactColours) {
+                    endRun();
                 }
                 appendText(line, segment);
             }
@@ -500,6 +513,7 @@ private:
     std::u16string_view m_lineBreak;
     const TextSink& m_sink;
     bool m_writeText;
+    bool m_exactColours;
     bool m_joins = false;
     // The last line's end is not written yet: its last run may go on in this line.
     bool m_pending = false;
@@ -866,6 +880,76 @@ void writeTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
     if (step < 1)
         throw std::invalid_argument("writeTarget: the step must be at least 1");
     TargetPass(lines, styleIndex, swatch, target, options).write(step, sink, true);
+}
+
+void writeColouredLines(const std::vector<std::u16string_view>& lines,
+                        const std::vector<std::vector<std::optional<Colour>>>& colours,
+                        const OutputTarget& target, const TargetOptions& options,
+                        const TextSink& sink)
+{
+    if (colours.size() != lines.size())
+        throw std::invalid_argument("writeColouredLines: a colour list for every line");
+    if (unwritableFormatting(target, options.formatting) != 0)
+        throw std::invalid_argument("writeColouredLines: the target cannot write that formatting");
+    std::optional<RunsWriter> runsWriter;
+    std::optional<JsonWriter> jsonWriter;
+    if (target.shape == TargetShape::JsonDocument)
+        jsonWriter.emplace(target, options, sink, lines.size(), true);
+    else
+        runsWriter.emplace(target, options, sink, true, true);
+
+    GraphemeClusters clusters;
+    LineLayout layout;
+    std::vector<std::optional<Colour>> shown;
+    std::vector<Segment> segments;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::u16string_view line = lines[i];
+        const std::vector<std::optional<Colour>>* unitColours = &colours[i];
+        if (unitColours->size() != line.size())
+            throw std::invalid_argument("writeColouredLines: a colour for every code unit");
+        const bool blank = isBlankLine(line);
+        segments.clear();
+        if (!blank) {
+            if (target.bracketsOutsideTags && line.find_first_of(u"]\\") != line.npos) {
+                // A ']' stands between tags, uncoloured; a backslash takes the colour of what
+                // follows it, so that it never ends a tag.
+                shown = *unitColours;
+                layoutOf(line, true, false, clusters, layout);
+                for (auto special = layout.specials.rbegin(); special != layout.specials.rend();
+                     ++special) {
+                    std::optional<Colour> state;
+                    if (!special->bracket && special->end < line.size())
+                        state = shown[special->end];
+                    std::fill(shown.begin() + special->begin, shown.begin() + special->end, state);
+                }
+                unitColours = &shown;
+            }
+            // A surrogate pair takes the colour of its first unit.
+            const auto unitsAt = [line](std::size_t k) {
+                return detail::isPairAt(line, k) ? std::size_t(2) : std::size_t(1);
+            };
+            for (std::size_t k = 0; k < line.size();) {
+                const std::optional<Colour> colour = (*unitColours)[k];
+                std::size_t end = k + unitsAt(k);
+                while (end < line.size() && (*unitColours)[end] == colour)
+                    end += unitsAt(end);
+                segments.push_back({k, end - k, colour.has_value(), colour.value_or(0)});
+                k = end;
+            }
+        }
+        if (jsonWriter) {
+            jsonWriter->line(line, segments);
+        } else if (blank) {
+            runsWriter->blankLine(line);
+        } else {
+            const Colour last = segments.back().colour;
+            runsWriter->line(line, segments, last, std::nullopt);
+        }
+    }
+    if (jsonWriter)
+        jsonWriter->finish();
+    else
+        runsWriter->finish();
 }
 
 TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleIndex,

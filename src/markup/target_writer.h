@@ -53,6 +53,20 @@ void writeTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
                  const Raster& swatch, const OutputTarget& target, const TargetOptions& options,
                  std::int64_t step, const TextSink& sink);
 
+// Writes lines whose every UTF-16 code unit has its colour given (none: uncoloured), as the
+// target writes runs: each stretch of one colour is a run (a surrogate pair in the colour of its
+// first unit), and a line ends the run it holds unless
+// the target continues runs across line breaks. What the target cannot show stays as it would in
+// writeTarget (a ']' in terraria is uncoloured, a backslash there takes the colour after it), and
+// targets without a closing code (the chat formats, ansi) show uncoloured text after a run in the
+// run's colour. options.formatting is written as writeTarget writes it; plainSpaces and maxLength
+// are not looked at. Preconditions: a colour list for every line, as long as the line; the target
+// can write the formatting (std::invalid_argument otherwise).
+void writeColouredLines(const std::vector<std::u16string_view>& lines,
+                        const std::vector<std::vector<std::optional<Colour>>>& colours,
+                        const OutputTarget& target, const TargetOptions& options,
+                        const TextSink& sink);
+
 // The step writeTarget needs for the output to fit options.maxLength: the smallest from 1 up
 // that fits, or none fits even with one colour for each line. Measures without keeping the
 // text. Without a budget: fits, step 1, length 0.

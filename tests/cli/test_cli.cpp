@@ -106,6 +106,10 @@ private slots:
     void rampColoursEveryCharacter_data();
     void rampColoursEveryCharacter();
     void rainbowReachesEveryHue();
+    void decodeRetargets_data();
+    void decodeRetargets();
+    void decodeMessages_data();
+    void decodeMessages();
 
 private:
     Run runConverter(const QStringList& arguments, const QByteArray& input,
@@ -1497,6 +1501,118 @@ void TestCli::rainbowReachesEveryHue()
             families << (c.hsvHue() + 30) % 360 / 60;
     }
     QCOMPARE(families.size(), 6);
+}
+
+void TestCli::decodeRetargets_data()
+{
+    QTest::addColumn<QStringList>("written");   // the conversion that is decoded
+    QTest::addColumn<QStringList>("retargeted"); // the options beside --decode
+    QTest::addColumn<QStringList>("direct");     // the conversion its output equals
+    QTest::addColumn<QString>("warning");        // a part of standard error; empty: none
+
+    const QStringList signature = kRedToBlue + QStringList{"--no-settings"};
+    QTest::newRow("bbcode signature to minecraft-hex")
+        << signature + QStringList{"--format", "bbcode"}
+        << QStringList{"--format", "minecraft-hex"}
+        << signature + QStringList{"--format", "minecraft-hex"} << QString();
+    QTest::newRow("2-D style in span to json, the default")
+        << kFourCorners + QStringList{"--no-settings", "--format", "span"} << QStringList{}
+        << kFourCorners + QStringList{"--no-settings", "--format", "json"} << QString();
+    QTest::newRow("formatting carried over")
+        << signature + QStringList{"--format", "minecraft-section", "--bold", "--italic"}
+        << QStringList{"--format", "minimessage"}
+        << signature + QStringList{"--format", "minimessage", "--bold", "--italic"} << QString();
+    QTest::newRow("formatting the target has no code for")
+        << signature + QStringList{"--format", "bbcode-hash", "--underline"}
+        << QStringList{"--format", "terraria", "--lf"}
+        << signature + QStringList{"--format", "terraria", "--lf"}
+        << "--format terraria has no code for underline";
+    QTest::newRow("preview page to ansi, read as forced")
+        << signature + QStringList{"--format", "preview-page"}
+        << QStringList{"--from", "preview-body", "--format", "ansi"}
+        << signature + QStringList{"--format", "ansi"} << QString();
+    QTest::newRow("per line, no join")
+        << kRows + QStringList{"--no-settings", "--format", "span"}
+        << QStringList{"--format", "bbcode", "--no-join"}
+        << kRows + QStringList{"--no-settings", "--format", "bbcode", "--no-join"} << QString();
+}
+
+// Decoded text written in another format is that format's own conversion of the same text.
+void TestCli::decodeRetargets()
+{
+    QFETCH(QStringList, written);
+    QFETCH(QStringList, retargeted);
+    QFETCH(QStringList, direct);
+    QFETCH(QString, warning);
+    const QByteArray input = "Gradient text, \xE4\xB8\xAD\xE6\x96\x87 " + kEmoji + " & <b>\n"
+                             "a second line\n";
+    const Run first = runConverter(written, input);
+    QCOMPARE(first.exitCode, 0);
+    const Run decoded = runConverter(QStringList{"--decode"} + retargeted, first.out);
+    const Run expected = runConverter(direct, input);
+    QCOMPARE(expected.exitCode, 0);
+    QCOMPARE(decoded.exitCode, 0);
+    if (warning.isEmpty())
+        QCOMPARE(decoded.err, QByteArray());
+    else
+        QVERIFY2(decoded.err.contains(warning.toUtf8()), decoded.err.constData());
+    QVERIFY2(decoded.out == expected.out, firstDifference(decoded.out, expected.out).constData());
+}
+
+void TestCli::decodeMessages_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out"); // a regular expression for all of standard output
+    QTest::addColumn<QString>("err"); // a part of standard error
+
+    QTest::newRow("--verbose names the format")
+        << QStringList{"--decode", "--verbose"} << QByteArray("[color=#FF0000]a[/color]") << 0
+        << "\\{\"lines\":\\[\r\n\\[\\{\"color\":\"#FF0000\",\"text\":\"a\"\\}\\]\r\n\\]\\}\r\n"
+        << "standard input: read as bbcode-hash";
+    QTest::newRow("cut short: read up to there")
+        << QStringList{"--decode", "--format", "bbcode", "--lf"}
+        << QByteArray("x\n[color=#FF0000]ab[/col") << 0 << "x\n\\[color=FF0000\\]ab\\[/color\\]\n"
+        << "line 2, column 18: the text ends inside a tag";
+    QTest::newRow("not gradient text") << QStringList{"--decode"} << QByteArray("plain words\n")
+                                       << 1 << "" << "standard input: no colour codes found";
+    QTest::newRow("fit of a two-colour gradient")
+        << QStringList{"--decode", "--fit"}
+        << QByteArray("&#FF0000a&#7E0081b&#3E00C1c&#0000FFd") << 0 << "FF0000,0000FF\n" << "";
+    QTest::newRow("no ramp fits lines of different colours")
+        << QStringList{"--decode", "--fit"}
+        << QByteArray("&#FF0000a&#0000FFb\n&#00FF00a&#0000FFb") << 1
+        << "[0-9A-F]{6}(@[0-9]+)?(,[0-9A-F]{6}(@[0-9]+)?)+\n"
+        << "no ramp of at most 16 stops gives every colour within 3; the best found is off by "
+           "up to 128";
+    QTest::newRow("--fit without --decode")
+        << QStringList{"--fit"} << QByteArray("a") << 2 << "" << "--fit is only for --decode";
+    QTest::newRow("--from without --decode")
+        << QStringList{"--from", "json"} << QByteArray("a") << 2 << "" << "--from is only for";
+    QTest::newRow("--from a format it cannot read")
+        << QStringList{"--decode", "--from", "template"} << QByteArray("a") << 2 << ""
+        << "--from cannot read 'template'";
+    QTest::newRow("colours beside --decode")
+        << QStringList{"--decode", "--colors", "FF0000"} << QByteArray("a") << 2 << ""
+        << "--colors cannot be used with --decode";
+    QTest::newRow("formatting beside --decode")
+        << QStringList{"--decode", "--bold"} << QByteArray("a") << 2 << ""
+        << "--bold cannot be used with --decode";
+}
+
+void TestCli::decodeMessages()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run run = runConverter(arguments, input);
+    QCOMPARE(run.exitCode, exitCode);
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(out));
+    QVERIFY2(whole.match(QString::fromUtf8(run.out)).hasMatch(), run.out.constData());
+    QVERIFY2(run.err.contains(err.toUtf8()), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,0 +1,324 @@
+// Readers of the game-chat forms: Minecraft's codes, MiniMessage's tags and Terraria's tags. A
+// chat line is a message of its own: every line starts uncoloured.
+
+#include "markup/decode_reader.h"
+#include "markup/output_targets.h"
+
+namespace rainquill::decoding {
+
+namespace {
+
+// Formatting codes of Minecraft: l bold, m strike, n underline, o italic; k (obfuscated) has no
+// bit here and is read as no change.
+unsigned minecraftFormatting(char16_t code)
+{
+    switch (code | 0x20) {
+    case u'l':
+        return kBold;
+    case u'm':
+        return kStrike;
+    case u'n':
+        return kUnderline;
+    case u'o':
+        return kItalic;
+    default:
+        return 0;
+    }
+}
+
+// The colour of "§x§R§R§G§G§B§B" at k (k at the first mark), given its twelve units after "§x".
+std::optional<Colour> digitByDigitColourAt(std::u16string_view text, std::size_t k,
+                                           char16_t mark)
+{
+    int channels[3] = {};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const std::size_t at = k + 2 + 2 * i;
+        if (at + 1 >= text.size() || text[at] != mark)
+            return std::nullopt;
+        const int digit = hexValue(text[at + 1]);
+        if (digit < 0)
+            return std::nullopt;
+        channels[i / 2] = channels[i / 2] * 16 + digit;
+    }
+    return rgb(channels[0], channels[1], channels[2]);
+}
+
+// The rest from k is the start of "§x§R§R§G§G§B§B" cut short by the text's end.
+bool digitByDigitCutShort(std::u16string_view text, std::size_t k, char16_t mark)
+{
+    for (std::size_t at = k + 2; at < text.size(); ++at) {
+        const bool markPlace = (at - k) % 2 == 0;
+        if (markPlace ? text[at] != mark : hexValue(text[at]) < 0)
+            return false;
+    }
+    return text.size() - k < 14;
+}
+
+bool hexDigitsToEnd(std::u16string_view text, std::size_t from)
+{
+    for (std::size_t at = from; at < text.size(); ++at) {
+        if (hexValue(text[at]) < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string_view readMinecraft(std::u16string_view text, char16_t mark, DecodeBuilder& out)
+{
+    bool hashCodes = false;
+    bool digitCodes = false;
+    std::size_t k = 0;
+    while (k < text.size()) {
+        if (const std::size_t lineBreak = lineBreakAt(text, k)) {
+            out.lineBreak();
+            out.setState({});
+            k += lineBreak;
+            continue;
+        }
+        const char16_t c = text[k];
+        if (c == mark && k + 1 == text.size()) {
+            out.stop(k, "the text ends inside a colour code");
+            break;
+        }
+        if (c != mark) {
+            out.append(c);
+            ++k;
+            continue;
+        }
+        const char16_t code = text[k + 1];
+        if (code == u'#') {
+            if (const std::optional<Colour> colour = sixDigitColourAt(text, k + 2)) {
+                out.setState({colour, 0});
+                out.countColourCode();
+                hashCodes = true;
+                k += 8;
+                continue;
+            }
+            if (text.size() - k < 8 && hexDigitsToEnd(text, k + 2)) {
+                out.stop(k, "the text ends inside a colour code");
+                break;
+            }
+        } else if (code == u'x' || code == u'X') {
+            if (const std::optional<Colour> colour = digitByDigitColourAt(text, k, mark)) {
+                out.setState({colour, 0});
+                out.countColourCode();
+                digitCodes = true;
+                k += 14;
+                continue;
+            }
+            if (digitByDigitCutShort(text, k, mark)) {
+                out.stop(k, "the text ends inside a colour code");
+                break;
+            }
+        } else if (const int named = hexValue(code); named >= 0) {
+            out.setState({minecraftNamedColour(named), 0});
+            out.countColourCode();
+            k += 2;
+            continue;
+        } else if ((code | 0x20) == u'r') {
+            out.setState({});
+            k += 2;
+            continue;
+        } else if ((code | 0x20) >= u'k' && (code | 0x20) <= u'o') {
+            out.setFormatting(out.state().formatting | minecraftFormatting(code));
+            k += 2;
+            continue;
+        }
+        // The client shows a mark that starts no code as it is.
+        out.append(c);
+        ++k;
+    }
+    if (mark != u'&')
+        return "minecraft-section";
+    return digitCodes && !hashCodes ? "minecraft-ampersand" : "minecraft-hex";
+}
+
+namespace {
+
+constexpr std::size_t kLongestMiniMessageTag = 128;
+
+unsigned miniMessageFormatting(std::u16string_view name)
+{
+    if (equalsIgnoringCase(name, u"b") || equalsIgnoringCase(name, u"bold"))
+        return kBold;
+    if (equalsIgnoringCase(name, u"i") || equalsIgnoringCase(name, u"italic") ||
+        equalsIgnoringCase(name, u"em"))
+        return kItalic;
+    if (equalsIgnoringCase(name, u"u") || equalsIgnoringCase(name, u"underlined"))
+        return kUnderline;
+    if (equalsIgnoringCase(name, u"st") || equalsIgnoringCase(name, u"strikethrough"))
+        return kStrike;
+    return 0;
+}
+
+// "#rrggbb" or a colour name.
+std::optional<Colour> miniMessageColour(std::u16string_view value)
+{
+    if (value.size() == 7 && value[0] == u'#')
+        return sixDigitColourAt(value, 1);
+    std::u16string lower(value);
+    for (char16_t& c : lower) {
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c - u'A' + u'a');
+    }
+    return namedChatColour(lower);
+}
+
+// The colour a tag's name sets: <#rrggbb>, <red>, <color:...>, <colour:...>, <c:...>.
+std::optional<Colour> miniMessageColourTag(std::u16string_view name)
+{
+    for (const std::u16string_view prefix : {u"color:", u"colour:", u"c:"}) {
+        if (startsWithAtIgnoringCase(name, 0, prefix))
+            return miniMessageColour(name.substr(prefix.size()));
+    }
+    return miniMessageColour(name);
+}
+
+bool isMiniMessageColourClose(std::u16string_view name)
+{
+    return equalsIgnoringCase(name, u"color") || equalsIgnoringCase(name, u"colour") ||
+           equalsIgnoringCase(name, u"c") || miniMessageColourTag(name).has_value();
+}
+
+// The rest of the text is the start of a tag: '<' and the characters of tag names and values.
+bool miniMessageTagCutShort(std::u16string_view rest)
+{
+    if (rest.size() >= kLongestMiniMessageTag)
+        return false;
+    for (std::size_t k = 1; k < rest.size(); ++k) {
+        const char16_t c = rest[k];
+        const bool tagCharacter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                                  (c >= u'0' && c <= u'9') || c == u'#' || c == u':' ||
+                                  c == u'_' || c == u'!' || c == u'/' || c == u'-';
+        if (!tagCharacter)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string_view readMiniMessage(std::u16string_view text, DecodeBuilder& out)
+{
+    TagStack tags;
+    std::size_t k = 0;
+    while (k < text.size()) {
+        if (const std::size_t lineBreak = lineBreakAt(text, k)) {
+            out.lineBreak();
+            out.setState({});
+            tags.clear();
+            k += lineBreak;
+            continue;
+        }
+        const char16_t c = text[k];
+        if (c == u'\\' && k + 1 == text.size()) {
+            out.stop(k, "the text ends inside an escape");
+            break;
+        }
+        if (c == u'\\' && k + 1 < text.size() && (text[k + 1] == u'<' || text[k + 1] == u'\\')) {
+            out.append(text[k + 1]);
+            k += 2;
+            continue;
+        }
+        if (c != u'<') {
+            out.append(c);
+            ++k;
+            continue;
+        }
+        const std::size_t close = findWithin(text, k, u'>', kLongestMiniMessageTag);
+        if (close == text.npos) {
+            if (miniMessageTagCutShort(text.substr(k))) {
+                out.stop(k, "the text ends inside a tag");
+                break;
+            }
+            out.append(c);
+            ++k;
+            continue;
+        }
+        const std::u16string_view tag = text.substr(k + 1, close - k - 1);
+        const bool closing = !tag.empty() && tag.front() == u'/';
+        const std::u16string_view name = closing ? tag.substr(1) : tag;
+        bool known = true;
+        if (closing) {
+            if ((isMiniMessageColourClose(name) || miniMessageFormatting(name) != 0) &&
+                !tags.empty()) {
+                out.setState(*tags.pop());
+            } else {
+                known = false;
+            }
+        } else if (const std::optional<Colour> colour = miniMessageColourTag(name)) {
+            tags.push(out.state());
+            out.setColour(colour);
+            out.countColourCode();
+        } else if (const unsigned bit = miniMessageFormatting(name)) {
+            tags.push(out.state());
+            out.setFormatting(out.state().formatting | bit);
+        } else if (!name.empty() && name.front() == u'!' && miniMessageFormatting(name.substr(1))) {
+            tags.push(out.state());
+            out.setFormatting(out.state().formatting & ~miniMessageFormatting(name.substr(1)));
+        } else if (equalsIgnoringCase(name, u"reset")) {
+            out.setState({});
+            tags.clear();
+        } else if (equalsIgnoringCase(name, u"newline") || equalsIgnoringCase(name, u"br")) {
+            out.lineBreak();
+        } else {
+            known = false;
+        }
+        // MiniMessage shows a tag it does not know as text.
+        if (!known) {
+            out.append(c);
+            ++k;
+            continue;
+        }
+        k = close + 1;
+    }
+    return "minimessage";
+}
+
+std::string_view readTerraria(std::u16string_view text, DecodeBuilder& out)
+{
+    constexpr std::u16string_view kOpen = u"[c/";
+    constexpr std::size_t kOpenLength = 10; // "[c/RRGGBB:"
+    std::size_t k = 0;
+    while (k < text.size()) {
+        if (const std::size_t lineBreak = lineBreakAt(text, k)) {
+            out.lineBreak();
+            k += lineBreak;
+            continue;
+        }
+        const char16_t c = text[k];
+        if (c == u'[' && startsWithAtIgnoringCase(text, k, kOpen)) {
+            const std::optional<Colour> colour = sixDigitColourAt(text, k + 3);
+            if (colour && k + 9 < text.size() && text[k + 9] == u':') {
+                // The tag's text runs to its first ']' on the line.
+                out.setColour(colour);
+                out.countColourCode();
+                std::size_t end = k + kOpenLength;
+                while (end < text.size() && text[end] != u']' && lineBreakAt(text, end) == 0)
+                    out.append(text[end++]);
+                out.setColour(std::nullopt);
+                if (end >= text.size() || text[end] != u']') {
+                    out.stop(k, "the tag is not closed");
+                    break;
+                }
+                k = end + 1;
+                continue;
+            }
+            if (text.size() - k < kOpenLength && hexDigitsToEnd(text, k + 3)) {
+                out.stop(k, "the text ends inside a tag");
+                break;
+            }
+        }
+        if (c == u'[' && cutShortAt(text, k, kOpen)) {
+            out.stop(k, "the text ends inside a tag");
+            break;
+        }
+        out.append(c);
+        ++k;
+    }
+    return "terraria";
+}
+
+} // namespace rainquill::decoding

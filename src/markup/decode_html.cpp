@@ -1,0 +1,317 @@
+#include "markup/decode_reader.h"
+#include "markup/output_targets.h"
+
+namespace rainquill::decoding {
+
+namespace {
+
+// A style attribute with several properties is longer than a colour tag; a bound keeps the search
+// linear.
+constexpr std::size_t kLongestTag = 1024;
+constexpr std::size_t kLongestEntity = 12; // "&#x10FFFF;", "&quot;"
+
+bool isAsciiLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isSpace(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f';
+}
+
+// The value of an attribute of a tag's inside (after its name), quoted or not.
+std::optional<std::u16string_view> attributeValue(std::u16string_view attributes,
+                                                  std::u16string_view wanted)
+{
+    std::size_t k = 0;
+    while (k < attributes.size()) {
+        while (k < attributes.size() && (isSpace(attributes[k]) || attributes[k] == u'/'))
+            ++k;
+        const std::size_t nameStart = k;
+        while (k < attributes.size() && !isSpace(attributes[k]) && attributes[k] != u'=')
+            ++k;
+        const std::u16string_view name = attributes.substr(nameStart, k - nameStart);
+        while (k < attributes.size() && isSpace(attributes[k]))
+            ++k;
+        std::u16string_view value;
+        if (k < attributes.size() && attributes[k] == u'=') {
+            ++k;
+            while (k < attributes.size() && isSpace(attributes[k]))
+                ++k;
+            if (k < attributes.size() && (attributes[k] == u'"' || attributes[k] == u'\'')) {
+                const char16_t quote = attributes[k];
+                const std::size_t end = attributes.find(quote, k + 1);
+                const std::size_t valueEnd = end == attributes.npos ? attributes.size() : end;
+                value = attributes.substr(k + 1, valueEnd - k - 1);
+                k = valueEnd + 1;
+            } else {
+                const std::size_t valueStart = k;
+                while (k < attributes.size() && !isSpace(attributes[k]))
+                    ++k;
+                value = attributes.substr(valueStart, k - valueStart);
+            }
+        }
+        if (equalsIgnoringCase(name, wanted))
+            return value;
+        if (name.empty() && k == nameStart)
+            ++k; // a stray '=': go on past it
+    }
+    return std::nullopt;
+}
+
+std::u16string_view trimmed(std::u16string_view value)
+{
+    while (!value.empty() && isSpace(value.front()))
+        value.remove_prefix(1);
+    while (!value.empty() && isSpace(value.back()))
+        value.remove_suffix(1);
+    return value;
+}
+
+// Applies the properties of a style attribute that this program writes or reads.
+void applyStyle(std::u16string_view style, TextState& state, bool& coloured)
+{
+    while (!style.empty()) {
+        const std::size_t semicolon = style.find(u';');
+        const std::u16string_view declaration = style.substr(0, semicolon);
+        style.remove_prefix(semicolon == style.npos ? style.size() : semicolon + 1);
+        const std::size_t colon = declaration.find(u':');
+        if (colon == declaration.npos)
+            continue;
+        const std::u16string_view property = trimmed(declaration.substr(0, colon));
+        std::u16string_view value = trimmed(declaration.substr(colon + 1));
+        const std::size_t important = value.find(u'!');
+        if (important != value.npos)
+            value = trimmed(value.substr(0, important));
+        if (equalsIgnoringCase(property, u"color")) {
+            if (const std::optional<Colour> colour = colourValue(value)) {
+                state.colour = colour;
+                coloured = true;
+            }
+        } else if (equalsIgnoringCase(property, u"font-weight")) {
+            const bool bold = equalsIgnoringCase(value, u"bold") ||
+                              equalsIgnoringCase(value, u"bolder") ||
+                              (value.size() == 3 && value[0] >= u'6' && value[0] <= u'9' &&
+                               value[1] == u'0' && value[2] == u'0');
+            state.formatting = bold ? state.formatting | kBold : state.formatting & ~kBold;
+        } else if (equalsIgnoringCase(property, u"font-style")) {
+            const bool italic =
+                equalsIgnoringCase(value, u"italic") || equalsIgnoringCase(value, u"oblique");
+            state.formatting = italic ? state.formatting | kItalic : state.formatting & ~kItalic;
+        } else if (equalsIgnoringCase(property, u"text-decoration") ||
+                   equalsIgnoringCase(property, u"text-decoration-line")) {
+            for (std::size_t k = 0; k < value.size(); ++k) {
+                if (startsWithAtIgnoringCase(value, k, u"underline"))
+                    state.formatting |= kUnderline;
+                if (startsWithAtIgnoringCase(value, k, u"line-through"))
+                    state.formatting |= kStrike;
+            }
+            if (equalsIgnoringCase(value, u"none"))
+                state.formatting &= ~(kUnderline | kStrike);
+        }
+    }
+}
+
+struct FormattingTag
+{
+    std::u16string_view name;
+    unsigned bit;
+};
+constexpr FormattingTag kFormattingTags[] = {
+    {u"b", kBold},       {u"strong", kBold}, {u"i", kItalic},      {u"em", kItalic},
+    {u"u", kUnderline},  {u"s", kStrike},    {u"strike", kStrike}, {u"del", kStrike}};
+
+// The code point of a character reference at k ("&#97;", "&#x61;", "&amp;"), and its length.
+struct Reference
+{
+    char32_t code;
+    std::size_t length;
+    bool numeric;
+};
+std::optional<Reference> referenceAt(std::u16string_view text, std::size_t k)
+{
+    const std::size_t semicolon = findWithin(text, k, u';', kLongestEntity);
+    if (semicolon == text.npos)
+        return std::nullopt;
+    const std::u16string_view name = text.substr(k + 1, semicolon - k - 1);
+    const std::size_t length = semicolon - k + 1;
+    if (!name.empty() && name[0] == u'#') {
+        const bool hex = name.size() > 1 && (name[1] == u'x' || name[1] == u'X');
+        const std::u16string_view digits = name.substr(hex ? 2 : 1);
+        if (digits.empty())
+            return std::nullopt;
+        char32_t code = 0;
+        for (const char16_t c : digits) {
+            const int digit = hex ? hexValue(c) : (c >= u'0' && c <= u'9' ? c - u'0' : -1);
+            if (digit < 0)
+                return std::nullopt;
+            code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+            if (code > 0x10FFFF)
+                return std::nullopt;
+        }
+        if (code == 0 || (code >= 0xD800 && code < 0xE000))
+            code = 0xFFFD; // as a browser shows them
+        return Reference{code, length, true};
+    }
+    struct Named
+    {
+        std::u16string_view name;
+        char32_t code;
+    };
+    static constexpr Named kNamed[] = {{u"amp", u'&'},   {u"lt", u'<'},     {u"gt", u'>'},
+                                       {u"quot", u'"'},  {u"apos", u'\''},  {u"nbsp", 0xA0}};
+    for (const Named& named : kNamed) {
+        if (name == named.name)
+            return Reference{named.code, length, false};
+    }
+    return std::nullopt;
+}
+
+// The rest of the text is the start of a character reference: "&", "&#9", "&am".
+bool referenceCutShort(std::u16string_view rest)
+{
+    if (rest.size() >= kLongestEntity)
+        return false;
+    std::size_t k = 1;
+    if (k < rest.size() && rest[k] == u'#') {
+        ++k;
+        if (k < rest.size() && (rest[k] == u'x' || rest[k] == u'X'))
+            ++k;
+        while (k < rest.size() && hexValue(rest[k]) >= 0)
+            ++k;
+    } else {
+        while (k < rest.size() && isAsciiLetter(rest[k]))
+            ++k;
+    }
+    return k == rest.size();
+}
+
+// What a reading saw, to name the form it read.
+struct HtmlSeen
+{
+    bool span = false;    // a coloured <span style>
+    bool rawText = false; // a character written as itself
+};
+
+void readHtmlText(std::u16string_view text, DecodeBuilder& out, HtmlSeen& seen)
+{
+    TagStack tags;
+    std::size_t k = 0;
+    while (k < text.size()) {
+        // Line breaks of the markup are white space; <br> breaks the line.
+        if (const std::size_t lineBreak = lineBreakAt(text, k)) {
+            k += lineBreak;
+            continue;
+        }
+        const char16_t c = text[k];
+        if (c == u'&') {
+            if (const std::optional<Reference> reference = referenceAt(text, k)) {
+                out.appendCodePoint(reference->code);
+                seen.rawText = seen.rawText || !reference->numeric;
+                k += reference->length;
+                continue;
+            }
+            if (referenceCutShort(text.substr(k))) {
+                out.stop(k, "the text ends inside a character reference");
+                return;
+            }
+        }
+        if (c == u'<' && k + 1 == text.size()) {
+            out.stop(k, "the text ends inside a tag");
+            return;
+        }
+        const bool tagStart = c == u'<' && k + 1 < text.size() &&
+                              (isAsciiLetter(text[k + 1]) || text[k + 1] == u'/' ||
+                               text[k + 1] == u'!');
+        if (!tagStart) {
+            out.append(c);
+            seen.rawText = true;
+            ++k;
+            continue;
+        }
+        if (startsWithAt(text, k, u"<!--")) {
+            const std::size_t end = text.find(u"-->", k + 4);
+            if (end == text.npos) {
+                out.stop(k, "the text ends inside a comment");
+                return;
+            }
+            k = end + 3;
+            continue;
+        }
+        const std::size_t close = findWithin(text, k, u'>', kLongestTag);
+        if (close == text.npos) {
+            if (text.size() - k < kLongestTag) {
+                out.stop(k, "the text ends inside a tag");
+                return;
+            }
+            out.append(c);
+            seen.rawText = true;
+            ++k;
+            continue;
+        }
+        const std::u16string_view tag = text.substr(k + 1, close - k - 1);
+        const bool closing = tag.front() == u'/';
+        std::size_t nameEnd = closing ? 1 : 0;
+        while (nameEnd < tag.size() && !isSpace(tag[nameEnd]) && tag[nameEnd] != u'/')
+            ++nameEnd;
+        const std::u16string_view name = tag.substr(closing ? 1 : 0, nameEnd - (closing ? 1 : 0));
+        const std::u16string_view attributes = tag.substr(nameEnd);
+        k = close + 1;
+
+        if (equalsIgnoringCase(name, u"br")) {
+            out.lineBreak();
+            continue;
+        }
+        const bool font = equalsIgnoringCase(name, u"font");
+        const bool span = equalsIgnoringCase(name, u"span");
+        unsigned bit = 0;
+        for (const FormattingTag& formatting : kFormattingTags) {
+            if (equalsIgnoringCase(name, formatting.name))
+                bit = formatting.bit;
+        }
+        if (!font && !span && bit == 0)
+            continue; // a tag that colours nothing: the page's own, a link
+        if (closing) {
+            if (const std::optional<TextState> before = tags.pop())
+                out.setState(*before);
+            continue;
+        }
+        tags.push(out.state());
+        TextState state = out.state();
+        state.formatting |= bit;
+        bool coloured = false;
+        if (font) {
+            if (const auto value = attributeValue(attributes, u"color")) {
+                // Browsers take a colour without '#' too.
+                if (const std::optional<Colour> colour = colourValue(*value)) {
+                    state.colour = colour;
+                    coloured = true;
+                }
+            }
+        }
+        if (const auto style = attributeValue(attributes, u"style"))
+            applyStyle(*style, state, coloured);
+        if (coloured) {
+            out.countColourCode();
+            seen.span = seen.span || span;
+        }
+        out.setState(state);
+    }
+}
+
+} // namespace
+
+std::string_view readHtml(std::u16string_view text, DecodeBuilder& out)
+{
+    // Character references read as a browser shows them, in every form: the span target escapes
+    // its text, the preview body writes every character as a reference, and the html target
+    // writes the text as it stands, which a browser reads the same way.
+    HtmlSeen seen;
+    readHtmlText(text, out, seen);
+    if (seen.span)
+        return "span";
+    return seen.rawText ? "html" : "preview-body";
+}
+
+} // namespace rainquill::decoding
