@@ -313,7 +313,7 @@ void fitBenchmark(benchmark::State& state, TargetId id)
     options.maxLength = 0;
     options.maxLength = fitTarget(views, 0, swatch, target, options).length;
     for (auto _ : state) {
-        const TargetFit fit = fitTarget(views, 0, swatch, target, options);
+        TargetFit fit = fitTarget(views, 0, swatch, target, options);
         benchmark::DoNotOptimize(fit.step);
     }
 }

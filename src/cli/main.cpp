@@ -5,6 +5,7 @@
 #include "cli/options.h"
 #include "cli/output_text.h"
 #include "cli/swatch_file.h"
+#include "locale/utf8_locale.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"
 #include "markup/preview_page.h"
@@ -210,6 +211,7 @@ int run(const QStringList& arguments)
 
 int main(int argc, char* argv[])
 {
+    StartInUtf8CharacterType();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("rainquill-text"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(kVersion));

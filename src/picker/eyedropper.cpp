@@ -6,9 +6,14 @@
 
 namespace rainquill {
 
+bool PickRunning()
+{
+    return EyedropperWindow::current() || PortalPick::current();
+}
+
 bool StartPick(QWidget* mainWindow, std::function<void(Colour)> apply)
 {
-    if (EyedropperWindow::current() || PortalPick::current())
+    if (PickRunning())
         return false;
     if (CurrentPickBackend() == PickBackendKind::Portal)
         PortalPick::start(mainWindow, std::move(apply));

@@ -17,6 +17,9 @@ namespace rainquill {
 // running.
 bool StartPick(QWidget* mainWindow, std::function<void(Colour)> apply);
 
+// Whether a pick is running: the main window has stepped aside for it until it ends.
+bool PickRunning();
+
 // Ends a running pick because the main window is closing: nothing is applied, the main window is
 // not shown again, the pointer is released and a pending request to the desktop is withdrawn.
 // False when no pick was running.

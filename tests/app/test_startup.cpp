@@ -23,6 +23,8 @@
 
 using namespace rainquill;
 
+Q_DECLARE_METATYPE(std::optional<QStringList>)
+
 namespace {
 
 const QString kTitle = QStringLiteral("RainquillPro V1.1");
@@ -75,10 +77,20 @@ struct ProbedStart
     QByteArray errors;
 };
 
-ProbedStart startProgram(const QString& program, const QString& configFolder)
+// `locale`, when given, replaces the locale variables (NAME=value) of the test's environment.
+ProbedStart startProgram(const QString& program, const QString& configFolder,
+                         const std::optional<QStringList>& locale = std::nullopt)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (locale) {
+        for (const QString& name : environment.keys())
+            if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") ||
+                name.startsWith(QLatin1String("LC_")))
+                environment.remove(name);
+        for (const QString& variable : *locale)
+            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    }
     environment.insert(QStringLiteral("RAINQUILL_STARTUP_PROBE"), QStringLiteral("1"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configFolder);
     // As in a desktop session (a private folder, as QTemporaryDir makes it).
@@ -292,17 +304,26 @@ private slots:
     {
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("preview");
+        QTest::addColumn<std::optional<QStringList>>("locale"); // none: the test's own
         const QString made = QStringLiteral("preview made; browser engine loaded: yes");
-        QTest::newRow("built") << QStringLiteral("built") << made;
-        QTest::newRow("installed") << QStringLiteral("installed") << made;
+        const std::optional<QStringList> own;
+        QTest::newRow("built") << QStringLiteral("built") << made << own;
+        QTest::newRow("installed") << QStringLiteral("installed") << made << own;
         QTest::newRow("no module") << QStringLiteral("no module")
-                                   << QStringLiteral("preview unavailable; browser engine loaded: no");
+                                   << QStringLiteral("preview unavailable; browser engine loaded: no")
+                                   << own;
+        // As from a service or a container: the window speaks Simplified Chinese, quietly.
+        QTest::newRow("no locale") << QStringLiteral("built") << made
+                                   << std::optional<QStringList>(QStringList{});
+        QTest::newRow("LC_ALL=C") << QStringLiteral("built") << made
+                                  << std::optional<QStringList>(QStringList{"LC_ALL=C"});
     }
 
     void programShowsTheWindowBeforeTheBrowserEngine()
     {
         QFETCH(QString, layout);
         QFETCH(QString, preview);
+        QFETCH(std::optional<QStringList>, locale);
         const QString built = QStringLiteral(RAINQUILL_PROGRAM);
         const QString module = QFileInfo(built).dir().filePath(QStringLiteral("librainquill-preview.so"));
         QTemporaryDir installation;
@@ -317,7 +338,7 @@ private slots:
             QVERIFY(copyExecutable(module, moduleFolder + QStringLiteral("/librainquill-preview.so")));
         }
 
-        const ProbedStart start = startProgram(program, m_folder->path());
+        const ProbedStart start = startProgram(program, m_folder->path(), locale);
 
         QCOMPARE(start.lines,
                  (QStringList{QStringLiteral("shown; browser engine loaded: no"), preview}));

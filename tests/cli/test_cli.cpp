@@ -13,6 +13,8 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +104,8 @@ private slots:
     void unusedColourWarning();
     void presets_data();
     void presets();
+    void withoutAUtf8Locale_data();
+    void withoutAUtf8Locale();
     void listPresets();
     void rampColoursEveryCharacter_data();
     void rampColoursEveryCharacter();
@@ -127,6 +131,8 @@ private:
     QTemporaryDir m_dir;
     // XDG_CONFIG_HOME of every run: a folder of the test's, never the user's own.
     QString m_configHome;
+    // When set, the runs' locale variables: every other one is unset.
+    std::optional<QProcessEnvironment> m_locale;
 };
 
 Run TestCli::runConverter(const QStringList& arguments, const QByteArray& input,
@@ -141,6 +147,13 @@ Run TestCli::runConverter(const QStringList& arguments, const QByteArray& input,
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_configHome);
+    if (m_locale) {
+        for (const QString& name : environment.keys())
+            if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") ||
+                name.startsWith(QLatin1String("LC_")))
+                environment.remove(name);
+        environment.insert(*m_locale);
+    }
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(inputFile.fileName());
     if (!stdoutPath.isEmpty())
@@ -176,6 +189,7 @@ void TestCli::initTestCase()
 // Every test starts with no settings and no presets.
 void TestCli::init()
 {
+    m_locale.reset();
     m_configHome = m_dir.filePath(QStringLiteral("config"));
     QVERIFY(QDir(m_configHome).removeRecursively());
     QVERIFY(QDir().mkpath(m_configHome));
@@ -1613,6 +1627,47 @@ void TestCli::decodeMessages()
     const QRegularExpression whole(QRegularExpression::anchoredPattern(out));
     QVERIFY2(whole.match(QString::fromUtf8(run.out)).hasMatch(), run.out.constData());
     QVERIFY2(run.err.contains(err.toUtf8()), run.err.constData());
+}
+
+void TestCli::withoutAUtf8Locale_data()
+{
+    QTest::addColumn<QStringList>("variables"); // NAME=value
+
+    QTest::newRow("no locale") << QStringList{};
+    QTest::newRow("LC_ALL=C") << QStringList{"LC_ALL=C", "LANG=C.UTF-8"};
+    QTest::newRow("LANG=POSIX") << QStringList{"LANG=POSIX"};
+    QTest::newRow("LC_CTYPE=C") << QStringList{"LC_CTYPE=C", "LANG=C.UTF-8"};
+}
+
+// From cron, a service or a container the converter has no UTF-8 locale: it reads and writes
+// UTF-8 all the same, file names included, and says nothing of the locale.
+void TestCli::withoutAUtf8Locale()
+{
+    QFETCH(QStringList, variables);
+    const QString inputName = m_dir.filePath(QStringLiteral("文字 \U0001F600.txt"));
+    const QByteArray text = "\xE5\xBD\xA9\xE7\xAC\x94 " + kEmoji + "\n";
+    writeFile(inputName, text);
+    const QStringList arguments = kRedToBlue + QStringList{"--format", "json", inputName};
+    m_locale = QProcessEnvironment();
+    m_locale->insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    const Run inUtf8 = runConverter(arguments, {});
+    QCOMPARE(inUtf8.exitCode, 0);
+    QVERIFY(inUtf8.out.contains("\xE5\xBD\xA9"));
+
+    m_locale = QProcessEnvironment();
+    for (const QString& variable : variables)
+        m_locale->insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    Run run = runConverter(arguments, {});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, inUtf8.out);
+
+    // A message names a file as it is spelled, in one line.
+    const QString missing = m_dir.filePath(QStringLiteral("缺少.txt"));
+    run = runConverter({missing}, {});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith("rainquill-text: " + missing.toUtf8()), run.err.constData());
+    QCOMPARE(run.err.count('\n'), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Checks what reaches a user's machine, from a finished build tree:
-#   check_install.sh tree BUILD_DIR VERSION   `cmake --install` into a temporary prefix
-#   check_install.sh deb  BUILD_DIR VERSION   the Debian package that CPack makes
-# Both work in a temporary folder of their own and never install into the system.
+#   check_install.sh tree BUILD_DIR VERSION LIBDIR   `cmake --install` into a temporary prefix
+#   check_install.sh deb  BUILD_DIR VERSION LIBDIR   the Debian package that CPack makes
+# LIBDIR is the build's library folder below the prefix (lib, lib64 or lib/x86_64-linux-gnu).
+# Both work in a temporary folder of their own and never install into the system; the package is
+# only tried against this system's packages (apt-get --simulate).
 # CMAKE_COMMAND and CPACK_COMMAND name the tools of the build (cmake and cpack by default).
 set -euo pipefail
 # The checks read and render UTF-8 text (the manual page names the styles in Chinese). Without a
@@ -15,6 +17,7 @@ unset LANGUAGE
 mode=${1:?mode: tree or deb}
 build=${2:?build folder}
 version=${3:?project version}
+libdir=${4:?library folder}
 here=$(cd "$(dirname "$0")" && pwd)
 cmake_cmd=${CMAKE_COMMAND:-cmake}
 cpack_cmd=${CPACK_COMMAND:-cpack}
@@ -40,7 +43,7 @@ need() {
     done
 }
 
-mapfile -t expected <"$here/expected_files.txt"
+mapfile -t expected < <(sed "s|^LIBDIR/|$libdir/|" "$here/expected_files.txt")
 
 # Runs a command quietly and shows its output only when it fails.
 quietly() {
@@ -68,10 +71,10 @@ check_tree() {
     done
 
     # The window shows before the browser engine loads: only the preview module, which the
-    # program loads from lib/rainquill once its window is on screen, links Qt WebEngine.
+    # program loads from LIBDIR/rainquill once its window is on screen, links Qt WebEngine.
     readelf -d "$prefix/bin/rainquill" | grep -q 'NEEDED.*libQt6WebEngine' &&
         fail "the program links Qt WebEngine itself"
-    readelf -d "$prefix/lib/rainquill/librainquill-preview.so" | grep -q 'NEEDED.*libQt6WebEngineCore' ||
+    readelf -d "$prefix/$libdir/rainquill/librainquill-preview.so" | grep -q 'NEEDED.*libQt6WebEngineCore' ||
         fail "the preview module does not link Qt WebEngine"
 
     local icons=$prefix/share/icons/hicolor
@@ -127,16 +130,23 @@ $(diff <(echo "$in_help") <(echo "$in_manual") | grep '^[<>]')"
 
 check_deb() {
     need dpkg-deb dpkg dpkg-shlibdeps
+    # The package is for the release it is built on, and its version says which.
+    local release
+    release=$( (. /etc/os-release && case "${ID:-}" in
+        debian) [ -z "${VERSION_ID:-}" ] || echo "~deb${VERSION_ID}u1" ;;
+        ubuntu) [ -z "${VERSION_ID:-}" ] || echo "~ubuntu${VERSION_ID}.1" ;;
+    esac) || true)
+    local package_version=$version$release
     quietly "$cpack_cmd" --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out"
-    local debs=("$tmp"/out/rainquill_"$version"_*.deb)
+    local debs=("$tmp"/out/rainquill_"$package_version"_*.deb)
     if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
-        fail "expected one rainquill_${version}_*.deb, got: $(ls "$tmp/out")"
+        fail "expected one rainquill_${package_version}_*.deb, got: $(ls "$tmp/out")"
         return 0
     fi
     local deb=${debs[0]}
 
     [ "$(dpkg-deb -f "$deb" Package)" = rainquill ] || fail "package name"
-    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$package_version" ] || fail "package version"
     local depends names
     depends=$(dpkg-deb -f "$deb" Depends)
     names=$(tr ',' '\n' <<<"$depends" | sed -E 's/^ *([^ (]+).*/\1/' | sort -u)
@@ -168,7 +178,7 @@ check_deb() {
     printf 'Source: rainquill\n\nPackage: rainquill\nArchitecture: any\n' >"$tmp/shlibs/debian/control"
     local demanded
     demanded=$(cd "$tmp/shlibs" &&
-        dpkg-shlibdeps -O "$tmp"/root/usr/bin/* "$tmp"/root/usr/lib/rainquill/* 2>"$tmp/shlibdeps.log") || {
+        dpkg-shlibdeps -O "$tmp"/root/usr/bin/* "$tmp"/root/usr/"$libdir"/rainquill/* 2>"$tmp/shlibdeps.log") || {
         cat "$tmp/shlibdeps.log" >&2
         fail "dpkg-shlibdeps failed"
         return 0
@@ -178,15 +188,7 @@ check_deb() {
         [ -n "$item" ] || continue
         name=${item%% *}
         minimum=$(sed -nE 's/.*\(>= ([^)]+)\).*/\1/p' <<<"$item")
-        # "=" and the version Depends asks for, or nothing when Depends does not name the package.
-        granted=$(tr ',' '\n' <<<"$depends" | awk -v want="$name" '
-            { sub(/^ +/, "") }
-            $1 == want {
-                v = ""
-                if (match($0, /\(>= [^)]+\)/)) v = substr($0, RSTART + 4, RLENGTH - 5)
-                print "=" v
-                exit
-            }')
+        granted=$(granted_version "$name" "$depends")
         if [ -z "$granted" ]; then
             fail "Depends lacks $item"
         elif [ -n "$minimum" ] && ! dpkg --compare-versions "${granted#=}" ge "$minimum"; then
@@ -194,6 +196,32 @@ check_deb() {
             fail "Depends allows $name ${granted:-of any version}, but the programs need $item"
         fi
     done < <(tr ',' '\n' <<<"${demanded#shlibs:Depends=}" | sed 's/^ *//')
+
+    # And it installs here, on the release it was built on: apt finds every package it depends
+    # on, in a version that will do.
+    if command -v apt-get >/dev/null; then
+        local report
+        report=$(apt-get install --simulate --no-install-recommends "$deb" 2>&1) ||
+            fail "the package does not install on this system: $report"
+    else
+        echo "NOTE: apt-get is not installed, so the package was not tried against this system"
+    fi
+}
+
+# "=" and the highest version Depends ($2) asks of package $1 (just "=" when it asks for any), or
+# nothing when Depends does not name the package. A package may be named more than once, by the
+# package's own list and by the libraries' needs.
+granted_version() {
+    local want=$1 entry version best="" named=""
+    while read -r entry; do
+        [ "${entry%% *}" = "$want" ] || continue
+        named=yes
+        version=$(sed -nE 's/.*\(>= ([^)]+)\).*/\1/p' <<<"$entry")
+        if [ -n "$version" ] && { [ -z "$best" ] || dpkg --compare-versions "$version" gt "$best"; }; then
+            best=$version
+        fi
+    done < <(tr ',' '\n' <<<"$2" | sed 's/^ *//')
+    [ -z "$named" ] || echo "=$best"
 }
 
 case "$mode" in

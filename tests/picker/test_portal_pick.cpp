@@ -85,6 +85,7 @@ private slots:
     void bringingTheWindowBackCancels_data();
     void bringingTheWindowBackCancels();
     void closingTheWindowWithdrawsTheRequest();
+    void pickRightAfterStart();
     void chooserPicksThroughThePortal();
     void chooserTellsWhyNoColourCame_data();
     void chooserTellsWhyNoColourCame();
@@ -428,6 +429,27 @@ void TestPortalPick::closingTheWindowWithdrawsTheRequest()
     QVERIFY(!m_window->isVisible());
     QCOMPARE(slotColour(m_window->slotButton(1)), kStoredSlot1);
     QVERIFY(m_folder->readStore().contains("Color1=255\n"));
+}
+
+// A right press in the first moment after start, before the window has made its preview browser.
+// Making the browser moves the activation away from the window and back, which would end the
+// pick as if the user had brought the window back: the browser waits until the pick is over.
+void TestPortalPick::pickRightAfterStart()
+{
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    rightPress(m_window->slotButton(1));
+    QTRY_COMPARE(m_portal->calls.size(), 1);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_portal->settle();
+    QVERIFY(PortalPick::current());
+    QVERIFY(!m_portal->lastClosed());
+    QVERIFY(!m_window->controls().previewView);
+
+    m_portal->answer(StandInPortal::picked({0, 0, 1}));
+    QTRY_COMPARE(slotColour(m_window->slotButton(1)), rgb(0, 0, 255));
+    QVERIFY(!m_window->isMinimized());
+    QTRY_VERIFY(m_window->controls().previewView);
 }
 
 void TestPortalPick::chooserPicksThroughThePortal()

@@ -20,7 +20,8 @@ class PreviewBrowser;
 PreviewBrowser* MakePreviewBrowser(QWidget* parent, QString* problem = nullptr);
 
 // Where the module is looked for, in order: beside the program (as in the build tree), then in
-// the program's folder of the library directory of the same installation (bin/../lib/rainquill).
+// the program's folder of the library directory of the same installation, as CMake's install
+// directories place it (bin/../lib/rainquill, bin/../lib64/rainquill on Fedora).
 QStringList PreviewModuleCandidates();
 
 // Loads the module from this file instead (tests and benchmarks, which are built elsewhere than

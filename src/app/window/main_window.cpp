@@ -197,6 +197,14 @@ bool MainWindow::event(QEvent* event)
         m_previewViewAsked = true;
         QTimer::singleShot(0, this, [this] {
             moreFormatsPanel();
+            // Making the browser moves the activation away from the window and back, which a
+            // screen pick started meanwhile (a right press in the first moment) would take for
+            // the user bringing the window back: the browser waits for the window's first paint
+            // after the pick.
+            if (PickRunning()) {
+                m_previewViewAsked = false;
+                return;
+            }
             previewView();
         });
     }
