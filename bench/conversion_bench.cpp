@@ -2,9 +2,10 @@
 // buffers that already exist, for each style. convert/ and floor/ time each alone;
 // convert-then-floor/ runs them in turns and gives the ratio of their times, which the last lines
 // print: "style N convert/floor ratio: R".
-// fresh-convert/ is the path the window and the converter take: a new result for every
-// conversion, its texts measured and then written into fresh memory by convertTexts; its floor,
-// fresh-floor/, copies the same texts into fresh memory. The clusters/ input is text in which
+// fresh-convert/ is the conversion pass the programs run (writeConversion handing its pieces to a
+// sink), here appending the four texts to fresh strings; its floor, fresh-floor/, copies the same
+// texts into fresh memory. The window's whole conversion (WindowConversion with its sinks, the
+// preview page included) has a bench of its own, window_conversion_bench.cpp. The clusters/ input is text in which
 // emoji with modifiers, joined families, flags and combining accents keep the grapheme clusters'
 // break iterator busy.
 
@@ -182,14 +183,27 @@ void floorBenchmark(benchmark::State& state, Input which, int style)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * outputBytes(model)));
 }
 
-// A conversion as the window and the converter run it: a new result each time, written by
-// convertTexts into memory it has just allocated.
+// Appends each text's pieces to a string of its own.
+struct AppendTexts final : ConversionSink
+{
+    void writeMarkup(MarkupText text, std::u16string_view piece) override
+    {
+        (text == kBbCodeText ? bbCode : text == kBbCodeHashText ? bbCodeHash : htmlTag)
+            .append(piece);
+    }
+    void writePreviewBody(std::string_view piece) override { previewBody.append(piece); }
+
+    std::u16string bbCode, bbCodeHash, htmlTag;
+    std::string previewBody;
+};
+
+// The conversion pass as the programs run it, its texts kept in memory it has just allocated.
 void convertFresh(const std::vector<std::u16string>& lines, int style, const Raster& swatch)
 {
-    ConversionResult result;
-    convertTexts(lines, style, swatch, kAllMarkupTexts, result);
-    benchmark::DoNotOptimize(result.bbCode.data());
-    benchmark::DoNotOptimize(result.previewBody.data());
+    AppendTexts texts;
+    writeConversion(lines, style, swatch, kAllMarkupTexts, texts);
+    benchmark::DoNotOptimize(texts.bbCode.data());
+    benchmark::DoNotOptimize(texts.previewBody.data());
     benchmark::ClobberMemory();
 }
 
