@@ -56,6 +56,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -202,7 +203,11 @@ double idleCpuPercent()
     const double before = cpuSeconds(getpid());
     QElapsedTimer clock;
     clock.start();
-    QTest::qWait(kIdleMs);
+    // The program's own event loop, as it runs when nobody uses it (QTest::qWait would wake it
+    // every few milliseconds).
+    QEventLoop loop;
+    QTimer::singleShot(kIdleMs, &loop, &QEventLoop::quit);
+    loop.exec();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
     return 100.0 * (cpuSeconds(getpid()) - before) / seconds;
 }

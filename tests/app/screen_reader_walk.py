@@ -1,14 +1,16 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Follows the window as a screen reader does, over the accessibility bus (AT-SPI, pyatspi).
 
 Starts the program, types two lines into the input, converts them, then presses Tab through the
-window, noting each focus the bus announces, and reads the preview's text whole, by line and by
-word. Fails (exit status 1) when the window is not the one frame, a panel is a frame, a Tab stop
-is announced without a name, or the preview does not read as the text typed.
+window, noting the focused part the bus reports after each, and reads the preview's text whole,
+by line and by word. Fails (exit status 1) when the window is not the one frame, a focused part
+has no name, or the preview does not read as the text typed. Under Xvfb without a window manager
+the bus reports little of the focus (the tab bar's current tab only); the focus itself is checked
+inside the program by test_accessibility.
 
-Run it with a display and a screen reader's bus:
+Run it with a display and a screen reader's bus (the system Python, which has pyatspi):
   tests/run-under-xvfb.sh tests/run-with-screen-reader-bus.sh \
-      python3 tests/app/screen_reader_walk.py build/src/app/rainquill
+      /usr/bin/python3 tests/app/screen_reader_walk.py build/src/app/rainquill
 """
 
 import os
@@ -60,6 +62,10 @@ def main():
             print("the program never appeared on the accessibility bus")
             return 1
         time.sleep(3)  # the preview module loads once the window is on screen
+        # No window manager activates the window here: it is given the keyboard directly.
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid",
+                        str(window_process.pid), "windowfocus"], check=False)
+        time.sleep(0.5)
 
         frames = []
         panels = []
@@ -80,21 +86,49 @@ def main():
         announced = []
 
         def on_focus(event):
-            if event.detail1 == 1:
-                source = event.source
-                announced.append((source.name, source.getRoleName()))
+            if event.type.startswith("object:state-changed:focused") and event.detail1 != 1:
+                return
+            source = event.source
+            entry = (source.name, source.getRoleName())
+            if not announced or announced[-1] != entry:
+                announced.append(entry)
 
-        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused", "focus:")
+
+        inputs = []
+        walk(app, lambda n, d: inputs.append(n) if n.name == "原文" and
+             n.getRoleName() == "text" else None)
+        if not inputs:
+            print("no input pane named 原文 found")
+            return 1
 
         def drive():
+            # As a reader's user would reach it; the focus starts on the style list.
+            inputs[0].queryComponent().grabFocus()
+            time.sleep(0.5)
             subprocess.run(["xdotool", "type", "--delay", "20", FIRST_LINE], check=True)
             key("Return")
             subprocess.run(["xdotool", "type", "--delay", "20", SECOND_LINE], check=True)
             GLib.timeout_add(700, tab_through)
             return False
 
+        def note_focused():
+            # The focus as a reader finds it when it asks (the focus events need an active
+            # window, which a display without a window manager never gives).
+            focused = []
+            app.clearCache()  # states are otherwise kept from the last event that told them
+            walk(app, lambda n, d: focused.append(n) if
+                 n.getState().contains(pyatspi.STATE_FOCUSED) else None)
+            for node in focused[-1:]:
+                entry = (node.name, node.getRoleName())
+                if not announced or announced[-1] != entry:
+                    announced.append(entry)
+
         def tab_through(count=[0]):
+            note_focused()
             key("Tab")
+            time.sleep(0.3)
+            note_focused()
             count[0] += 1
             if count[0] == 2:  # the convert button, after the background button
                 key("space")
@@ -107,11 +141,11 @@ def main():
         GLib.timeout_add(60000, pyatspi.Registry.stop)
         pyatspi.Registry.start()
 
-        print("announced on Tab:")
+        print("focus on Tab:")
         for name, role in announced:
             print("   %s (%s)" % (name, role))
         if not announced:
-            failures.append("no focus announced")
+            failures.append("no focus reported")
         for name, role in announced:
             if not name:
                 failures.append("a %s announced without a name" % role)
