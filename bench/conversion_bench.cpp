@@ -9,6 +9,9 @@
 // emoji with modifiers, joined families, flags and combining accents keep the grapheme clusters'
 // break iterator busy.
 
+#include "mixed_input.h"
+#include "ratio_reporter.h"
+
 #include "markup/conversion.h"
 #include "markup/lines.h"
 #include "markup/output_targets.h"
@@ -33,41 +36,9 @@ namespace {
 
 constexpr std::size_t kInputBytes = 1 << 20; // of UTF-8, as the text would be in a file
 
-// Mixed Latin and CJK lines of varied length with a few blank lines, the same on every run.
 const std::vector<std::u16string>& input()
 {
-    static const std::vector<std::u16string> lines = [] {
-        static const char16_t* const words[] = {u"gradient", u"colour", u"forum",     u"text",
-                                                u"the",      u"of",     u"Rainquill", u"[b]",
-                                                u"<br>",     u"a&b"};
-        std::mt19937 random(20240611);
-        std::vector<std::u16string> result;
-        std::size_t utf8Bytes = 0;
-        while (utf8Bytes < kInputBytes) {
-            std::u16string line;
-            if (random() % 25 != 0) {
-                const std::size_t target = 10 + random() % 150;
-                const bool cjk = random() % 3 == 0;
-                while (line.size() < target) {
-                    if (cjk || random() % 4 == 0) {
-                        for (int i = 0; i < 4; ++i) {
-                            line += static_cast<char16_t>(0x4E00 + random() % 0x5000);
-                            utf8Bytes += 3;
-                        }
-                    } else {
-                        const std::u16string word = words[random() % std::size(words)];
-                        line += word;
-                        utf8Bytes += word.size();
-                    }
-                    line += u' ';
-                    ++utf8Bytes;
-                }
-            }
-            utf8Bytes += 1; // the line break
-            result.push_back(std::move(line));
-        }
-        return result;
-    }();
+    static const std::vector<std::u16string> lines = MixedInputLines(kInputBytes);
     return lines;
 }
 
@@ -332,42 +303,6 @@ void fitBenchmark(benchmark::State& state, TargetId id)
     }
 }
 
-// Shows the usual console report and keeps each benchmark's mean CPU time per iteration: on a
-// shared machine the wall clock also counts time spent waiting for a core.
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    RecordingReporter() : ConsoleReporter(OO_Tabular) {} // plain text: it usually ends up in a log
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions, the median of them; otherwise the one run.
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            const auto ratio = run.counters.find("ratio");
-            if (ratio == run.counters.end())
-                continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_ratios[name] = ratio->second.value;
-                m_fromMedian[name] = true;
-            } else if (run.run_type == Run::RT_Iteration && !m_fromMedian[name]) {
-                m_ratios[name] = ratio->second.value;
-            }
-        }
-    }
-
-    double ratio(const std::string& name) const
-    {
-        const auto it = m_ratios.find(name);
-        return it == m_ratios.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_ratios;
-    std::map<std::string, bool> m_fromMedian;
-};
-
 } // namespace
 
 // A ratio the last lines print, and the benchmark it comes from.
@@ -421,22 +356,9 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(name.c_str(), fitBenchmark, id)->Unit(benchmark::kMillisecond);
     }
 
-    // Medians of several repetitions, run in random order so that a conversion and its floor
-    // meet the machine in the same moods, unless the command line says otherwise (a later flag
-    // wins): the machine may be busy with other work.
-    std::string defaultMinTime = "--benchmark_min_time=0.2";
-    std::string defaultRepetitions = "--benchmark_repetitions=9";
-    std::string defaultInterleaving = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args{argv[0], defaultMinTime.data(), defaultRepetitions.data(),
-                            defaultInterleaving.data()};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int argCount = static_cast<int>(args.size());
-    benchmark::Initialize(&argCount, args.data());
-    if (benchmark::ReportUnrecognizedArguments(argCount, args.data()))
+    RatioReporter reporter;
+    if (!RunRepeated(argc, argv, 9, reporter))
         return 1;
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
     std::fflush(stdout);
     for (const RatioLine& line : ratios) {

@@ -77,6 +77,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -479,22 +480,35 @@ DragFigures dragScrollBar(QWidget& window, PreviewView* view)
     return figures;
 }
 
-int runOnce(qint64 size)
+// The program as the window runs in it, its settings in a folder of its own with kStore in it.
+struct BenchProgram
 {
     QTemporaryDir config;
-    QDir().mkpath(config.path() + QStringLiteral("/Marrowfen"));
+    int argc = 1;
+    char name[sizeof("rainquill-window-bench")] = "rainquill-window-bench";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<RainquillApplication> app;
+
+    bool start()
     {
+        QDir().mkpath(config.path() + QStringLiteral("/Marrowfen"));
         QFile store(config.path() + QStringLiteral("/Marrowfen/BrindleboxPro11.conf"));
         if (!store.open(QIODevice::WriteOnly) || store.write(kStore) != kStore.size())
-            return 1;
+            return false;
+        store.close();
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        PrepareProcess();
+        app = std::make_unique<RainquillApplication>(argc, argv);
+        SetPreviewModuleFile(QStringLiteral(RAINQUILL_PREVIEW_MODULE_FILE));
+        return true;
     }
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    int argc = 1;
-    char name[] = "rainquill-window-bench";
-    char* argv[] = {name, nullptr};
-    PrepareProcess();
-    RainquillApplication app(argc, argv);
-    SetPreviewModuleFile(QStringLiteral(RAINQUILL_PREVIEW_MODULE_FILE));
+};
+
+int runOnce(qint64 size)
+{
+    BenchProgram program;
+    if (!program.start())
+        return 1;
 
     auto windowOwner = std::make_unique<MainWindow>();
     MainWindow& window = *windowOwner;
@@ -753,20 +767,9 @@ int runOnce(qint64 size)
 // describing the window costs while nothing happens.
 int idleMemory(qint64 size, int seconds)
 {
-    QTemporaryDir config;
-    QDir().mkpath(config.path() + QStringLiteral("/Marrowfen"));
-    {
-        QFile store(config.path() + QStringLiteral("/Marrowfen/BrindleboxPro11.conf"));
-        if (!store.open(QIODevice::WriteOnly) || store.write(kStore) != kStore.size())
-            return 1;
-    }
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    int argc = 1;
-    char name[] = "rainquill-window-bench";
-    char* argv[] = {name, nullptr};
-    PrepareProcess();
-    RainquillApplication app(argc, argv);
-    SetPreviewModuleFile(QStringLiteral(RAINQUILL_PREVIEW_MODULE_FILE));
+    BenchProgram program;
+    if (!program.start())
+        return 1;
     auto window = std::make_unique<MainWindow>();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()) || !window->previewView())
@@ -791,8 +794,8 @@ int idleMemory(qint64 size, int seconds)
                 QAccessible::isActive() ? "on" : "off", static_cast<long long>(size), "s",
                 "program-mb", "others-mb", "cpu-%");
     for (int elapsed = 0; elapsed <= seconds; elapsed += 10) {
-        const double program = programMb();
-        std::printf("%8d %12.0f %12.0f", elapsed, program, treeMemoryMb("VmRSS") - program);
+        const double own = programMb();
+        std::printf("%8d %12.0f %12.0f", elapsed, own, treeMemoryMb("VmRSS") - own);
         if (elapsed < seconds)
             std::printf(" %10.2f\n", idleCpuPercent());
         else

@@ -8,6 +8,9 @@
 // gives the ratio of their times, which the last lines print: "style N window convert/floor
 // ratio: R". The input is the engine bench's mixed text (1 MB of UTF-8).
 
+#include "mixed_input.h"
+#include "ratio_reporter.h"
+
 #include "app/jobs/window_conversion.h"
 #include "app/preview/large_memory.h"
 #include "app/preview/preview_browser.h"
@@ -23,9 +26,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <map>
-#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace rainquill;
@@ -36,42 +38,15 @@ constexpr std::size_t kInputBytes = 1 << 20; // of UTF-8, as the text would be i
 constexpr std::size_t kPageLimit = std::size_t(64) << 20; // the window's
 const QSize kPreviewSize(800, 600);
 
-// Mixed Latin and CJK lines of varied length with a few blank lines, joined by CR LF as the input
-// pane gives them; the same text as the engine bench's.
+// The engine bench's input, its lines joined by CR LF as the input pane gives them.
 const QString& input()
 {
     static const QString text = [] {
-        static const char16_t* const words[] = {u"gradient", u"colour", u"forum",     u"text",
-                                                u"the",      u"of",     u"Rainquill", u"[b]",
-                                                u"<br>",     u"a&b"};
-        std::mt19937 random(20240611);
         std::u16string joined;
-        std::size_t utf8Bytes = 0;
         bool first = true;
-        while (utf8Bytes < kInputBytes) {
-            std::u16string line;
-            if (random() % 25 != 0) {
-                const std::size_t target = 10 + random() % 150;
-                const bool cjk = random() % 3 == 0;
-                while (line.size() < target) {
-                    if (cjk || random() % 4 == 0) {
-                        for (int i = 0; i < 4; ++i) {
-                            line += static_cast<char16_t>(0x4E00 + random() % 0x5000);
-                            utf8Bytes += 3;
-                        }
-                    } else {
-                        const std::u16string word = words[random() % std::size(words)];
-                        line += word;
-                        utf8Bytes += word.size();
-                    }
-                    line += u' ';
-                    ++utf8Bytes;
-                }
-            }
-            utf8Bytes += 1;
-            if (!first)
+        for (const std::u16string& line : MixedInputLines(kInputBytes)) {
+            if (!std::exchange(first, false))
                 joined += u"\r\n";
-            first = false;
             joined += line;
         }
         return QString::fromStdU16String(joined);
@@ -84,8 +59,8 @@ ConversionRequest requestFor(int style)
     ConversionRequest request;
     request.input = input();
     request.styleIndex = style;
-    const SlotColours slots{0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x808000, 0x000080};
-    paintStyle(style, request.swatch, slots);
+    const SlotColours slotColours{0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0x808000, 0x000080};
+    paintStyle(style, request.swatch, slotColours);
     request.blocks = PreviewBlocksFor(kPreviewSize);
     return request;
 }
@@ -205,35 +180,6 @@ void pairedBenchmark(benchmark::State& state, int style)
     state.counters["ratio"] = floorSeconds > 0 ? convertSeconds / floorSeconds : 0;
 }
 
-// Shows the console report and keeps each paired benchmark's ratio (the median of repetitions).
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    RecordingReporter() : ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            const auto ratio = run.counters.find("ratio");
-            if (ratio == run.counters.end())
-                continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_ratios[name] = ratio->second.value;
-                m_fromMedian[name] = true;
-            } else if (run.run_type == Run::RT_Iteration && !m_fromMedian[name]) {
-                m_ratios[name] = ratio->second.value;
-            }
-        }
-    }
-    const std::map<std::string, double>& ratios() const { return m_ratios; }
-
-private:
-    std::map<std::string, double> m_ratios;
-    std::map<std::string, bool> m_fromMedian;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -252,27 +198,15 @@ int main(int argc, char** argv)
         paired.emplace_back(name, style);
     }
 
-    // As the engine bench: medians of repetitions in random order, unless the command line says
-    // otherwise (a later flag wins).
-    std::string defaultMinTime = "--benchmark_min_time=0.2";
-    std::string defaultRepetitions = "--benchmark_repetitions=5";
-    std::string defaultInterleaving = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args{argv[0], defaultMinTime.data(), defaultRepetitions.data(),
-                            defaultInterleaving.data()};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int argCount = static_cast<int>(args.size());
-    benchmark::Initialize(&argCount, args.data());
-    if (benchmark::ReportUnrecognizedArguments(argCount, args.data()))
+    RatioReporter reporter;
+    if (!RunRepeated(argc, argv, 5, reporter))
         return 1;
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
     std::fflush(stdout);
     for (const auto& [name, style] : paired) {
-        const auto it = reporter.ratios().find(name);
-        if (it != reporter.ratios().end() && it->second > 0)
-            std::printf("style %d window convert/floor ratio: %.2f\n", style, it->second);
+        const double ratio = reporter.ratio(name);
+        if (ratio > 0)
+            std::printf("style %d window convert/floor ratio: %.2f\n", style, ratio);
     }
     return 0;
 }
