@@ -131,12 +131,10 @@ void copyFresh(const Texts& texts)
 void convertBenchmark(benchmark::State& state, int style)
 {
     const ConversionRequest request = requestFor(style);
-    std::size_t bytes = 0;
+    const std::size_t bytes = Texts(convertAsTheWindowDoes(request)).totalBytes();
     for (auto _ : state) {
         const ConversionOutputs out = convertAsTheWindowDoes(request);
         benchmark::DoNotOptimize(out.htmlTag.size());
-        if (bytes == 0)
-            bytes = Texts(out).totalBytes();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["output_MB"] = static_cast<double>(bytes) / 1e6;
