@@ -2,11 +2,15 @@
 // buffers that already exist, for each style. convert/ and floor/ time each alone;
 // convert-then-floor/ runs them in turns and gives the ratio of their times, which the last lines
 // print: "style N convert/floor ratio: R".
-// fresh-convert/ is the path the window and the converter take: a new result for every
-// conversion, its texts measured and then written into fresh memory by convertTexts; its floor,
-// fresh-floor/, copies the same texts into fresh memory. The clusters/ input is text in which
+// fresh-convert/ is the conversion pass the programs run (writeConversion handing its pieces to a
+// sink), here appending the four texts to fresh strings; its floor, fresh-floor/, copies the same
+// texts into fresh memory. The window's whole conversion (WindowConversion with its sinks, the
+// preview page included) has a bench of its own, window_conversion_bench.cpp. The clusters/ input is text in which
 // emoji with modifiers, joined families, flags and combining accents keep the grapheme clusters'
 // break iterator busy.
+
+#include "mixed_input.h"
+#include "ratio_reporter.h"
 
 #include "markup/conversion.h"
 #include "markup/lines.h"
@@ -32,41 +36,9 @@ namespace {
 
 constexpr std::size_t kInputBytes = 1 << 20; // of UTF-8, as the text would be in a file
 
-// Mixed Latin and CJK lines of varied length with a few blank lines, the same on every run.
 const std::vector<std::u16string>& input()
 {
-    static const std::vector<std::u16string> lines = [] {
-        static const char16_t* const words[] = {u"gradient", u"colour", u"forum",     u"text",
-                                                u"the",      u"of",     u"Rainquill", u"[b]",
-                                                u"<br>",     u"a&b"};
-        std::mt19937 random(20240611);
-        std::vector<std::u16string> result;
-        std::size_t utf8Bytes = 0;
-        while (utf8Bytes < kInputBytes) {
-            std::u16string line;
-            if (random() % 25 != 0) {
-                const std::size_t target = 10 + random() % 150;
-                const bool cjk = random() % 3 == 0;
-                while (line.size() < target) {
-                    if (cjk || random() % 4 == 0) {
-                        for (int i = 0; i < 4; ++i) {
-                            line += static_cast<char16_t>(0x4E00 + random() % 0x5000);
-                            utf8Bytes += 3;
-                        }
-                    } else {
-                        const std::u16string word = words[random() % std::size(words)];
-                        line += word;
-                        utf8Bytes += word.size();
-                    }
-                    line += u' ';
-                    ++utf8Bytes;
-                }
-            }
-            utf8Bytes += 1; // the line break
-            result.push_back(std::move(line));
-        }
-        return result;
-    }();
+    static const std::vector<std::u16string> lines = MixedInputLines(kInputBytes);
     return lines;
 }
 
@@ -182,14 +154,27 @@ void floorBenchmark(benchmark::State& state, Input which, int style)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * outputBytes(model)));
 }
 
-// A conversion as the window and the converter run it: a new result each time, written by
-// convertTexts into memory it has just allocated.
+// Appends each text's pieces to a string of its own.
+struct AppendTexts final : ConversionSink
+{
+    void writeMarkup(MarkupText text, std::u16string_view piece) override
+    {
+        (text == kBbCodeText ? bbCode : text == kBbCodeHashText ? bbCodeHash : htmlTag)
+            .append(piece);
+    }
+    void writePreviewBody(std::string_view piece) override { previewBody.append(piece); }
+
+    std::u16string bbCode, bbCodeHash, htmlTag;
+    std::string previewBody;
+};
+
+// The conversion pass as the programs run it, its texts kept in memory it has just allocated.
 void convertFresh(const std::vector<std::u16string>& lines, int style, const Raster& swatch)
 {
-    ConversionResult result;
-    convertTexts(lines, style, swatch, kAllMarkupTexts, result);
-    benchmark::DoNotOptimize(result.bbCode.data());
-    benchmark::DoNotOptimize(result.previewBody.data());
+    AppendTexts texts;
+    writeConversion(lines, style, swatch, kAllMarkupTexts, texts);
+    benchmark::DoNotOptimize(texts.bbCode.data());
+    benchmark::DoNotOptimize(texts.previewBody.data());
     benchmark::ClobberMemory();
 }
 
@@ -318,42 +303,6 @@ void fitBenchmark(benchmark::State& state, TargetId id)
     }
 }
 
-// Shows the usual console report and keeps each benchmark's mean CPU time per iteration: on a
-// shared machine the wall clock also counts time spent waiting for a core.
-class RecordingReporter : public benchmark::ConsoleReporter
-{
-public:
-    RecordingReporter() : ConsoleReporter(OO_Tabular) {} // plain text: it usually ends up in a log
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        // With repetitions, the median of them; otherwise the one run.
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            const auto ratio = run.counters.find("ratio");
-            if (ratio == run.counters.end())
-                continue;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_ratios[name] = ratio->second.value;
-                m_fromMedian[name] = true;
-            } else if (run.run_type == Run::RT_Iteration && !m_fromMedian[name]) {
-                m_ratios[name] = ratio->second.value;
-            }
-        }
-    }
-
-    double ratio(const std::string& name) const
-    {
-        const auto it = m_ratios.find(name);
-        return it == m_ratios.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_ratios;
-    std::map<std::string, bool> m_fromMedian;
-};
-
 } // namespace
 
 // A ratio the last lines print, and the benchmark it comes from.
@@ -407,22 +356,9 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(name.c_str(), fitBenchmark, id)->Unit(benchmark::kMillisecond);
     }
 
-    // Medians of several repetitions, run in random order so that a conversion and its floor
-    // meet the machine in the same moods, unless the command line says otherwise (a later flag
-    // wins): the machine may be busy with other work.
-    std::string defaultMinTime = "--benchmark_min_time=0.2";
-    std::string defaultRepetitions = "--benchmark_repetitions=9";
-    std::string defaultInterleaving = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args{argv[0], defaultMinTime.data(), defaultRepetitions.data(),
-                            defaultInterleaving.data()};
-    args.insert(args.end(), argv + 1, argv + argc);
-    int argCount = static_cast<int>(args.size());
-    benchmark::Initialize(&argCount, args.data());
-    if (benchmark::ReportUnrecognizedArguments(argCount, args.data()))
+    RatioReporter reporter;
+    if (!RunRepeated(argc, argv, 9, reporter))
         return 1;
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
     std::fflush(stdout);
     for (const RatioLine& line : ratios) {

@@ -33,6 +33,14 @@
 //   cli          the converter writing the same four texts (bbcode, bbcode-hash, html,
 //                preview-body) from the same text, one run each, side by side with the window
 //   copy         Select All then Copy inside the preview, until the clipboard holds the text
+//   idle-start   the program's CPU (this process, the window's) over 10 s of idling once the
+//                window is on screen and the blank page has settled, in % of one core
+//   idle-conv    the same once the conversion above is all in
+//   idle-more    the same once the "更多格式" tab's conversion of the text has ended
+//   idle-cancel  the same once a conversion of the text was cancelled by Clear
+//
+// With --idle-memory SIZE SECONDS it converts one text and then only watches the idle program's
+// memory and CPU, and how long it takes to close (see idleMemory).
 // A text whose preview page is too large gets blocked, outputs (until the message is shown too),
 // the message and cli, and then how long the window takes to close while converting it again.
 
@@ -43,10 +51,12 @@
 #include "markup/conversion.h"
 #include "markup/lines.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -64,8 +74,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -83,14 +95,18 @@ const QByteArray kStore = "[General]\nColor1=255\nColor2=65280\nColor3=16711680\
                           "Color4=65535\nColor5=16777215\nColor6=8388736\nSelectStyle=6\n";
 const char* const kColumns[] = {"blocked", "outputs",  "paint",    "screen",   "loaded", "laid-out",
                                 "all-in",  "page-cpu", "tree-cpu", "peak-mb",  "rss-mb", "drag-ms",
-                                "tab-ms",  "fill-ms",  "again-ms", "again-lo", "cli",    "copy"};
+                                "tab-ms",  "fill-ms",  "again-ms", "again-lo", "cli",    "copy",
+                                "idle-start", "idle-conv", "idle-more", "idle-cancel"};
 const char* const kUnits[] = {"ms", "ms", "ms", "ms", "ms", "ms", "ms", "s",  "s",
-                              "MB", "MB", "ms", "ms", "ms", "ms", "ms", "ms", "ms"};
+                              "MB", "MB", "ms", "ms", "ms", "ms", "ms", "ms", "ms",
+                              "%",  "%",  "%",  "%"};
 // The browser's vertical scroll bar: its width, and the length of the arrow button at each end.
 constexpr int kScrollBarWidth = 15;
 constexpr int kScrollArrowLength = 15;
 constexpr int kDragSteps = 40;
 constexpr int kDragStepMs = 16;
+// How long the window is left alone for each idle figure.
+constexpr int kIdleMs = 10'000;
 
 // Mixed Latin and CJK lines of 20 to 120 characters with a few blank lines, the same every run.
 QString inputText(qint64 utf8Bytes)
@@ -180,6 +196,21 @@ double cpuSeconds(qint64 pid)
     if (fields.size() < 13)
         return 0;
     return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// This process's CPU, in % of one core, while the event loop runs alone for kIdleMs.
+double idleCpuPercent()
+{
+    const double before = cpuSeconds(getpid());
+    QElapsedTimer clock;
+    clock.start();
+    // The program's own event loop, as it runs when nobody uses it (QTest::qWait would wake it
+    // every few milliseconds).
+    QEventLoop loop;
+    QTimer::singleShot(kIdleMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    return 100.0 * (cpuSeconds(getpid()) - before) / seconds;
 }
 
 double treeCpuSeconds()
@@ -449,22 +480,35 @@ DragFigures dragScrollBar(QWidget& window, PreviewView* view)
     return figures;
 }
 
-int runOnce(qint64 size)
+// The program as the window runs in it, its settings in a folder of its own with kStore in it.
+struct BenchProgram
 {
     QTemporaryDir config;
-    QDir().mkpath(config.path() + QStringLiteral("/Marrowfen"));
+    int argc = 1;
+    char name[sizeof("rainquill-window-bench")] = "rainquill-window-bench";
+    char* argv[2] = {name, nullptr};
+    std::unique_ptr<RainquillApplication> app;
+
+    bool start()
     {
+        QDir().mkpath(config.path() + QStringLiteral("/Marrowfen"));
         QFile store(config.path() + QStringLiteral("/Marrowfen/BrindleboxPro11.conf"));
         if (!store.open(QIODevice::WriteOnly) || store.write(kStore) != kStore.size())
-            return 1;
+            return false;
+        store.close();
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        PrepareProcess();
+        app = std::make_unique<RainquillApplication>(argc, argv);
+        SetPreviewModuleFile(QStringLiteral(RAINQUILL_PREVIEW_MODULE_FILE));
+        return true;
     }
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    int argc = 1;
-    char name[] = "rainquill-window-bench";
-    char* argv[] = {name, nullptr};
-    PrepareProcess();
-    RainquillApplication app(argc, argv);
-    SetPreviewModuleFile(QStringLiteral(RAINQUILL_PREVIEW_MODULE_FILE));
+};
+
+int runOnce(qint64 size)
+{
+    BenchProgram program;
+    if (!program.start())
+        return 1;
 
     auto windowOwner = std::make_unique<MainWindow>();
     MainWindow& window = *windowOwner;
@@ -476,6 +520,7 @@ int runOnce(qint64 size)
         return 1;
     QWebEnginePage* page = preview->page();
     QTest::qWait(1000); // the blank page and the browser's processes settle
+    const double idleStart = idleCpuPercent();
 
     const QString text = inputText(size);
     window.controls().inputPane->setPlainText(text);
@@ -558,9 +603,10 @@ int runOnce(qint64 size)
         windowOwner.reset();
         const double closeMs = double(closeClock.nsecsElapsed()) / 1e6;
         std::printf("%-8lld %8.0f %8.0f   message after %.0f ms, no preview (%s); cli %.0f;"
-                    " closed %s converting in %.0f ms\n",
+                    " closed %s converting in %.0f ms; idle at start %.2f %%\n",
                     static_cast<long long>(size), blockedMs, readyMs, double(messageNs) / 1e6,
-                    qPrintable(message), cliMs, stillConverting ? "while" : "after", closeMs);
+                    qPrintable(message), cliMs, stillConverting ? "while" : "after", closeMs,
+                    idleStart);
         return 0;
     }
     if (!loaded) {
@@ -600,6 +646,7 @@ int runOnce(qint64 size)
     QTest::qWait(2000);
     const double rssMb = treeMemoryMb("VmRSS");
     const double peakMb = treeMemoryMb("VmHWM");
+    const double idleConversion = idleCpuPercent();
 
     const DragFigures drag = dragScrollBar(window, preview);
     if (!drag.reachedEnd)
@@ -676,18 +723,90 @@ int runOnce(qint64 size)
     evaluate(page, QStringLiteral("document.documentElement.scrollHeight"));
     const qint64 againLaidOutMs = againClock.elapsed();
 
-    auto ms = [](qint64 ns) { return double(ns) / 1e6; };
     const double cliMs = converterMs(longer);
+
+    // The fifth tab's conversion of the same text, then left alone.
+    window.showOutputPage(WindowControls::MoreFormatsPage);
+    waitFor([&] {
+        return !window.moreFormatConversions().isConverting() &&
+               !window.moreFormatConversions().lastResult().text.toQString().isEmpty();
+    });
+    const double idleMoreFormats = idleCpuPercent();
+
+    // A conversion cancelled by Clear while it runs, then left alone.
+    window.showOutputPage(0);
+    window.controls().inputPane->setPlainText(text);
+    window.controls().convertButton->click();
+    const bool cancelled = window.isConverting();
+    window.controls().clearButton->click();
+    waitFor([&] {
+        return !window.isConverting() && !window.moreFormatConversions().isConverting();
+    });
+    if (!cancelled)
+        std::fprintf(stderr, "the conversion ended before Clear could cancel it\n");
+    const double idleCancelled = idleCpuPercent();
+
+    auto ms = [](qint64 ns) { return double(ns) / 1e6; };
     std::printf("%-8lld %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f %8.0f %8.2f %8.2f %8.0f %8.0f %8.0f"
-                " %8.0f %8lld %8.0f %8lld %8.0f %8.0f   (page height %.0f px; drag: %zu empty, median"
+                " %8.0f %8lld %8.0f %8lld %8.0f %8.0f %10.2f %9.2f %9.2f %11.2f   (page height %.0f px; drag: %zu empty, median"
                 " %.0f ms, 90%% %.0f ms; %d pictures, caught up %.0f ms after the last move)\n",
                 static_cast<long long>(size), blockedMs, ms(outputsNs), paintMs, ms(screenNs),
                 ms(loadedNs), ms(laidOutNs), ms(allInNs), pageCpu, treeCpu, peakMb, rssMb,
                 drag.longestMs, tabStalls.longestMs(), static_cast<long long>(fillMs),
-                againStalls.longestMs(), static_cast<long long>(againLaidOutMs), cliMs, copyMs, height,
+                againStalls.longestMs(), static_cast<long long>(againLaidOutMs), cliMs, copyMs,
+                idleStart, idleConversion, idleMoreFormats, idleCancelled, height,
                 drag.emptyMs.size(), drag.percentile(0.5), drag.percentile(0.9), drag.pictures,
                 drag.catchUpMs);
     std::fflush(stdout);
+    return 0;
+}
+
+// Converts a text of `size` bytes, leaves the window alone for `seconds`, printing the resident
+// memory of the program and of the rest of its tree every ten seconds, then closes it. Run it with
+// a screen reader's bus (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 under an AT-SPI bus) to see what
+// describing the window costs while nothing happens.
+int idleMemory(qint64 size, int seconds)
+{
+    BenchProgram program;
+    if (!program.start())
+        return 1;
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()) || !window->previewView())
+        return 1;
+    QTest::qWait(1000);
+    window->controls().inputPane->setPlainText(inputText(size));
+    window->controls().convertButton->click();
+    QElapsedTimer deadline;
+    deadline.start();
+    while (window->isConverting() && deadline.elapsed() < kTimeoutMs)
+        QTest::qWait(50);
+    const auto programMb = [] {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0.0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        return 0.0;
+    };
+    std::printf("accessibility %s; %lld bytes converted\n%8s %12s %12s %10s\n",
+                QAccessible::isActive() ? "on" : "off", static_cast<long long>(size), "s",
+                "program-mb", "others-mb", "cpu-%");
+    for (int elapsed = 0; elapsed <= seconds; elapsed += 10) {
+        const double own = programMb();
+        std::printf("%8d %12.0f %12.0f", elapsed, own, treeMemoryMb("VmRSS") - own);
+        if (elapsed < seconds)
+            std::printf(" %10.2f\n", idleCpuPercent());
+        else
+            std::printf("\n");
+        std::fflush(stdout);
+    }
+    QElapsedTimer closeClock;
+    closeClock.start();
+    window->close();
+    window.reset();
+    std::printf("closed in %.0f ms\n", double(closeClock.nsecsElapsed()) / 1e6);
     return 0;
 }
 
@@ -698,6 +817,10 @@ int main(int argc, char** argv)
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
+    if (args.size() == 3 && args[0] == QLatin1String("--idle-memory")) {
+        const qint64 size = parseSize(args[1]);
+        return size > 0 ? idleMemory(size, std::max(10, args[2].toInt())) : 2;
+    }
     if (args.size() == 2 && args[0] == QLatin1String("--one")) {
         const qint64 size = parseSize(args[1]);
         return size > 0 ? runOnce(size) : 2;
@@ -724,8 +847,8 @@ int main(int argc, char** argv)
     for (const char* column : kColumns)
         std::printf(" %8s", column);
     std::printf("\n%-8s", "");
-    for (const char* unit : kUnits)
-        std::printf(" %8s", unit);
+    for (std::size_t i = 0; i < std::size(kUnits); ++i)
+        std::printf(" %*s", std::max(8, int(std::strlen(kColumns[i]))), kUnits[i]);
     std::printf("\n");
     std::fflush(stdout);
     int status = 0;

@@ -20,6 +20,7 @@ debian_packages=(
     fonts-noto-cjk fonts-noto-color-emoji
     libbenchmark-dev
     xvfb xauth xdotool xclip x11-xserver-utils imagemagick weston dbus-daemon
+    at-spi2-core python3-pyatspi
     desktop-file-utils appstream dpkg-dev file man-db
 )
 fedora_packages=(

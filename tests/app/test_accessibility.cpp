@@ -38,17 +38,6 @@ void walk(QAccessibleInterface* node, const std::function<bool(QAccessibleInterf
         walk(node->child(i), visit);
 }
 
-// All the text of the browser's nodes under node.
-QString textUnder(QAccessibleInterface* node)
-{
-    QString text;
-    walk(node, [&text](QAccessibleInterface* n) {
-        text += name(n) + u'\n';
-        return true;
-    });
-    return text;
-}
-
 // Parts that Qt makes for its own controls and that a screen reader knows as such: a scroll
 // area's viewport and scroll bars, a combo box's list.
 bool isPartOfAQtControl(QAccessibleInterface* node)
@@ -83,15 +72,45 @@ private slots:
         window.controls().inputPane->setPlainText(firstLine + u'\n' + secondLine);
         window.controls().convertButton->click();
 
-        // The preview is named, and its document holds the converted text.
+        // The preview is one named document whose text is the converted text, as plain text,
+        // read whole, by line and by word; the browser's own nodes (one per colour run) are not
+        // in it.
         QAccessibleInterface* view = QAccessible::queryAccessibleInterface(window.previewView()->widget());
         QCOMPARE(name(view), QStringLiteral("预览"));
         QCOMPARE(name(view->parent()), QStringLiteral("预览页")); // no pane in between
-        QTRY_VERIFY_WITH_TIMEOUT(view->childCount() == 1 &&
-                                     textUnder(view->child(0)).contains(secondLine),
-                                 20000);
-        QAccessibleInterface* document = view->child(0);
-        QVERIFY(textUnder(document).contains(firstLine));
+        QCOMPARE(view->role(), QAccessible::Document);
+        QVERIFY(view->state().readOnly);
+        QCOMPARE(view->childCount(), 0);
+        QAccessibleTextInterface* previewText = view->textInterface();
+        QVERIFY(previewText);
+        const QString whole = firstLine + u'\n' + secondLine;
+        QTRY_COMPARE(previewText->text(0, previewText->characterCount()), whole);
+        int start = -1, end = -1;
+        QCOMPARE(previewText->textAtOffset(int(firstLine.size()) + 3, QAccessible::LineBoundary,
+                                           &start, &end),
+                 secondLine);
+        QCOMPARE(previewText->textAtOffset(3, QAccessible::WordBoundary, &start, &end),
+                 QStringLiteral("preview"));
+        previewText->setCursorPosition(int(firstLine.size()) + 1);
+        QCOMPARE(previewText->cursorPosition(), int(firstLine.size()) + 1);
+        QAccessibleInterface* document = view;
+
+        // The window is the one frame; its framed panels are groupings, not frames of their own.
+        QAccessibleInterface* windowInterface = QAccessible::queryAccessibleInterface(&window);
+        QCOMPARE(windowInterface->role(), QAccessible::Window);
+        for (QWidget* panel : {window.controls().topBand, window.controls().styleColumn,
+                               window.controls().outputArea}) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(panel);
+            QCOMPARE(node->role(), QAccessible::Grouping);
+            QVERIFY(!name(node).isEmpty());
+        }
+
+        // Clear empties the preview's text with the input.
+        window.controls().clearButton->click();
+        QTRY_COMPARE(previewText->characterCount(), 0);
+        window.controls().inputPane->setPlainText(whole);
+        window.controls().convertButton->click();
+        QTRY_COMPARE(previewText->text(0, previewText->characterCount()), whole);
 
         // Only the window stands beside it, not the browser's offscreen surface.
         QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
@@ -134,11 +153,46 @@ private slots:
         QCOMPARE(name(labels.first().first), QStringLiteral("渐变样式"));
         QCOMPARE(styleList->text(QAccessible::Name).isEmpty(), false);
 
-        // With the focus in the preview, the focused part is the preview by name.
+        // With the focus in the preview, the focused part is the preview's text by name.
         window.controls().previewHolder->setFocus();
         QTRY_VERIFY(window.previewView()->widget()->isAncestorOf(QApplication::focusWidget()));
-        QTRY_COMPARE(name(QAccessible::queryAccessibleInterface(QApplication::focusWidget())),
-                     QStringLiteral("预览"));
+        QAccessibleInterface* focused =
+            QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+        QTRY_COMPARE(name(focused), QStringLiteral("预览"));
+        QVERIFY(focused->state().focused);
+        QVERIFY2(focused->textInterface(),
+                 qPrintable(placeOf(focused) + QStringLiteral(" / ") +
+                            QLatin1String(QApplication::focusWidget()->metaObject()->className())));
+        QCOMPARE(focused->textInterface()->text(0, focused->textInterface()->characterCount()),
+                 whole);
+
+        // The arrow keys lead a reader through the text: by line, by character, by word.
+        QAccessibleTextInterface* reading = focused->textInterface();
+        reading->setCursorPosition(0);
+        QWidget* surface = QApplication::focusWidget();
+        const int secondLineStart = int(firstLine.size()) + 1;
+        const struct
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int position;
+        } moves[] = {
+            {Qt::Key_Down, Qt::NoModifier, secondLineStart},
+            {Qt::Key_Down, Qt::NoModifier, secondLineStart}, // the last line
+            {Qt::Key_Right, Qt::ControlModifier, secondLineStart + 7}, // "line"
+            {Qt::Key_Right, Qt::NoModifier, secondLineStart + 8},
+            {Qt::Key_End, Qt::NoModifier, int(whole.size())},
+            {Qt::Key_Up, Qt::NoModifier, 0},
+            {Qt::Key_Right, Qt::NoModifier, 1},
+            {Qt::Key_Right, Qt::NoModifier, 2},
+            {Qt::Key_Right, Qt::ControlModifier, 3}, // "preview"
+            {Qt::Key_Left, Qt::NoModifier, 2},
+            {Qt::Key_Home, Qt::ControlModifier, 0},
+        };
+        for (const auto& move : moves) {
+            QTest::keyClick(surface, move.key, move.modifiers);
+            QCOMPARE(reading->cursorPosition(), move.position);
+        }
     }
 };
 

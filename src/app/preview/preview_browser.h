@@ -38,6 +38,12 @@ public:
     virtual QByteArray lastPage() const = 0;
     virtual QUrl lastPageUrl() const = 0;
 
+    // The page's text as plain text, for screen readers: the preview reads as this one text
+    // (the page itself would read as one label per colour run), its lines ending in LF.
+    // navigate() empties it.
+    virtual void setReadableText(const QString& text) = 0;
+    virtual QString readableText() const = 0;
+
     // Shows a message in place of the preview until the next page or address is loaded. The
     // browser shows one by itself when its page process ends abnormally.
     virtual void showMessage(const QString& text) = 0;
@@ -60,5 +66,5 @@ public:
 } // namespace rainquill
 
 // A module built for another version of the interface is refused when it is loaded.
-#define RAINQUILL_PREVIEW_BROWSER_MAKER_IID "org.example.Rainquill.PreviewBrowserMaker/1"
+#define RAINQUILL_PREVIEW_BROWSER_MAKER_IID "org.example.Rainquill.PreviewBrowserMaker/2"
 Q_DECLARE_INTERFACE(rainquill::PreviewBrowserMaker, RAINQUILL_PREVIEW_BROWSER_MAKER_IID)

@@ -1,6 +1,10 @@
 #include "app/preview/preview_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QChildEvent>
+#include <QKeyEvent>
+#include <QTextBoundaryFinder>
 #include <QFile>
 #include <QIODevice>
 #include <QLabel>
@@ -15,6 +19,8 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+
+#include <QApplication>
 
 #include <algorithm>
 
@@ -31,6 +37,107 @@ QWebEngineProfile* makeProfile()
 {
     PreviewView::registerPreviewScheme();
     return new QWebEngineProfile; // no storage name: off the record, nothing on disk
+}
+
+// The preview as screen readers see it: one read-only document, the readable text, which a
+// reader can say whole or by line and word. The browser's own description of the page (one label
+// per colour run) stays out of it. The view's surface, which holds the focus when the preview has
+// it, is described the same way, so that the focus lands on the text.
+class PreviewTextAccessible : public QAccessibleWidget, public QAccessibleTextInterface
+{
+public:
+    PreviewTextAccessible(QWidget* widget, PreviewView* view)
+        : QAccessibleWidget(widget, QAccessible::Document), m_view(view)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return m_view->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        s.focusable = true;
+        const QWidget* focused = QApplication::focusWidget();
+        s.focused = focused && (focused == m_view || m_view->isAncestorOf(focused));
+        return s;
+    }
+
+    // Nothing is selected as far as a reader is told; a selection in the page is the browser's.
+    void selection(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+    }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return m_view->readingPosition(); }
+    void setCursorPosition(int position) override { m_view->setReadingPosition(position); }
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString whole = m_view->readableText();
+        startOffset = std::clamp(startOffset, 0, int(whole.size()));
+        endOffset = std::clamp(endOffset < 0 ? int(whole.size()) : endOffset, startOffset,
+                               int(whole.size()));
+        return whole.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(m_view->readableText().size()); }
+    QRect characterRect(int) const override { return QRect(); }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        Q_UNUSED(offset);
+        return QString();
+    }
+
+private:
+    PreviewView* m_view;
+};
+
+QAccessibleInterface* previewTextInterface(const QString& className, QObject* object)
+{
+    // Asked once per class of the object, most derived first: answer for the first.
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    if (auto* view = qobject_cast<PreviewView*>(widget))
+        return new PreviewTextAccessible(view, view);
+    auto* view = qobject_cast<PreviewView*>(widget->parentWidget());
+    if (view && !qobject_cast<QLabel*>(widget))
+        return new PreviewTextAccessible(widget, view);
+    return nullptr;
+}
+
+// Has screen readers see `surface` (when given) as the preview's text. The browser's surface is a
+// Qt Quick widget, whose own description is installed when the browser engine is first loaded:
+// ours goes after it, as the factory installed last is asked first, and replaces one already made.
+void describeAsText(QWidget* surface)
+{
+    QAccessible::removeFactory(previewTextInterface);
+    QAccessible::installFactory(previewTextInterface);
+    if (!surface)
+        return;
+    QAccessibleInterface* described = QAccessible::queryAccessibleInterface(surface);
+    if (described && !dynamic_cast<PreviewTextAccessible*>(described))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(described));
 }
 
 } // namespace
@@ -136,6 +243,7 @@ PreviewView::PreviewView(QWidget* parent)
       m_page(nullptr), m_handler(new PreviewSchemeHandler(m_profile)),
       m_filter(new PreviewRequestFilter(m_profile))
 {
+    describeAsText(nullptr);
     m_profile->installUrlSchemeHandler(kPreviewScheme, m_handler);
     m_profile->setUrlRequestInterceptor(m_filter);
     m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
@@ -202,6 +310,7 @@ PreviewView::~PreviewView()
 void PreviewView::navigate(const QString& address)
 {
     hideMessage();
+    setReadableText(QString());
     m_page->setUrl(QUrl(address));
 }
 
@@ -215,6 +324,27 @@ void PreviewView::loadPage(const QByteArray& page)
 {
     loadPage(
         PreviewPageStream::whole(std::string_view(page.constData(), std::size_t(page.size()))));
+}
+
+void PreviewView::setReadableText(const QString& text)
+{
+    // Readers ask for the text when they read; a change event would carry both texts, of any
+    // size, over the accessibility bus. Lines end in LF, as readers count lines.
+    m_readableText = text;
+    m_readableText.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    m_readingPosition = 0;
+}
+
+void PreviewView::setReadingPosition(int position)
+{
+    position = std::clamp(position, 0, int(m_readableText.size()));
+    if (position == m_readingPosition)
+        return;
+    m_readingPosition = position;
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextCursorEvent event(this, position);
+    QAccessible::updateAccessibility(&event);
 }
 
 void PreviewView::showMessage(const QString& text)
@@ -249,10 +379,79 @@ void PreviewView::childEvent(QChildEvent* event)
             [this, child = QPointer<QObject>(event->child())] {
                 if (!m_message->isHidden())
                     m_message->raise();
-                if (auto* surface = qobject_cast<QWidget*>(child.data()))
+                if (auto* surface = qobject_cast<QWidget*>(child.data())) {
                     surface->setAccessibleName(accessibleName());
+                    surface->installEventFilter(this);
+                    describeAsText(surface);
+                }
             },
             Qt::QueuedConnection);
+    }
+}
+
+bool PreviewView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The arrow keys scroll the page as ever; they also move the reading position in the readable
+    // text, and a screen reader is told where they lead, so that it speaks the character, word or
+    // line there.
+    if (event->type() == QEvent::KeyPress && watched != m_message)
+        moveReadingPosition(static_cast<QKeyEvent*>(event));
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void PreviewView::moveReadingPosition(const QKeyEvent* key)
+{
+    const QString& text = m_readableText;
+    const int at = m_readingPosition;
+    const bool byWord = key->modifiers() & Qt::ControlModifier;
+    const auto lineStart = [&text](int from) {
+        return from <= 0 ? 0 : int(text.lastIndexOf(u'\n', from - 1)) + 1;
+    };
+    const auto lineEnd = [&text](int from) {
+        const qsizetype end = text.indexOf(u'\n', from);
+        return end < 0 ? int(text.size()) : int(end);
+    };
+    // Words are looked for in the line alone: the text may be megabytes long.
+    const auto wordEdge = [&](int from, bool forward) {
+        const int start = lineStart(from);
+        const int end = lineEnd(from);
+        if (forward ? from >= end : from <= start) // at the line's edge: the next line's
+            return forward ? std::min(end + 1, int(text.size())) : lineStart(std::max(0, from - 1));
+        QTextBoundaryFinder words(QTextBoundaryFinder::Word, text.constData() + start, end - start);
+        words.setPosition(from - start);
+        for (;;) {
+            const qsizetype next = forward ? words.toNextBoundary() : words.toPreviousBoundary();
+            if (next < 0)
+                return forward ? end : start;
+            if (words.boundaryReasons() & QTextBoundaryFinder::StartOfItem)
+                return start + int(next);
+        }
+    };
+    switch (key->key()) {
+    case Qt::Key_Left:
+        setReadingPosition(byWord ? wordEdge(at, false) : at - (at > 0));
+        break;
+    case Qt::Key_Right:
+        setReadingPosition(byWord ? wordEdge(at, true) : at + 1);
+        break;
+    case Qt::Key_Up: {
+        const int start = lineStart(at);
+        setReadingPosition(start == 0 ? 0 : lineStart(start - 1));
+        break;
+    }
+    case Qt::Key_Down: {
+        const int end = lineEnd(at);
+        setReadingPosition(end >= text.size() ? at : end + 1);
+        break;
+    }
+    case Qt::Key_Home:
+        setReadingPosition(byWord ? 0 : lineStart(at));
+        break;
+    case Qt::Key_End:
+        setReadingPosition(byWord ? int(text.size()) : lineEnd(at));
+        break;
+    default:
+        break;
     }
 }
 

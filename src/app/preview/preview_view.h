@@ -6,6 +6,7 @@
 #include <QUrl>
 #include <QWebEngineView>
 
+class QKeyEvent;
 class QLabel;
 class QWebEngineProfile;
 
@@ -43,17 +44,27 @@ public:
     QByteArray lastPage() const override;
     QUrl lastPageUrl() const override;
 
+    void setReadableText(const QString& text) override;
+    QString readableText() const override { return m_readableText; }
+    // Where a screen reader reads in the readable text.
+    int readingPosition() const { return m_readingPosition; }
+    void setReadingPosition(int position);
+
     void showMessage(const QString& text) override;
     QString message() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void childEvent(QChildEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void hideMessage();
+    void moveReadingPosition(const QKeyEvent* key);
 
     QLabel* m_message = nullptr;
+    QString m_readableText;
+    int m_readingPosition = 0;
     bool m_putsInBlocks = false;
     QMetaObject::Connection m_processEnded;
     QWebEngineProfile* m_profile;

@@ -91,9 +91,15 @@ void PrepareProcess()
 {
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // Screen readers get the preview's text only when the browser engine is asked for it.
+    // Screen readers read the preview as the one text the view gives them, not as the browser
+    // engine's description of the page: one node per colour run, which for a long text grew to
+    // gigabytes in both processes and took many seconds to tear down on closing. Qt WebEngine
+    // builds that description when this variable is set (from 6.5 on, unless it is "0"); a user's
+    // own setting stands.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
-        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "0");
+#endif
     KeepOffscreenWindowsFromScreenReaders();
     // The browser engine describes its set-up at every start, and its page process reports passing
     // troubles (no GPU under a virtual display, say); QT_LOGGING_RULES and
@@ -123,6 +129,7 @@ RainquillApplication::RainquillApplication(int& argc, char** argv) : QApplicatio
     setApplicationVersion(QString::fromLatin1(kVersion));
     // Lets the desktop match the window to its menu entry and icon.
     setDesktopFileName(QStringLiteral("org.example.Rainquill"));
+    DescribeWindowPartsToScreenReaders();
 
     InstallInterfaceLanguage(ChooseInterfaceLanguage(QLocale::system().uiLanguages()));
 }

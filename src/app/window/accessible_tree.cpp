@@ -1,7 +1,11 @@
 #include "app/window/accessible_tree.h"
 
+#include "app/window/main_window.h"
+
 #include <QAccessible>
 #include <QAccessibleObject>
+#include <QAccessibleWidget>
+#include <QFrame>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
@@ -71,6 +75,21 @@ QAccessibleInterface* applicationInterface(const QString& className, QObject* ob
     return nullptr;
 }
 
+QAccessibleInterface* windowPartInterface(const QString& className, QObject* object)
+{
+    if (!object || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    // The main window is the one frame a screen reader knows the program by; as a plain widget it
+    // would be a filler.
+    if (auto* window = qobject_cast<MainWindow*>(object))
+        return new QAccessibleWidget(window, QAccessible::Window);
+    // A plain framed panel would be a frame, which screen readers take for a window of its own
+    // (and then lacking the active state): it is a grouping of the controls in it.
+    if (className == QLatin1String("QFrame"))
+        return new QAccessibleWidget(static_cast<QFrame*>(object), QAccessible::Grouping);
+    return nullptr;
+}
+
 } // namespace
 
 void KeepOffscreenWindowsFromScreenReaders()
@@ -80,6 +99,17 @@ void KeepOffscreenWindowsFromScreenReaders()
         return;
     installed = true;
     QAccessible::installFactory(applicationInterface);
+}
+
+void DescribeWindowPartsToScreenReaders()
+{
+    // The factory asked first is the one installed last: this one goes after Qt Widgets' own,
+    // which the application object installs.
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    QAccessible::installFactory(windowPartInterface);
 }
 
 } // namespace rainquill

@@ -7,4 +7,9 @@ namespace rainquill {
 // the main window as a frame named "Offscreen". Must run before the application object exists.
 void KeepOffscreenWindowsFromScreenReaders();
 
+// Describes the main window to screen readers as the program's one frame, and the framed panels
+// inside it as groupings (as frames, screen readers take them for windows of their own). Must run
+// once the application object exists, before the window's controls are made.
+void DescribeWindowPartsToScreenReaders();
+
 } // namespace rainquill

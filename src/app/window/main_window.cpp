@@ -386,6 +386,7 @@ void MainWindow::showPreview(const ConversionOutputs& outputs)
         return;
     }
     m_previewCopyKeys->pageChanged();
+    m_controls.previewView->setReadableText(outputs.input);
     m_controls.previewView->loadPage(outputs.page);
 }
 
