@@ -5,10 +5,12 @@
 #include "markup/grapheme_clusters.h"
 #include "markup/line_runs.h"
 #include "markup/lines.h"
+#include "markup/named_colours.h"
 #include "swatch/catalogue.h"
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 
 namespace rainquill {
@@ -24,6 +26,11 @@ struct Segment
     bool coloured;
     Colour colour;
 };
+
+bool isControlCharacter(char16_t c)
+{
+    return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F);
+}
 
 void appendEscaped(std::u16string& out, std::u16string_view text, TextEscape escape)
 {
@@ -70,6 +77,72 @@ void appendEscaped(std::u16string& out, std::u16string_view text, TextEscape esc
             out += c;
         }
         return;
+    case TextEscape::ControlPictures:
+        for (const char16_t c : text) {
+            if (!isControlCharacter(c))
+                out += c;
+            else if (c < 0x20)
+                out += static_cast<char16_t>(0x2400 + c); // ␀ to ␟
+            else if (c == 0x7F)
+                out += u'\u2421'; // ␡
+            else if (c == 0x85)
+                out += u'\u2424'; // ␤, next line
+            else
+                out += u'\u2426'; // ␦: the other C1 controls have no symbols of their own
+        }
+        return;
+    case TextEscape::Properties:
+        for (const char16_t c : text) {
+            if (c == u'\\') {
+                out += u"\\\\";
+            } else if (c >= 0x20 && c < 0x7F) {
+                out += c;
+            } else {
+                out += u"\\u";
+                for (int shift = 12; shift >= 0; shift -= 4)
+                    out += static_cast<char16_t>(detail::kHexDigits[(c >> shift) & 0xF]);
+            }
+        }
+        return;
+    case TextEscape::NoParse:
+        for (const char16_t c : text) {
+            if (c == u'<')
+                out += u"<noparse><</noparse>";
+            else
+                out += c;
+        }
+        return;
+    case TextEscape::Xml:
+        for (const char16_t c : text) {
+            switch (c) {
+            case u'&':
+                out += u"&amp;";
+                break;
+            case u'<':
+                out += u"&lt;";
+                break;
+            case u'>':
+                out += u"&gt;";
+                break;
+            case u'"':
+                out += u"&quot;";
+                break;
+            case u'\'':
+                out += u"&apos;";
+                break;
+            default:
+                out += c;
+            }
+        }
+        return;
+    case TextEscape::GodotBbCode:
+        for (const char16_t c : text) {
+            if (c == u'[')
+                out += u"[lb]";
+            else
+                out += c;
+        }
+        return;
     case TextEscape::Json:
         // Quotes and backslashes escaped, control characters as their short escapes or \u00xx,
         // everything else as it is, as JSON writers commonly write it.
@@ -114,8 +187,8 @@ void appendEscaped(std::u16string& out, std::u16string_view text, TextEscape esc
 // The length appendEscaped gives the text, found by escaping it piece by piece.
 std::size_t escapedLength(std::u16string_view text, TextEscape escape)
 {
-    if (escape == TextEscape::None)
-        return text.size();
+    if (escape == TextEscape::None || escape == TextEscape::ControlPictures)
+        return text.size(); // one symbol for one control character
     constexpr std::size_t kPiece = 4096;
     std::u16string escaped;
     std::size_t length = 0;
@@ -341,29 +414,80 @@ std::u16string_view lineBreakOf(const OutputTarget& target, const TargetOptions&
     return target.lfOnly || options.lineBreak == LineBreak::Lf ? u"\n" : u"\r\n";
 }
 
+// Takes the output piece by piece, with the length of the lines' text that a writer measuring
+// without it left out of the piece (0 when it writes the text).
+using MeasuredSink = std::function<void(std::u16string_view piece, std::size_t textLeftOut)>;
+
+bool isHexDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Whether the line holds one of the target's live codes with its code character at `position`.
+bool liveCodeAt(const OutputTarget& target, std::u16string_view line, std::size_t position)
+{
+    if (position + 1 >= line.size())
+        return false;
+    for (const LiveCode& code : target.liveCodes) {
+        if (code.codeChar == 0 || line[position] != code.codeChar)
+            continue;
+        const char16_t next = line[position + 1];
+        if (code.letters.find(next) != std::u16string_view::npos)
+            return true;
+        const std::u16string_view rest = line.substr(position + 1);
+        const std::size_t prefix = code.hexPrefix.size();
+        if (prefix > 0 && rest.size() >= prefix + 6 && rest.substr(0, prefix) == code.hexPrefix &&
+            std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(prefix),
+                        rest.begin() + static_cast<std::ptrdiff_t>(prefix + 6), isHexDigit))
+            return true;
+    }
+    return false;
+}
+
+// Whether any line holds a live code of the target.
+bool holdsLiveCodes(const OutputTarget& target, const std::vector<std::u16string_view>& lines)
+{
+    for (const LiveCode& code : target.liveCodes) {
+        if (code.codeChar == 0)
+            continue;
+        for (const std::u16string_view line : lines) {
+            for (std::size_t k = line.find(code.codeChar); k != line.npos;
+                 k = line.find(code.codeChar, k + 1)) {
+                if (liveCodeAt(target, line, k))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Writes the lines of a target whose runs stand between open and close patterns, handing each
-// finished output line to the sink.
+// finished output line to the sink (for a target of one line, each input line's part of it).
 class RunsWriter
 {
 public:
-    // Without writeText, writes everything but the lines' text (textLength measures that).
-    RunsWriter(const OutputTarget& target, const TargetOptions& options, const TextSink& sink,
-               bool writeText)
+    // Without writeText, writes everything but the lines' text; the sink then learns the length
+    // of the text left out from textLengths, each line's length as written. liveCodes: the text
+    // may hold live codes of the target, which are then looked for.
+    RunsWriter(const OutputTarget& target, const TargetOptions& options, const MeasuredSink& sink,
+               bool writeText, const std::vector<std::size_t>* textLengths, bool liveCodes)
         : m_target(target), m_formatting(options.formatting),
-          m_lineBreak(lineBreakOf(target, options)), m_sink(sink), m_writeText(writeText)
+          m_lineBreak(lineBreakOf(target, options)), m_sink(sink), m_writeText(writeText),
+          m_textLengths(textLengths), m_liveCodes(liveCodes)
     {
         m_joins = runsJoinAcrossLines(target, options);
     }
 
-    void blankLine(std::u16string_view line)
+    void blankLine(std::size_t index, std::u16string_view line)
     {
         if (m_pending) {
             endRun();
             endLine();
             m_pending = false;
         }
+        startLine(index);
         if (m_target.blankLinesAsTheyStand && m_writeText)
-            m_text += line;
+            appendEscaped(m_text, line, m_target.escape);
         endLine();
     }
 
@@ -372,21 +496,26 @@ public:
     // plainSpaces) has no run of its own; coloured whole (per-line style), it still has the
     // colour its run would have, lineColour, and the joins around it stay as they are without
     // plainSpaces: a run it would open is opened at the next line that continues it.
-    void line(std::u16string_view line, const std::vector<Segment>& segments, Colour joinColour,
-              std::optional<Colour> lineColour)
+    void line(std::size_t index, std::u16string_view line, const std::vector<Segment>& segments,
+              Colour joinColour, std::optional<Colour> lineColour)
     {
         const auto firstColoured = std::find_if(segments.begin(), segments.end(),
                                                 [](const Segment& s) { return s.coloured; });
         if (!m_joins) {
+            startLine(index);
             const bool formatted = firstColoured != segments.end();
             if (formatted)
                 formattingAtLineStart();
             for (const Segment& segment : segments) {
                 if (segment.coloured)
                     openRun(segment.colour);
+                else
+                    m_text += m_target.plainOpen;
                 appendText(line, segment);
                 if (segment.coloured)
                     closeRun();
+                else
+                    m_text += m_target.plainClose;
             }
             if (formatted)
                 formattingAtLineEnd();
@@ -398,6 +527,7 @@ public:
             // White space alone goes on in the open run, if any, which waits for the next line.
             if (m_pending)
                 endLine();
+            startLine(index);
             for (const Segment& segment : segments)
                 appendText(line, segment);
             if (!m_pending)
@@ -411,6 +541,7 @@ public:
                 endRun();
             endLine();
         }
+        startLine(index);
         if (firstColoured == segments.end()) {
             if (!join)
                 m_runColour = *lineColour; // opened when a line continues it
@@ -438,21 +569,57 @@ public:
             endRun();
             endLine();
         }
+        if (m_started && !m_target.lineJoin.empty()) {
+            m_text += m_target.documentEnd;
+            m_text += m_lineBreak;
+            sinkText();
+        }
     }
 
 private:
+    // Where the text of line `index` starts in the output.
+    void startLine(std::size_t index)
+    {
+        if (!m_started)
+            m_text += m_target.documentStart;
+        else if (!m_target.lineJoin.empty())
+            m_text += m_target.lineJoin;
+        m_started = true;
+        if (m_textLengths)
+            m_textLeftOut += (*m_textLengths)[index];
+    }
+    // The segment's text; where a live code of the target stands in a run, the run's colour code
+    // again after its code character. Without writeText, only those colour codes.
     void appendText(std::u16string_view line, const Segment& segment)
     {
+        std::size_t from = segment.begin;
+        const std::size_t end = segment.begin + segment.length;
+        if (m_liveCodes && segment.coloured) {
+            for (std::size_t k = from; k + 1 < end; ++k) {
+                if (!liveCodeAt(m_target, line, k))
+                    continue;
+                if (m_writeText)
+                    appendEscaped(m_text, line.substr(from, k + 1 - from), m_target.escape);
+                from = k + 1;
+                m_target.close.appendTo(m_text, m_runColour);
+                writeOpen(m_runColour);
+            }
+        }
         if (m_writeText)
-            appendEscaped(m_text, line.substr(segment.begin, segment.length), m_target.escape);
+            appendEscaped(m_text, line.substr(from, end - from), m_target.escape);
     }
     void openRun(Colour colour)
     {
         m_runColour = colour;
         m_runWritten = true;
+        writeOpen(colour);
+    }
+    void writeOpen(Colour colour)
+    {
         m_target.open.appendTo(m_text, colour);
         if (m_target.formattingPlace == FormattingPlace::AfterEveryColour)
             appendFormattingOpen();
+        m_text += m_target.openTail;
     }
     void closeRun()
     {
@@ -490,17 +657,27 @@ private:
     void endLine()
     {
         m_text += m_target.lineEnd;
-        m_text += m_lineBreak;
-        m_sink(m_text);
+        if (m_target.lineJoin.empty())
+            m_text += m_lineBreak;
+        sinkText();
+    }
+    void sinkText()
+    {
+        m_sink(m_text, m_textLeftOut);
         m_text.clear();
+        m_textLeftOut = 0;
     }
 
     const OutputTarget& m_target;
     unsigned m_formatting;
     std::u16string_view m_lineBreak;
-    const TextSink& m_sink;
+    const MeasuredSink& m_sink;
     bool m_writeText;
+    const std::vector<std::size_t>* m_textLengths;
+    bool m_liveCodes;
     bool m_joins = false;
+    bool m_started = false; // a line has been started
+    std::size_t m_textLeftOut = 0;
     // The last line's end is not written yet: its last run may go on in this line.
     bool m_pending = false;
     // The run's colour, for its close, and whether its opening is written: the run of a line of
@@ -515,17 +692,17 @@ private:
 class JsonWriter
 {
 public:
-    JsonWriter(const OutputTarget& target, const TargetOptions& options, const TextSink& sink,
-               std::size_t lineCount, bool writeText)
+    JsonWriter(const OutputTarget& target, const TargetOptions& options, const MeasuredSink& sink,
+               std::size_t lineCount, bool writeText, const std::vector<std::size_t>* textLengths)
         : m_lineBreak(lineBreakOf(target, options)), m_sink(sink), m_linesLeft(lineCount),
-          m_writeText(writeText)
+          m_writeText(writeText), m_textLengths(textLengths)
     {
         m_text = u"{\"lines\":[";
         m_text += m_lineBreak;
-        m_sink(m_text);
+        m_sink(m_text, 0);
     }
 
-    void line(std::u16string_view line, const std::vector<Segment>& segments)
+    void line(std::size_t index, std::u16string_view line, const std::vector<Segment>& segments)
     {
         m_text = u"[";
         for (const Segment& segment : segments) {
@@ -546,7 +723,7 @@ public:
         }
         m_text += --m_linesLeft > 0 ? u"]," : u"]";
         m_text += m_lineBreak;
-        m_sink(m_text);
+        m_sink(m_text, m_textLengths ? (*m_textLengths)[index] : 0);
     }
 
     static constexpr std::u16string_view kColouredStart = u"{\"color\":\"#";
@@ -557,29 +734,33 @@ public:
     {
         m_text = u"]}";
         m_text += m_lineBreak;
-        m_sink(m_text);
+        m_sink(m_text, 0);
     }
 
 private:
     std::u16string_view m_lineBreak;
-    const TextSink& m_sink;
+    const MeasuredSink& m_sink;
     std::size_t m_linesLeft;
     bool m_writeText;
+    const std::vector<std::size_t>* m_textLengths;
     std::u16string m_text;
 };
 
-// The length of the lines' text in the target's output: the part of it no step changes.
-std::size_t textLength(const std::vector<std::u16string_view>& lines, const OutputTarget& target)
+// The length of each line's text in the target's output: the part of it no step changes, but
+// for the colour codes written again at live codes.
+std::vector<std::size_t> textLengths(const std::vector<std::u16string_view>& lines,
+                                     const OutputTarget& target)
 {
     const bool json = target.shape == TargetShape::JsonDocument;
-    std::size_t length = 0;
-    for (const std::u16string_view line : lines) {
+    std::vector<std::size_t> lengths(lines.size(), 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::u16string_view line = lines[i];
         if (!isBlankLine(line))
-            length += escapedLength(line, json ? TextEscape::Json : target.escape);
+            lengths[i] = escapedLength(line, json ? TextEscape::Json : target.escape);
         else if (!json && target.blankLinesAsTheyStand)
-            length += line.size();
+            lengths[i] = escapedLength(line, target.escape);
     }
-    return length;
+    return lengths;
 }
 
 // Writes lines in a target with any step; the lines' layouts may be found once for many steps.
@@ -595,7 +776,12 @@ public:
         const std::int64_t longest = longestLineLength(lines);
         if (longest > 0)
             m_sampler.emplace(swatch, static_cast<std::int64_t>(lines.size()), longest);
+        m_liveCodes = holdsLiveCodes(target, lines);
     }
+
+    // The text holds live codes of the target: the colour codes written again at them make the
+    // output's length depend on where the runs change.
+    bool textHoldsLiveCodes() const { return m_liveCodes; }
 
     // Finds every line's layout now, for passes that measure many steps; with sources, also
     // what extraSegments needs.
@@ -708,18 +894,21 @@ public:
         return extra - (joins - static_cast<std::int64_t>(m_joinsAtOneColour));
     }
 
-    // Without writeText the sink gets everything but the lines' text, textLength.
-    void write(std::int64_t step, const TextSink& sink, bool writeText)
+    // Without writeText the sink gets everything but the lines' text, and with each piece the
+    // length of the text left out of it, from textLengths when given.
+    void write(std::int64_t step, const MeasuredSink& sink, bool writeText,
+               const std::vector<std::size_t>* textLengths = nullptr)
     {
         if (step < 1)
             throw std::invalid_argument("writeTarget: the step must be at least 1");
         const RunRules rules{step, m_options.plainSpaces};
+        const std::vector<std::size_t>* leftOut = writeText ? nullptr : textLengths;
         std::optional<RunsWriter> runsWriter;
         std::optional<JsonWriter> jsonWriter;
         if (m_target.shape == TargetShape::JsonDocument)
-            jsonWriter.emplace(m_target, m_options, sink, m_lines.size(), writeText);
+            jsonWriter.emplace(m_target, m_options, sink, m_lines.size(), writeText, leftOut);
         else
-            runsWriter.emplace(m_target, m_options, sink, writeText);
+            runsWriter.emplace(m_target, m_options, sink, writeText, leftOut, m_liveCodes);
 
         LineLayout found;
         for (std::size_t i = 0; i < m_lines.size(); ++i) {
@@ -737,12 +926,14 @@ public:
                     layout = &m_layouts[i];
                 lineRunsFromStarts(line.size(), layout->colouredStarts, lineIndex, m_styleIndex,
                                    *m_sampler, rules, m_runs);
+                if (m_target.namedColours)
+                    toNamedColours(m_runs);
                 segmentsOf(line.size(), m_runs, *layout, m_scratch, m_segments);
             }
             if (jsonWriter) {
-                jsonWriter->line(line, m_segments);
+                jsonWriter->line(i, line, m_segments);
             } else if (blank) {
-                runsWriter->blankLine(line);
+                runsWriter->blankLine(i, line);
             } else {
                 // A line coloured whole has its colour even when plainSpaces leaves it no run.
                 std::optional<Colour> lineColour;
@@ -750,7 +941,7 @@ public:
                     lineColour = m_sampler->colourAt(1, lineIndex);
                 const Colour lastRunColour =
                     m_runs.empty() ? lineColour.value_or(0) : m_runs.back().colour;
-                runsWriter->line(line, m_segments,
+                runsWriter->line(i, line, m_segments,
                                  lineJoinColour(line, m_styleIndex, lastRunColour,
                                                 [&](std::int64_t column) {
                                                     return m_sampler->colourAt(column, lineIndex);
@@ -765,6 +956,23 @@ public:
     }
 
 private:
+    // Each run in the named colour nearest to its own; runs of one named colour become one.
+    static void toNamedColours(std::vector<ColourRun>& runs)
+    {
+        std::size_t kept = 0;
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const Colour named = nearestNamedColour(runs[r].colour).colour;
+            if (kept > 0 && runs[kept - 1].colour == named) {
+                runs[kept - 1].length += runs[r].length;
+            } else {
+                runs[kept] = runs[r];
+                runs[kept].colour = named;
+                ++kept;
+            }
+        }
+        runs.resize(kept);
+    }
+
     // The neighbouring sources of one stretch whose colours differ in m_runs.
     std::size_t colourChanges(const std::vector<ColourSource>& sources) const
     {
@@ -813,6 +1021,7 @@ private:
     std::vector<ColourRun> m_runs;
     std::vector<Segment> m_segments;
     SegmentScratch m_scratch;
+    bool m_liveCodes = false;
     // Counting: lines with coloured clusters and the neighbours a run may join them to.
     bool m_countJoins = false;
     std::vector<std::int64_t> m_saturation; // the step from which a line is of one colour
@@ -842,7 +1051,7 @@ std::optional<std::size_t> fixedSegmentLength(const OutputTarget& target,
     std::u16string tags;
     target.open.appendTo(tags, 0);
     target.close.appendTo(tags, 0);
-    std::size_t length = tags.size();
+    std::size_t length = tags.size() + target.openTail.size();
     if (target.formattingPlace == FormattingPlace::AfterEveryColour) {
         for (std::size_t code = 0; code < kFormattingCount; ++code) {
             if ((options.formatting & (1u << code)) != 0)
@@ -857,6 +1066,79 @@ struct LongerThanLimit
 {
 };
 
+// fitTarget with a budget for every output line: tries every step from 1 up, measuring each
+// without the text, and keeps each line's shortest length for the answer when none fits.
+TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int styleIndex,
+                        const Raster& swatch, const OutputTarget& target,
+                        const TargetOptions& options, const std::function<void()>& checkpoint)
+{
+    const std::size_t maxLine = *options.maxLineLength;
+    TargetPass pass(lines, styleIndex, swatch, target, options);
+    pass.keepLayouts(false);
+    const std::vector<std::size_t> lineTexts = textLengths(lines, target);
+    const std::size_t lineBreak = lineBreakOf(target, options).size();
+    // From the longest line's length on, every line is one step; a line coloured whole is the
+    // same at every step.
+    const std::int64_t lastStep =
+        styleIndex == kPerLineStyle ? 1 : std::max<std::int64_t>(1, longestLineLength(lines));
+
+    std::vector<std::size_t> lengths;  // of each output line, without its line break
+    std::vector<std::size_t> shortest; // each output line's shortest length so far
+    std::optional<TargetFit> shortestWhole; // of the steps whose lines fit
+    for (std::int64_t step = 1; step <= lastStep; ++step) {
+        lengths.clear();
+        std::size_t current = 0;
+        std::size_t total = 0;
+        pass.write(
+            step,
+            [&](std::u16string_view piece, std::size_t textLeftOut) {
+                if (checkpoint)
+                    checkpoint();
+                total += piece.size() + textLeftOut;
+                current += textLeftOut;
+                std::size_t from = 0;
+                for (std::size_t end = piece.find(u'\n'); end != piece.npos;
+                     end = piece.find(u'\n', from)) {
+                    lengths.push_back(current + end + 1 - from - lineBreak);
+                    current = 0;
+                    from = end + 1;
+                }
+                current += piece.size() - from;
+            },
+            false, &lineTexts);
+        if (shortest.empty())
+            shortest = lengths;
+        const auto longest = std::max_element(lengths.begin(), lengths.end());
+        bool linesFit = true;
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            shortest[i] = std::min(shortest[i], lengths[i]);
+            linesFit = linesFit && lengths[i] <= maxLine;
+        }
+        if (!linesFit)
+            continue;
+        TargetFit fit{true, step, total};
+        if (longest != lengths.end()) {
+            fit.line = static_cast<std::size_t>(longest - lengths.begin());
+            fit.lineLength = *longest;
+        }
+        if (!options.maxLength || total <= *options.maxLength)
+            return fit;
+        fit.fits = false;
+        if (!shortestWhole || total < shortestWhole->length)
+            shortestWhole = fit;
+    }
+    if (shortestWhole)
+        return *shortestWhole;
+    TargetFit fit{false, 1, 0};
+    fit.linesFit = false;
+    const auto bottleneck = std::max_element(shortest.begin(), shortest.end());
+    if (bottleneck != shortest.end()) {
+        fit.line = static_cast<std::size_t>(bottleneck - shortest.begin());
+        fit.lineLength = *bottleneck;
+    }
+    return fit;
+}
+
 } // namespace
 
 void writeTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
@@ -865,7 +1147,8 @@ void writeTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
 {
     if (step < 1)
         throw std::invalid_argument("writeTarget: the step must be at least 1");
-    TargetPass(lines, styleIndex, swatch, target, options).write(step, sink, true);
+    TargetPass(lines, styleIndex, swatch, target, options)
+        .write(step, [&sink](std::u16string_view piece, std::size_t) { sink(piece); }, true);
 }
 
 TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
@@ -878,6 +1161,8 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
                     const Raster& swatch, const OutputTarget& target, const TargetOptions& options,
                     const std::function<void()>& checkpoint)
 {
+    if (options.maxLineLength)
+        return fitLineBudget(lines, styleIndex, swatch, target, options, checkpoint);
     if (!options.maxLength)
         return {};
     const std::size_t maxLength = *options.maxLength;
@@ -889,11 +1174,15 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
     // text is long, however long its lines.
     const bool joins = runsJoinAcrossLines(target, options);
     const std::optional<std::size_t> segmentLength = fixedSegmentLength(target, options);
-    const bool countSegments = segmentLength && !(joins && target.bracketsOutsideTags);
+    // Named colours merge runs, and colour codes written again at live codes come and go with
+    // the runs: both need every step written.
+    const bool countSegments = segmentLength && !(joins && target.bracketsOutsideTags) &&
+                               !target.namedColours && !pass.textHoldsLiveCodes();
     pass.keepLayouts(countSegments);
     // The text is the same at every step; a step changes only the tags around it, so each step
     // is measured without the text, at the cost of its runs rather than of its characters.
-    const std::size_t text = textLength(lines, target);
+    const std::vector<std::size_t> lineTexts = textLengths(lines, target);
+    const std::size_t text = std::accumulate(lineTexts.begin(), lineTexts.end(), std::size_t(0));
     // The output's length with a step, or nothing once it is longer than limit.
     const auto write = [&](std::int64_t step, std::size_t limit) -> std::optional<std::size_t> {
         if (limit < text)
@@ -902,7 +1191,7 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
         std::size_t tags = 0;
         try {
             pass.write(step,
-                       [&tags, tagsLimit, &checkpoint](std::u16string_view piece) {
+                       [&tags, tagsLimit, &checkpoint](std::u16string_view piece, std::size_t) {
                            if (checkpoint)
                                checkpoint();
                            tags += piece.size();
@@ -984,6 +1273,13 @@ TargetText convertToTarget(const std::vector<std::u16string>& lines, int styleIn
 {
     return convertToTarget(std::vector<std::u16string_view>(lines.begin(), lines.end()), styleIndex,
                            swatch, target, options);
+}
+
+bool holdsControlCharacters(const std::vector<std::u16string_view>& lines)
+{
+    return std::any_of(lines.begin(), lines.end(), [](std::u16string_view line) {
+        return std::any_of(line.begin(), line.end(), isControlCharacter);
+    });
 }
 
 } // namespace rainquill
