@@ -108,7 +108,7 @@ const TargetRow kRows[] = {
      kJoin, TextEscape::CharacterReferences, FormattingPlace::Nowhere, kNoCodes, kNoCodes},
     // The converter puts the preview body into the page on --background.
     {TargetId::PreviewPage, "preview-page", Family::Web,
-     "the preview body in the window's page: <body bgcolor=FFFFFF>…</body>", CAPTION("预览页面"), kConverterOnly,
+     "the preview body in the window's page: <body bgcolor=FFFFFF>...</body>", CAPTION("预览页面"), kConverterOnly,
      kRuns, u"<font color=#{HEX}>", u"</font>", u"<br>", kJoin, TextEscape::CharacterReferences,
      FormattingPlace::Nowhere, kNoCodes, kNoCodes},
     {TargetId::Ansi, "ansi", Family::Terminal, "ESC[38;2;255;0;0maESC[38;2;2;0;252mbESC[0m",
