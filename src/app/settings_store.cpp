@@ -112,6 +112,7 @@ void writeExtras(QSettings& store, const StoredSettings& settings)
     }
     keep(store, QStringLiteral("PlainSpaces"), boolText(true), !more.plainSpaces);
     keep(store, QStringLiteral("MaxLength"), more.maxLength, more.maxLength == 0);
+    keep(store, QStringLiteral("MaxLineLength"), more.maxLineLength, more.maxLineLength == 0);
     keep(store, QStringLiteral("TemplateOpen"), more.templateOpen, more.templateOpen.isEmpty());
     keep(store, QStringLiteral("TemplateClose"), more.templateClose, more.templateClose.isEmpty());
     keep(store, QStringLiteral("TemplateLineEnd"), more.templateLineEnd,
@@ -233,6 +234,8 @@ void readExtras(ValueReader& read, StoredSettings& settings)
     more.plainSpaces = read.flag(key("PlainSpaces")).value_or(false);
     more.maxLength =
         read.integer(key("MaxLength"), 0, std::numeric_limits<std::int32_t>::max()).value_or(0);
+    more.maxLineLength =
+        read.integer(key("MaxLineLength"), 0, std::numeric_limits<std::int32_t>::max()).value_or(0);
     more.templateOpen = read.text(key("TemplateOpen")).value_or(QString());
     more.templateClose = read.text(key("TemplateClose")).value_or(QString());
     more.templateLineEnd = read.text(key("TemplateLineEnd")).value_or(QString());

@@ -36,7 +36,8 @@ std::string roff(std::string_view text)
         const int length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
         unsigned code = byte & (0x7Fu >> length);
         for (int i = 1; i < length && k + static_cast<std::size_t>(i) < text.size(); ++i)
-            code = code << 6 | (static_cast<unsigned char>(text[k + static_cast<std::size_t>(i)]) & 0x3Fu);
+            code = code << 6 |
+                   (static_cast<unsigned char>(text[k + static_cast<std::size_t>(i)]) & 0x3Fu);
         char name[16];
         std::snprintf(name, sizeof name, "\\[u%04X]", code);
         out += name;

@@ -74,38 +74,45 @@ QString formatHelp()
     qsizetype width = 0;
     for (const OutputTarget& target : outputTargets())
         width = std::max(width, static_cast<qsizetype>(target.name.size()));
-    QStringList lines{QStringLiteral("Formats, with what each writes for \"ab\" from red to blue:")};
+    QStringList lines{
+        QStringLiteral("Formats, with what each writes for \"ab\" from red to blue:")};
     for (const TargetFamilyInfo& family : targetFamilies()) {
         lines << QStringLiteral(" %1:").arg(fromView(family.name));
         for (const OutputTarget& target : outputTargets()) {
             if (target.family == family.family)
                 lines << QStringLiteral("  %1  %2")
-                             .arg(fromView(target.name).leftJustified(width), fromView(target.example));
+                             .arg(fromView(target.name).leftJustified(width),
+                                  fromView(target.example));
         }
     }
-    return lines.join(QLatin1Char('\n')) + QStringLiteral(
-        "\n"
-        "A run that continues across a line break stays open over it, unless --no-join. Game\n"
-        "chat and terminals start every line uncoloured: there each line's runs are written\n"
-        "whole, its first run with its colour code. Codes of the format that the text holds\n"
-        "stay text: in the Minecraft formats, cmi and minimessage the run's colour code is\n"
-        "written again after the code character, and the other formats escape them.\n"
-        "\n"
-        "--bold, --italic, --underline and --strike add formatting codes: after every\n"
-        "colour code (the Minecraft formats and cmi), at each line's start (minimessage,\n"
-        "ansi) or around each line (bbcode, bbcode-hash, html, span, unity, roblox, godot,\n"
-        "whose runs then close at each line end). --plain-spaces leaves white space in the\n"
-        "colour before it. --max-length N changes colours only every k columns, with the\n"
-        "smallest k whose whole output takes at most N UTF-16 code units; --max-line-length N\n"
-        "does the same for every line, as a chat message.\n"
-        "\n"
-        "--format template writes --open before every colour run, --close after it and\n"
-        "--line-end before every line break. In --open and --close {hex} stands for the\n"
-        "colour as rrggbb, {HEX} as RRGGBB, {r} {g} {b} for its channels 0-255; {{ and }}\n"
-        "write a brace. For example:\n"
-        "  --open '[color={HEX}]' --close '[/color]'    BBCode, as --format bbcode\n"
-        "  --open '&#{hex}' --close ''                  colour codes that nothing closes\n"
-        "  --open '<#{hex}>' --close '</#{hex}>'        tags named by their colour");
+    return lines.join(QLatin1Char('\n')) +
+           QStringLiteral(
+               "\n"
+               "A run that continues across a line break stays open over it, unless --no-join. "
+               "Game\n"
+               "chat and terminals start every line uncoloured: there each line's runs are "
+               "written\n"
+               "whole, its first run with its colour code. Codes of the format that the text "
+               "holds\n"
+               "stay text: in the Minecraft formats, cmi and minimessage the run's colour code is\n"
+               "written again after the code character, and the other formats escape them.\n"
+               "\n"
+               "--bold, --italic, --underline and --strike add formatting codes: after every\n"
+               "colour code (the Minecraft formats and cmi), at each line's start (minimessage,\n"
+               "ansi) or around each line (bbcode, bbcode-hash, html, span, unity, roblox, godot,\n"
+               "whose runs then close at each line end). --plain-spaces leaves white space in the\n"
+               "colour before it. --max-length N changes colours only every k columns, with the\n"
+               "smallest k whose whole output takes at most N UTF-16 code units; --max-line-length "
+               "N\n"
+               "does the same for every line, as a chat message.\n"
+               "\n"
+               "--format template writes --open before every colour run, --close after it and\n"
+               "--line-end before every line break. In --open and --close {hex} stands for the\n"
+               "colour as rrggbb, {HEX} as RRGGBB, {r} {g} {b} for its channels 0-255; {{ and }}\n"
+               "write a brace. For example:\n"
+               "  --open '[color={HEX}]' --close '[/color]'    BBCode, as --format bbcode\n"
+               "  --open '&#{hex}' --close ''                  colour codes that nothing closes\n"
+               "  --open '<#{hex}>' --close '</#{hex}>'        tags named by their colour");
 }
 
 CliError usageError(const QString& message)
@@ -179,9 +186,10 @@ OutputTarget resolveFormat(const QString& format, const std::optional<QString>& 
     if (!problem.error)
         throw usageError(QStringLiteral("--format template needs --open PATTERN"));
     const bool coloursAllowed = problem.field != TemplateProblem::Field::LineEnd;
-    const QString optionName = problem.field == TemplateProblem::Field::Open    ? QStringLiteral("--open")
-                               : problem.field == TemplateProblem::Field::Close ? QStringLiteral("--close")
-                                                                                : QStringLiteral("--line-end");
+    const QString optionName =
+        problem.field == TemplateProblem::Field::Open    ? QStringLiteral("--open")
+        : problem.field == TemplateProblem::Field::Close ? QStringLiteral("--close")
+                                                         : QStringLiteral("--line-end");
     const ColourPattern::Error& error = *problem.error;
     const QString placeholder = QString::fromStdU16String(error.placeholder());
     QString what;
@@ -382,7 +390,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
     colourOptions.read(parser, colourChoices);
     const QString format = parser.value(formatOption);
     options.target = resolveFormat(
-        format, parser.isSet(openOption) ? std::optional<QString>(parser.value(openOption)) : std::nullopt,
+        format,
+        parser.isSet(openOption) ? std::optional<QString>(parser.value(openOption)) : std::nullopt,
         parser.value(closeOption), parser.value(lineEndOption));
     options.previewPage = options.target.id == TargetId::PreviewPage;
     options.lfLineEnds = parser.isSet(lfOption);

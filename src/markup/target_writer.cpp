@@ -1082,8 +1082,8 @@ TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int style
     const std::int64_t lastStep =
         styleIndex == kPerLineStyle ? 1 : std::max<std::int64_t>(1, longestLineLength(lines));
 
-    std::vector<std::size_t> lengths;  // of each output line, without its line break
-    std::vector<std::size_t> shortest; // each output line's shortest length so far
+    std::vector<std::size_t> lengths;       // of each output line, without its line break
+    std::vector<std::size_t> shortest;      // each output line's shortest length so far
     std::optional<TargetFit> shortestWhole; // of the steps whose lines fit
     for (std::int64_t step = 1; step <= lastStep; ++step) {
         lengths.clear();
@@ -1148,7 +1148,8 @@ void writeTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
     if (step < 1)
         throw std::invalid_argument("writeTarget: the step must be at least 1");
     TargetPass(lines, styleIndex, swatch, target, options)
-        .write(step, [&sink](std::u16string_view piece, std::size_t) { sink(piece); }, true);
+        .write(
+            step, [&sink](std::u16string_view piece, std::size_t) { sink(piece); }, true);
 }
 
 TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
@@ -1190,15 +1191,16 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
         const std::size_t tagsLimit = limit == kNoLimit ? kNoLimit : limit - text;
         std::size_t tags = 0;
         try {
-            pass.write(step,
-                       [&tags, tagsLimit, &checkpoint](std::u16string_view piece, std::size_t) {
-                           if (checkpoint)
-                               checkpoint();
-                           tags += piece.size();
-                           if (tags > tagsLimit)
-                               throw LongerThanLimit();
-                       },
-                       false);
+            pass.write(
+                step,
+                [&tags, tagsLimit, &checkpoint](std::u16string_view piece, std::size_t) {
+                    if (checkpoint)
+                        checkpoint();
+                    tags += piece.size();
+                    if (tags > tagsLimit)
+                        throw LongerThanLimit();
+                },
+                false);
         } catch (const LongerThanLimit&) {
             return std::nullopt;
         }

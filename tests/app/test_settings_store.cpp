@@ -364,7 +364,8 @@ private slots:
                              256,
                              QStringLiteral("[c={HEX}]"),
                              QStringLiteral("[/c]"),
-                             QStringLiteral("<br>")};
+                             QStringLiteral("<br>"),
+                             200};
         SaveSettings(saved);
         const StoredSettings loaded = LoadSettings().settings;
         QCOMPARE(loaded.colours, saved.colours);
@@ -376,6 +377,7 @@ private slots:
         QCOMPARE(more.formatting, 0b1001u);
         QVERIFY(more.plainSpaces);
         QCOMPARE(more.maxLength, 256);
+        QCOMPARE(more.maxLineLength, 200);
         QCOMPARE(more.templateOpen + more.templateClose + more.templateLineEnd,
                  QStringLiteral("[c={HEX}][/c]<br>"));
 

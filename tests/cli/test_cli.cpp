@@ -518,10 +518,9 @@ void TestCli::gameFormats_data()
     QTest::addColumn<QByteArray>("expected");
     const auto format = [](const char* name) { return QStringList{"--format", name}; };
     const QByteArray s = kSection;
-    const QByteArray kMotdUniform =
-        "\\u00A7x\\u00A73\\u00A73\\u00A76\\u00A76\\u00A79\\u00A79";
-    const QByteArray uniformSection = s + "x" + s + "3" + s + "3" + s + "6" + s + "6" + s + "9" +
-                                      s + "9";
+    const QByteArray kMotdUniform = "\\u00A7x\\u00A73\\u00A73\\u00A76\\u00A76\\u00A79\\u00A79";
+    const QByteArray uniformSection =
+        s + "x" + s + "3" + s + "3" + s + "6" + s + "6" + s + "9" + s + "9";
 
     QTest::newRow("minecraft-hex: a code of the text after its run's code again")
         << (kUniform + format("minecraft-hex")) << QByteArray("Buy &lnow &#FF0000")
@@ -536,8 +535,7 @@ void TestCli::gameFormats_data()
         << (kUniform + format("minimessage")) << s + "c" + s + " <"
         << "<#336699>" + s + "<#336699>c" + s + " \\<\r\n";
     QTest::newRow("minecraft-json --bold: a component a run, a line break as text")
-        << (kFourCorners + format("minecraft-json") + QStringList{"--bold"})
-        << QByteArray("ab\nc")
+        << (kFourCorners + format("minecraft-json") + QStringList{"--bold"}) << QByteArray("ab\nc")
         << QByteArray("[\"\",{\"bold\":true,\"text\":\"a\",\"color\":\"#FF0000\"},"
                       "{\"bold\":true,\"text\":\"b\",\"color\":\"#0000FF\"},{\"text\":\"\\n\"},"
                       "{\"bold\":true,\"text\":\"c\",\"color\":\"#7F7F00\"}]\r\n");
@@ -551,12 +549,10 @@ void TestCli::gameFormats_data()
     QTest::newRow("minecraft-legacy --italic: the nearest named colours")
         << (kFourCorners + format("minecraft-legacy") + QStringList{"--italic"})
         << QByteArray("ab\nc") << QByteArray("&c&oa&9&ob\r\n&2&oc\r\n");
-    QTest::newRow("minecraft-legacy-section")
-        << (kFourCorners + format("minecraft-legacy-section")) << QByteArray("ab")
-        << s + "ca" + s + "9b\r\n";
+    QTest::newRow("minecraft-legacy-section") << (kFourCorners + format("minecraft-legacy-section"))
+                                              << QByteArray("ab") << s + "ca" + s + "9b\r\n";
     QTest::newRow("cmi: its own codes and the ampersand codes stay text")
-        << (kUniform + format("cmi") + QStringList{"--underline"})
-        << QByteArray("{#123456}&l")
+        << (kUniform + format("cmi") + QStringList{"--underline"}) << QByteArray("{#123456}&l")
         << QByteArray("{#336699}&n{{#336699}&n#123456}&{#336699}&nl\r\n");
     QTest::newRow("unity: < of the text in noparse")
         << (kUniform + format("unity") + QStringList{"--underline"}) << QByteArray("a<b>&")
@@ -611,14 +607,16 @@ void TestCli::everyListedFormat()
         const QList<QByteArray> fields = line.split('\t');
         QCOMPARE(fields.size(), 3);
         const QByteArray& name = fields[0];
-        QVERIFY2(QByteArrayList({"forum", "web", "game chat", "terminal", "data"}).contains(fields[1]),
-                 line.constData());
+        QVERIFY2(
+            QByteArrayList({"forum", "web", "game chat", "terminal", "data"}).contains(fields[1]),
+            line.constData());
         QVERIFY2(help.out.contains("  " + name + " "), name.constData());
         QVERIFY2(help.out.contains(fields[2]), name.constData());
         QVERIFY2(manual.contains(".B " + name + "\n" + fields[1] + ":\n"), name.constData());
         QStringList arguments = kUniform + QStringList{"--format", QString::fromUtf8(name)};
         if (name == "template")
-            arguments << "--open" << "<{hex}>";
+            arguments << "--open"
+                      << "<{hex}>";
         const Run run = runConverter(arguments, "ab");
         QVERIFY2(run.exitCode == 0 && !run.out.isEmpty(), (name + ": " + run.err).constData());
     }
@@ -749,8 +747,7 @@ void TestCli::maxLineLength_data()
     // A chat message of 256: the code and 248 characters, its line end not counted.
     const QByteArray line248 = QByteArray(248, 'x');
     QTest::newRow("a line of 248 characters in one colour")
-        << (kRedToBlue + hex + maxLineLength(256)) << line248
-        << "&#FF0000" + line248 + "\r\n";
+        << (kRedToBlue + hex + maxLineLength(256)) << line248 << "&#FF0000" + line248 + "\r\n";
     // Each line alone: steps of two columns take 29 (31 with CR LF), the two lines 62.
     QTest::newRow("every line its own budget")
         << (kRedToBlue + hex + maxLineLength(29)) << QByteArray("Hello\nHello")
@@ -1152,12 +1149,19 @@ void TestCli::helpAndVersion()
 {
     const Run help = runConverter({"--help"}, {});
     QCOMPARE(help.exitCode, 0);
-    for (const char* word :
-         {"--style",      "--colors",  "--format",  "bbcode-hash",    "preview-page",
-          "span",         "template",  "json",      "--open",         "--close",
-          "--line-end",   "{hex}",     "--no-join", "--background",   "--swatch",
-          "--lf",         "--version", "--preset",  "--list-presets", "--mix",
-          "--no-settings", "--max-line-length", "--list-formats", "minecraft-json", "godot"})
+    for (const char* word : {"--style",        "--colors",
+                             "--format",       "bbcode-hash",
+                             "preview-page",   "span",
+                             "template",       "json",
+                             "--open",         "--close",
+                             "--line-end",     "{hex}",
+                             "--no-join",      "--background",
+                             "--swatch",       "--lf",
+                             "--version",      "--preset",
+                             "--list-presets", "--mix",
+                             "--no-settings",  "--max-line-length",
+                             "--list-formats", "minecraft-json",
+                             "godot"})
         QVERIFY2(help.out.contains(word), word);
 
     const Run version = runConverter({"--version"}, {});

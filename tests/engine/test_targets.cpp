@@ -237,10 +237,10 @@ QString renderRuns(const std::vector<std::vector<JsonRun>>& lines, TargetId targ
                     out += runCode;
                 // A code character followed by a code letter or a hexadecimal colour inside the
                 // run: the run's code again between them.
-                const QChar codeChar = target == TargetId::MinecraftHex ||
-                                               target == TargetId::MinecraftAmpersand
-                                           ? QChar('&')
-                                           : QChar(0xA7);
+                const QChar codeChar =
+                    target == TargetId::MinecraftHex || target == TargetId::MinecraftAmpersand
+                        ? QChar('&')
+                        : QChar(0xA7);
                 static const QRegularExpression liveCode(
                     QStringLiteral("^([0-9a-fk-orxA-FK-ORX]|#[0-9A-Fa-f]{6})"));
                 const QString& text = run.text;
@@ -301,7 +301,6 @@ QStringList shownColours(const std::u16string& bbCode)
     }
     return colours;
 }
-
 
 // What a reader of a target shows: the text, lines joined by '\n', and for the readers that
 // follow formatting codes the formatting each character is shown in, as 'A' + its bits
@@ -367,8 +366,8 @@ ReadBack readLegacy(const QString& out, QChar codeChar, bool braces = false)
                 k += 8;
                 continue;
             }
-            const int colour = QStringLiteral("0123456789abcdefrx").indexOf(code);
-            const int format = QStringLiteral("lonm").indexOf(code);
+            const qsizetype colour = QStringLiteral("0123456789abcdefrx").indexOf(code);
+            const qsizetype format = QStringLiteral("lonm").indexOf(code);
             if (colour >= 0 || format >= 0 || code == 'k') {
                 if (colour >= 0)
                     formatting = 0;
@@ -554,7 +553,8 @@ ReadBack readComponents(const QString& out)
         }
         const QString text = component.value(QStringLiteral("text")).toString();
         read.text += text;
-        read.formatting += text == "\n" ? QString("\n") : QString(text.size(), QChar('A' + formatting));
+        read.formatting +=
+            text == "\n" ? QString("\n") : QString(text.size(), QChar('A' + formatting));
     }
     return read;
 }
@@ -620,11 +620,8 @@ ReadBack readBack(TargetId target, const QString& out)
     case TargetId::Span:
         return readTags(out, {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}});
     case TargetId::Roblox:
-        return readTags(out, {{"&amp;", "&"},
-                              {"&lt;", "<"},
-                              {"&gt;", ">"},
-                              {"&quot;", "\""},
-                              {"&apos;", "'"}});
+        return readTags(
+            out, {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}});
     case TargetId::Unity:
         return readUnity(out);
     case TargetId::Godot:
@@ -643,13 +640,23 @@ ReadBack readBack(TargetId target, const QString& out)
 }
 
 // The targets whose readers take codes from the text, each with the reader of its format.
-const TargetId kReadTargets[] = {
-    TargetId::MinecraftHex,  TargetId::MinecraftSection,      TargetId::MinecraftAmpersand,
-    TargetId::MiniMessage,   TargetId::Terraria,              TargetId::Span,
-    TargetId::Json,          TargetId::PreviewBody,           TargetId::Ansi,
-    TargetId::MinecraftJson, TargetId::MinecraftMotd,         TargetId::MinecraftLegacy,
-    TargetId::MinecraftLegacySection, TargetId::Cmi,          TargetId::Unity,
-    TargetId::Roblox,        TargetId::Godot};
+const TargetId kReadTargets[] = {TargetId::MinecraftHex,
+                                 TargetId::MinecraftSection,
+                                 TargetId::MinecraftAmpersand,
+                                 TargetId::MiniMessage,
+                                 TargetId::Terraria,
+                                 TargetId::Span,
+                                 TargetId::Json,
+                                 TargetId::PreviewBody,
+                                 TargetId::Ansi,
+                                 TargetId::MinecraftJson,
+                                 TargetId::MinecraftMotd,
+                                 TargetId::MinecraftLegacy,
+                                 TargetId::MinecraftLegacySection,
+                                 TargetId::Cmi,
+                                 TargetId::Unity,
+                                 TargetId::Roblox,
+                                 TargetId::Godot};
 
 // Control characters as a terminal shows them from ansi: their symbols.
 QString controlPictures(const QString& text)
@@ -924,8 +931,7 @@ void TestTargets::payloadsReadBack()
     QFETCH(QString, payload);
     const OutputTarget& chosen = outputTarget(TargetId(target));
     std::vector<std::u16string> lines = splitLines(payload.toStdU16String());
-    const QString expected =
-        chosen.id == TargetId::Ansi ? controlPictures(payload) : payload;
+    const QString expected = chosen.id == TargetId::Ansi ? controlPictures(payload) : payload;
 
     const Raster oneColour(4, 4, rgb(0x33, 0x66, 0xFF));
     Raster gradient(8, 2);
@@ -938,8 +944,8 @@ void TestTargets::payloadsReadBack()
         int style;
         const Raster* swatch;
         std::int64_t step;
-    } cases[] = {{0, &oneColour, 1}, {0, &gradient, 1}, {0, &gradient, 3},
-                 {kPerLineStyle, &gradient, 1}};
+    } cases[] = {
+        {0, &oneColour, 1}, {0, &gradient, 1}, {0, &gradient, 3}, {kPerLineStyle, &gradient, 1}};
     const unsigned allFormatting = kAllFormatting & ~unwritableFormatting(chosen, kAllFormatting);
     for (const auto& c : cases) {
         for (const unsigned formatting : {0u, allFormatting}) {
@@ -1020,10 +1026,12 @@ void TestTargets::maxLineLengthTakesSmallestStep()
             outLines.removeLast();
             lineLengths.emplace_back();
             for (const QString& line : outLines)
-                lineLengths.back().push_back(std::size_t(line.size() - (line.endsWith('\r') ? 1 : 0)));
+                lineLengths.back().push_back(
+                    std::size_t(line.size() - (line.endsWith('\r') ? 1 : 0)));
         }
         const auto longestOf = [](const std::vector<std::size_t>& lengths) {
-            return lengths.empty() ? std::size_t(0) : *std::max_element(lengths.begin(), lengths.end());
+            return lengths.empty() ? std::size_t(0)
+                                   : *std::max_element(lengths.begin(), lengths.end());
         };
         std::vector<std::size_t> shortest = lineLengths.front();
         std::size_t best = longestOf(lineLengths.front());
@@ -1036,9 +1044,9 @@ void TestTargets::maxLineLengthTakesSmallestStep()
         options.maxLineLength = low + random() % (longestOf(lineLengths.front()) - low + 1);
 
         const TargetFit fit = fitTarget(viewsOf(lines), style, swatch, *target, options);
-        const auto firstFit = std::find_if(lineLengths.begin(), lineLengths.end(), [&](const auto& l) {
-            return longestOf(l) <= *options.maxLineLength;
-        });
+        const auto firstFit =
+            std::find_if(lineLengths.begin(), lineLengths.end(),
+                         [&](const auto& l) { return longestOf(l) <= *options.maxLineLength; });
         const QString context = describe(lines, style, swatch) + " " + target->name.data();
         if (firstFit == lineLengths.end()) {
             QVERIFY2(!fit.fits && !fit.linesFit, qPrintable(context));
