@@ -62,7 +62,7 @@ bool writtenByConversion(const Options& options, std::int64_t step)
     case TargetId::BbCodeHash:
     case TargetId::Html:
     case TargetId::PreviewBody:
-    case TargetId::PreviewPage:
+    case TargetId::PreviewBodyInPage:
         return options.joinLines && options.formatting == 0 && !options.plainSpaces && step == 1 &&
                !options.maxLineLength;
     default:

@@ -393,7 +393,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
         format,
         parser.isSet(openOption) ? std::optional<QString>(parser.value(openOption)) : std::nullopt,
         parser.value(closeOption), parser.value(lineEndOption));
-    options.previewPage = options.target.id == TargetId::PreviewPage;
+    options.previewPage = options.target.id == TargetId::PreviewBodyInPage;
     options.lfLineEnds = parser.isSet(lfOption);
     options.joinLines = !parser.isSet(noJoinOption);
     for (const QCommandLineOption* option : {&openOption, &closeOption, &lineEndOption}) {

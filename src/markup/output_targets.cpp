@@ -113,7 +113,7 @@ const TargetRow kRows[] = {
      kConverterOnly, kRuns, u"<font color=#{HEX}>", u"</font>", u"<br>",
      kJoin, TextEscape::CharacterReferences, FormattingPlace::Nowhere, kNoCodes, kNoCodes},
     // The converter puts the preview body into the page on --background.
-    {TargetId::PreviewPage, "preview-page", Family::Web,
+    {TargetId::PreviewBodyInPage, "preview-page", Family::Web,
      "the preview body in the window's page: <body bgcolor=FFFFFF>...</body>",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "预览页面"),
      kConverterOnly,

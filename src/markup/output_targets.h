@@ -37,7 +37,7 @@ enum class TargetId {
     Template,
     Json,
     PreviewBody,
-    PreviewPage,
+    PreviewBodyInPage,
     Ansi,
     MinecraftHex,
     MinecraftSection,

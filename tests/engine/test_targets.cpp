@@ -895,7 +895,7 @@ void TestTargets::preconditions()
              unsigned(kBold | kStrike));
     QCOMPARE(unwritableFormatting(outputTarget(TargetId::MiniMessage), kAllFormatting), 0u);
     QVERIFY(findOutputTarget("minecraft-section") == &outputTarget(TargetId::MinecraftSection));
-    QVERIFY(findOutputTarget("preview-page") == &outputTarget(TargetId::PreviewPage));
+    QVERIFY(findOutputTarget("preview-page") == &outputTarget(TargetId::PreviewBodyInPage));
     QVERIFY(findOutputTarget("no-such-format") == nullptr);
 }
 
@@ -1072,7 +1072,7 @@ void TestTargets::examplesAreOutputs()
     slotColours[2] = rgb(0, 0, 255);
     paintStyle(0, swatch, slotColours);
     for (const OutputTarget& target : outputTargets()) {
-        if (target.id == TargetId::Template || target.id == TargetId::PreviewPage)
+        if (target.id == TargetId::Template || target.id == TargetId::PreviewBodyInPage)
             continue;
         QString out = q(written({u"ab"}, 0, swatch, target));
         out.remove('\r').remove('\n').replace(QChar(0x1b), QStringLiteral("ESC"));
