@@ -229,6 +229,7 @@ struct LineLayout
     std::vector<std::uint32_t> colouredStarts; // colouredClusterStarts
     std::vector<SpecialCluster> specials;      // in order; only for bracketsOutsideTags
     std::vector<ColourSource> sources;         // sourcesOf, when asked for
+    std::vector<std::uint32_t> liveCodes;      // where the target's live codes start
 };
 
 // The distinct colour sources of a line with special clusters, stretch by stretch. White space
@@ -576,6 +577,12 @@ public:
         }
     }
 
+    // Where the live codes of the next line start, when known; otherwise it is searched.
+    void setLiveCodePositions(const std::vector<std::uint32_t>* positions)
+    {
+        m_livePositions = positions;
+    }
+
 private:
     // Where the text of line `index` starts in the output.
     void startLine(std::size_t index)
@@ -588,21 +595,29 @@ private:
         if (m_textLengths)
             m_textLeftOut += (*m_textLengths)[index];
     }
-    // The segment's text; where a live code of the target stands in a run, the run's colour code
-    // again after its code character. Without writeText, only those colour codes.
+    // The segment's text; where a live code of the target starts in it, the run's colour code
+    // again after its code character, even where the next run's code follows: so every live code
+    // adds the same to the output at every step. Without writeText, only those colour codes.
     void appendText(std::u16string_view line, const Segment& segment)
     {
         std::size_t from = segment.begin;
         const std::size_t end = segment.begin + segment.length;
-        if (m_liveCodes && segment.coloured) {
-            for (std::size_t k = from; k + 1 < end; ++k) {
-                if (!liveCodeAt(m_target, line, k))
-                    continue;
-                if (m_writeText)
-                    appendEscaped(m_text, line.substr(from, k + 1 - from), m_target.escape);
-                from = k + 1;
-                m_target.close.appendTo(m_text, m_runColour);
-                writeOpen(m_runColour);
+        const auto restate = [&](std::size_t k) {
+            if (m_writeText)
+                appendEscaped(m_text, line.substr(from, k + 1 - from), m_target.escape);
+            from = k + 1;
+            m_target.close.appendTo(m_text, m_runColour);
+            writeOpen(m_runColour);
+        };
+        if (m_liveCodes && segment.coloured && m_livePositions) {
+            const std::vector<std::uint32_t>& positions = *m_livePositions;
+            for (auto k = std::lower_bound(positions.begin(), positions.end(), from);
+                 k != positions.end() && *k < end; ++k)
+                restate(*k);
+        } else if (m_liveCodes && segment.coloured) {
+            for (std::size_t k = from; k < end; ++k) {
+                if (liveCodeAt(m_target, line, k))
+                    restate(k);
             }
         }
         if (m_writeText)
@@ -675,6 +690,7 @@ private:
     bool m_writeText;
     const std::vector<std::size_t>* m_textLengths;
     bool m_liveCodes;
+    const std::vector<std::uint32_t>* m_livePositions = nullptr;
     bool m_joins = false;
     bool m_started = false; // a line has been started
     std::size_t m_textLeftOut = 0;
@@ -795,6 +811,13 @@ public:
                      m_layouts[i]);
             if (withSources && !m_layouts[i].specials.empty())
                 findSources(m_layouts[i]);
+            if (m_liveCodes) {
+                const std::u16string_view line = m_lines[i];
+                for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+                    if (liveCodeAt(m_target, line, k))
+                        m_layouts[i].liveCodes.push_back(static_cast<std::uint32_t>(k));
+                }
+            }
         }
     }
 
@@ -910,44 +933,12 @@ public:
         else
             runsWriter.emplace(m_target, m_options, sink, writeText, leftOut, m_liveCodes);
 
-        LineLayout found;
         for (std::size_t i = 0; i < m_lines.size(); ++i) {
-            const std::u16string_view line = m_lines[i];
-            const auto lineIndex = static_cast<std::int64_t>(i);
-            const bool blank = isBlankLine(line);
-            m_runs.clear();
-            m_segments.clear();
-            if (!blank) {
-                const LineLayout* layout = &found;
-                if (m_layouts.empty())
-                    layoutOf(line, m_target.bracketsOutsideTags, m_options.plainSpaces,
-                             m_clusters, found);
-                else
-                    layout = &m_layouts[i];
-                lineRunsFromStarts(line.size(), layout->colouredStarts, lineIndex, m_styleIndex,
-                                   *m_sampler, rules, m_runs);
-                if (m_target.namedColours)
-                    toNamedColours(m_runs);
-                segmentsOf(line.size(), m_runs, *layout, m_scratch, m_segments);
-            }
-            if (jsonWriter) {
-                jsonWriter->line(i, line, m_segments);
-            } else if (blank) {
-                runsWriter->blankLine(i, line);
-            } else {
-                // A line coloured whole has its colour even when plainSpaces leaves it no run.
-                std::optional<Colour> lineColour;
-                if (m_styleIndex == kPerLineStyle)
-                    lineColour = m_sampler->colourAt(1, lineIndex);
-                const Colour lastRunColour =
-                    m_runs.empty() ? lineColour.value_or(0) : m_runs.back().colour;
-                runsWriter->line(i, line, m_segments,
-                                 lineJoinColour(line, m_styleIndex, lastRunColour,
-                                                [&](std::int64_t column) {
-                                                    return m_sampler->colourAt(column, lineIndex);
-                                                }),
-                                 lineColour);
-            }
+            findSegments(i, rules);
+            if (jsonWriter)
+                jsonWriter->line(i, m_lines[i], m_segments);
+            else
+                writeLine(i, *runsWriter);
         }
         if (jsonWriter)
             jsonWriter->finish();
@@ -955,7 +946,76 @@ public:
             runsWriter->finish();
     }
 
+    // Needs keepLayouts before. For a target that writes every line on its own (no runs joined
+    // across lines, a line of output for each): the length of line i's output with this step,
+    // without its line break, given the length of its text as written.
+    std::size_t measureLine(std::size_t i, std::int64_t step, std::size_t textLength)
+    {
+        std::size_t length = textLength;
+        const MeasuredSink sink = [&length](std::u16string_view piece, std::size_t) {
+            length += piece.size();
+        };
+        RunsWriter writer(m_target, m_options, sink, false, nullptr, m_liveCodes);
+        findSegments(i, RunRules{step, m_options.plainSpaces});
+        writeLine(i, writer);
+        return length - lineBreakOf(m_target, m_options).size();
+    }
+
+    // The step from which line i is one colour: every cluster of it in the first step. Needs
+    // keepLayouts before.
+    std::int64_t oneColourStep(std::size_t i) const
+    {
+        const std::vector<std::uint32_t>& starts = m_layouts[i].colouredStarts;
+        return isBlankLine(m_lines[i]) || starts.empty()
+                   ? 1
+                   : static_cast<std::int64_t>(starts.back()) + 1;
+    }
+
 private:
+    // Line i's runs and segments with these rules, into m_runs and m_segments.
+    void findSegments(std::size_t i, const RunRules& rules)
+    {
+        const std::u16string_view line = m_lines[i];
+        m_runs.clear();
+        m_segments.clear();
+        if (isBlankLine(line))
+            return;
+        const LineLayout* layout = &m_found;
+        if (m_layouts.empty())
+            layoutOf(line, m_target.bracketsOutsideTags, m_options.plainSpaces, m_clusters,
+                     m_found);
+        else
+            layout = &m_layouts[i];
+        lineRunsFromStarts(line.size(), layout->colouredStarts, static_cast<std::int64_t>(i),
+                           m_styleIndex, *m_sampler, rules, m_runs);
+        if (m_target.namedColours)
+            toNamedColours(m_runs);
+        segmentsOf(line.size(), m_runs, *layout, m_scratch, m_segments);
+    }
+
+    // Line i, its segments found, by a writer of runs.
+    void writeLine(std::size_t i, RunsWriter& writer)
+    {
+        const std::u16string_view line = m_lines[i];
+        writer.setLiveCodePositions(m_layouts.empty() ? nullptr : &m_layouts[i].liveCodes);
+        if (isBlankLine(line)) {
+            writer.blankLine(i, line);
+            return;
+        }
+        const auto lineIndex = static_cast<std::int64_t>(i);
+        // A line coloured whole has its colour even when plainSpaces leaves it no run.
+        std::optional<Colour> lineColour;
+        if (m_styleIndex == kPerLineStyle)
+            lineColour = m_sampler->colourAt(1, lineIndex);
+        const Colour lastRunColour = m_runs.empty() ? lineColour.value_or(0) : m_runs.back().colour;
+        writer.line(i, line, m_segments,
+                    lineJoinColour(line, m_styleIndex, lastRunColour,
+                                   [&](std::int64_t column) {
+                                       return m_sampler->colourAt(column, lineIndex);
+                                   }),
+                    lineColour);
+    }
+
     // Each run in the named colour nearest to its own; runs of one named colour become one.
     static void toNamedColours(std::vector<ColourRun>& runs)
     {
@@ -1021,6 +1081,7 @@ private:
     std::vector<ColourRun> m_runs;
     std::vector<Segment> m_segments;
     SegmentScratch m_scratch;
+    LineLayout m_found; // a line's layout, when they are not kept
     bool m_liveCodes = false;
     // Counting: lines with coloured clusters and the neighbours a run may join them to.
     bool m_countJoins = false;
@@ -1066,6 +1127,79 @@ struct LongerThanLimit
 {
 };
 
+// fitTarget with a budget for every line, for a target that writes each line on its own: a line
+// of one colour at a step stays so at every larger step, so each step measures only the lines
+// that are not yet of one colour, and the search ends once such a line is too long. Without
+// plain spaces a line is shortest in one colour (its first run starts in the colour of its first
+// column at any step, and a step can only add runs); with them each line's shortest is sought
+// over every step.
+TargetFit fitLinesOnTheirOwn(TargetPass& pass, const std::vector<std::u16string_view>& lines,
+                             const std::vector<std::size_t>& lineTexts, std::int64_t lastStep,
+                             const OutputTarget& target, const TargetOptions& options,
+                             const std::function<void()>& checkpoint)
+{
+    const std::size_t maxLine = *options.maxLineLength;
+    const std::size_t count = lines.size();
+    std::vector<std::size_t> length(count, 0);
+    std::vector<std::size_t> shortest(count, std::numeric_limits<std::size_t>::max());
+    // Lines of more than one colour, the one that becomes of one colour last first.
+    std::vector<std::size_t> open(count);
+    std::iota(open.begin(), open.end(), std::size_t(0));
+    std::sort(open.begin(), open.end(), [&pass](std::size_t a, std::size_t b) {
+        return pass.oneColourStep(a) > pass.oneColourStep(b);
+    });
+    bool settledTooLong = false; // a line of one colour for good is too long
+    const auto measure = [&](std::size_t i, std::int64_t step) {
+        length[i] = pass.measureLine(i, step, lineTexts[i]);
+        shortest[i] = std::min(shortest[i], length[i]);
+        if (checkpoint)
+            checkpoint();
+    };
+    std::int64_t step = 1;
+    for (; step <= lastStep && !settledTooLong; ++step) {
+        std::size_t tooLong = 0;
+        for (const std::size_t i : open) {
+            measure(i, step);
+            tooLong += length[i] > maxLine ? 1 : 0;
+        }
+        while (!open.empty() && pass.oneColourStep(open.back()) <= step) {
+            settledTooLong = settledTooLong || length[open.back()] > maxLine;
+            open.pop_back();
+        }
+        if (tooLong > 0 || settledTooLong)
+            continue;
+        TargetFit fit{true, step, 0};
+        fit.length = std::accumulate(length.begin(), length.end(), std::size_t(0)) +
+                     count * lineBreakOf(target, options).size();
+        const auto longest = std::max_element(length.begin(), length.end());
+        if (longest != length.end()) {
+            fit.line = static_cast<std::size_t>(longest - length.begin());
+            fit.lineLength = *longest;
+        }
+        return fit;
+    }
+    // None fits. The lines not yet of one colour: in one colour, or over the remaining steps.
+    if (!options.plainSpaces) {
+        for (const std::size_t i : open)
+            measure(i, pass.oneColourStep(i));
+    } else {
+        for (; step <= lastStep && !open.empty(); ++step) {
+            for (const std::size_t i : open)
+                measure(i, step);
+            while (!open.empty() && pass.oneColourStep(open.back()) <= step)
+                open.pop_back();
+        }
+    }
+    TargetFit fit{false, 1, 0};
+    fit.linesFit = false;
+    const auto bottleneck = std::max_element(shortest.begin(), shortest.end());
+    if (bottleneck != shortest.end()) {
+        fit.line = static_cast<std::size_t>(bottleneck - shortest.begin());
+        fit.lineLength = *bottleneck;
+    }
+    return fit;
+}
+
 // fitTarget with a budget for every output line: tries every step from 1 up, measuring each
 // without the text, and keeps each line's shortest length for the answer when none fits.
 TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int styleIndex,
@@ -1081,6 +1215,9 @@ TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int style
     // same at every step.
     const std::int64_t lastStep =
         styleIndex == kPerLineStyle ? 1 : std::max<std::int64_t>(1, longestLineLength(lines));
+    if (!options.maxLength && target.shape == TargetShape::Runs && target.lineJoin.empty() &&
+        !runsJoinAcrossLines(target, options))
+        return fitLinesOnTheirOwn(pass, lines, lineTexts, lastStep, target, options, checkpoint);
 
     std::vector<std::size_t> lengths;       // of each output line, without its line break
     std::vector<std::size_t> shortest;      // each output line's shortest length so far
@@ -1175,10 +1312,9 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
     // text is long, however long its lines.
     const bool joins = runsJoinAcrossLines(target, options);
     const std::optional<std::size_t> segmentLength = fixedSegmentLength(target, options);
-    // Named colours merge runs, and colour codes written again at live codes come and go with
-    // the runs: both need every step written.
-    const bool countSegments = segmentLength && !(joins && target.bracketsOutsideTags) &&
-                               !target.namedColours && !pass.textHoldsLiveCodes();
+    // Named colours merge runs: every step is written.
+    const bool countSegments =
+        segmentLength && !(joins && target.bracketsOutsideTags) && !target.namedColours;
     pass.keepLayouts(countSegments);
     // The text is the same at every step; a step changes only the tags around it, so each step
     // is measured without the text, at the cost of its runs rather than of its characters.

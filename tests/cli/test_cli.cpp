@@ -1070,6 +1070,11 @@ void TestCli::errors_data()
         << (kRedToBlue + QStringList{"--format", "minecraft-hex", "--max-line-length", "10"})
         << QByteArray("ab\nHello") << none << none << 1
         << "cannot fit line 2 in 10 characters; the shortest is 13";
+    // The first line is too long from step 2 on, in one colour; the second is shortest in one.
+    QTest::newRow("the line shortest only in one colour")
+        << (kRedToBlue + QStringList{"--format", "minecraft-hex", "--max-line-length", "9"})
+        << QByteArray("ab\nabcdefghijklmnopqrst") << none << none << 1
+        << "cannot fit line 2 in 9 characters; the shortest is 28";
     QTest::newRow("--max-length below 0")
         << QStringList{"--max-length", "-3"} << QByteArray("a") << none << none << 2 << "'-3'";
     QTest::newRow("cannot fit, one colour a line")

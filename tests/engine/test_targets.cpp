@@ -218,6 +218,10 @@ QString renderRuns(const std::vector<std::vector<JsonRun>>& lines, TargetId targ
                 k = end;
             }
         } else {
+            QString lineText;
+            for (const JsonRun& run : runs)
+                lineText += run.text;
+            qsizetype at = 0; // where the run starts in the line
             for (const JsonRun& run : runs) {
                 QString runCode;
                 switch (target) {
@@ -235,8 +239,8 @@ QString renderRuns(const std::vector<std::vector<JsonRun>>& lines, TargetId targ
                 }
                 if (!run.colour.isEmpty())
                     out += runCode;
-                // A code character followed by a code letter or a hexadecimal colour inside the
-                // run: the run's code again between them.
+                // A code character in the run followed by a code letter or a hexadecimal colour:
+                // the run's code again between them, even where the next run's code follows.
                 const QChar codeChar =
                     target == TargetId::MinecraftHex || target == TargetId::MinecraftAmpersand
                         ? QChar('&')
@@ -249,9 +253,10 @@ QString renderRuns(const std::vector<std::vector<JsonRun>>& lines, TargetId targ
                         out += '\\';
                     out += text[k];
                     if (text[k] == codeChar && !run.colour.isEmpty() &&
-                        liveCode.match(text.mid(k + 1)).hasMatch())
+                        liveCode.match(lineText.mid(at + k + 1)).hasMatch())
                         out += runCode;
                 }
+                at += text.size();
             }
         }
         out += "\r\n";
