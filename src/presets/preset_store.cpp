@@ -175,6 +175,11 @@ PresetError PresetStore::remove(const QString& name)
     return save(saved);
 }
 
+PresetError PresetStore::restore(const QList<Preset>& saved)
+{
+    return save(saved);
+}
+
 PresetError PresetStore::exportTo(const QString& path, const QStringList& names)
 {
     QList<Preset> chosen;

@@ -63,6 +63,9 @@ public:
     PresetError rename(const QString& from, const QString& to);
     // NotFound, BuiltIn, WriteFailed, SavingBlocked.
     PresetError remove(const QString& name);
+    // Puts back the saved presets as savedPresets() gave them before (an undo), in one write.
+    // WriteFailed, SavingBlocked.
+    PresetError restore(const QList<Preset>& saved);
 
     // Writes the named presets (saved names or built-ins' ids; none named: all saved presets)
     // to a presets file to share. NotFound, WriteFailed.

@@ -231,16 +231,13 @@ void TextPane::takeFile(const QString& path)
             Qt::QueuedConnection);
         return;
     }
-    // As a paste: every break a real one, and Ctrl+Z brings back the text before.
+    // As a paste, every break a real one. The window's history takes it back; the editor's own
+    // undo starts afresh.
     text.replace(QChar::LineSeparator, u'\n');
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    cursor.endEditBlock();
-    cursor.movePosition(QTextCursor::Start);
-    setTextCursor(cursor);
+    const QString before = this->text();
+    setPlainText(text);
     QGuiApplication::restoreOverrideCursor();
+    emit fileTaken(before);
 }
 
 } // namespace rainquill

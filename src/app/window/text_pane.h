@@ -28,11 +28,15 @@ public:
     // Whether part of the text given to replaceText is not in the editor yet.
     bool isFilling() const { return m_pendingFrom >= 0; }
 
-    // Whether a text file dropped on the pane replaces its text, as one step that Ctrl+Z takes
-    // back (ReadTextFile says which files are taken). Of several files dropped at once the first
+    // Whether a text file dropped on the pane replaces its text, as one step (fileTaken) that the
+    // window's history takes back (ReadTextFile says which files are taken). Of several files dropped at once the first
     // is taken. A file that is not taken changes nothing; a message over the window says why.
     // Off by default: other drops go in as text.
     void setTakesDroppedFiles(bool takes) { m_takesDroppedFiles = takes; }
+
+signals:
+    // A dropped file's text has replaced textBefore.
+    void fileTaken(const QString& textBefore);
 
 protected:
     // Shift+Enter and pasted U+2028 would otherwise make soft breaks inside a line, which look

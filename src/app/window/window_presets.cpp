@@ -108,7 +108,8 @@ void WindowPresets::buildMenu()
     m_reverseAction = m_menu->addAction(tr("反转颜色"));
     m_reverseAction->setObjectName(QStringLiteral("reverseColoursAction"));
     connect(m_reverseAction, &QAction::triggered, this, [this] { reverseColours(); });
-    m_menu->addAction(m_window.undoColourAction());
+    m_menu->addAction(m_window.history().undoAction());
+    m_menu->addAction(m_window.history().redoAction());
 
     m_menu->addSeparator();
     auto* mixings = new QActionGroup(m_menu);
@@ -127,6 +128,7 @@ void WindowPresets::buildMenu()
     // Without a style there is nothing to turn round.
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
         m_reverseAction->setEnabled(m_window.controls().styleList->currentIndex() != kNoStyle);
+        (mixing() == Mixing::Oklab ? m_oklabMixing : m_standardMixing)->setChecked(true);
     });
     listPresets();
 }
@@ -204,7 +206,7 @@ void WindowPresets::apply(const Preset& preset)
     m_slots.setColour(m_slots.backgroundButton(), preset.background);
     const bool known = preset.style >= 0 && preset.style < kStyleCount;
     m_window.controls().styleList->setCurrentIndex(known ? preset.style : kNoStyle);
-    m_window.recordColourChange(before);
+    m_window.recordColourChange(before, tr("应用预设", "history"));
     m_window.styleChanged();
 }
 
@@ -259,27 +261,52 @@ void WindowPresets::check(PresetError error, const QString& name, const QString&
 
 void WindowPresets::saveAs(const QString& name)
 {
+    const QList<Preset> before = m_store.savedPresets();
     check(m_store.add(currentColourSet(name)), name.trimmed(), m_store.filePath());
     listPresets();
+    recordPresetsChange(before, tr("保存预设", "history"));
 }
 
 void WindowPresets::replace(const QString& name)
 {
+    const QList<Preset> before = m_store.savedPresets();
     check(m_store.replace(currentColourSet(name)), name, m_store.filePath());
     listPresets();
+    recordPresetsChange(before, tr("保存预设", "history"));
 }
 
 void WindowPresets::rename(const QString& from, const QString& to)
 {
+    const QList<Preset> before = m_store.savedPresets();
     const PresetError error = m_store.rename(from, to);
     check(error, error == PresetError::NameTaken ? to.trimmed() : from, m_store.filePath());
     listPresets();
+    recordPresetsChange(before, tr("重命名预设", "history"));
 }
 
 void WindowPresets::remove(const QString& name)
 {
+    const QList<Preset> before = m_store.savedPresets();
     check(m_store.remove(name), name, m_store.filePath());
     listPresets();
+    recordPresetsChange(before, tr("删除预设", "history"));
+}
+
+void WindowPresets::recordPresetsChange(const QList<Preset>& before, const QString& what)
+{
+    m_window.history().record<QList<Preset>>(
+        what, before, m_store.savedPresets(),
+        [this](const QList<Preset>& saved) { return putSavedPresets(saved); });
+}
+
+bool WindowPresets::putSavedPresets(const QList<Preset>& saved)
+{
+    const PresetError error = m_store.restore(saved);
+    listPresets();
+    if (error == PresetError::None)
+        return true;
+    telling([&] { check(error, QString(), m_store.filePath()); });
+    return false;
 }
 
 void WindowPresets::exportTo(const QString& path, const QStringList& names)
@@ -294,12 +321,14 @@ void WindowPresets::exportTo(const QString& path, const QStringList& names)
 QStringList WindowPresets::importFrom(const QString& path)
 {
     QStringList added;
+    const QList<Preset> before = m_store.savedPresets();
     const PresetError error = m_store.importFrom(path, &added);
     // A file that failed to read is the imported one; one that failed to write is the store's.
     const bool storeFailed =
         error == PresetError::WriteFailed || error == PresetError::SavingBlocked;
     check(error, QString(), storeFailed ? m_store.filePath() : path);
     listPresets();
+    recordPresetsChange(before, tr("导入预设", "history"));
     return added;
 }
 
@@ -308,7 +337,7 @@ void WindowPresets::reverseColours()
     const int style = m_window.controls().styleList->currentIndex();
     const ColourState before = m_window.colourState();
     m_slots.setColours(reversedStyleColours(style, m_slots.colours()));
-    m_window.recordColourChange(before);
+    m_window.recordColourChange(before, tr("反转颜色", "history"));
     m_slots.paint(style);
     m_window.convertAndPreview();
 }
@@ -323,7 +352,9 @@ void WindowPresets::setMixing(Mixing mixing)
     (mixing == Mixing::Oklab ? m_oklabMixing : m_standardMixing)->setChecked(true);
     if (mixing == m_slots.mixing())
         return;
+    const ColourState before = m_window.colourState();
     m_slots.setMixing(mixing);
+    m_window.recordColourChange(before, tr("混色更改", "history"));
     m_slots.paint(m_window.controls().styleList->currentIndex());
     m_window.convertAndPreview();
 }
@@ -363,8 +394,9 @@ QString WindowPresets::fileFolder() const
 {
     if (!m_lastFolder.isEmpty())
         return m_lastFolder;
+    // Qt names ~/Documents whether or not there is such a folder.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QString WindowPresets::fileFilter()

@@ -57,6 +57,9 @@ private:
     void listPresets();
     QAction* addPresetAction(QMenu* menu, const Preset& preset);
     void showMenu(const QPoint& globalPos);
+    // Keeps the change from the saved presets `before` to those saved now in the window's history.
+    void recordPresetsChange(const QList<Preset>& before, const QString& what);
+    bool putSavedPresets(const QList<Preset>& saved);
     void setHeld(bool held);
 
     // The actions' dialogs.
