@@ -45,6 +45,8 @@
 // the message and cli, and then how long the window takes to close while converting it again.
 
 #include "app/window/main_window.h"
+#include "app/window/more_formats_panel.h"
+#include "app/window/text_pane.h"
 #include "app/preview/preview_module.h"
 #include "app/preview/preview_view.h"
 #include "app/startup/startup.h"
@@ -726,10 +728,15 @@ int runOnce(qint64 size)
     const double cliMs = converterMs(longer);
 
     // The fifth tab's conversion of the same text, then left alone.
+    // Idling starts once its pane holds the whole text: filling the pane is work, not idling.
     window.showOutputPage(WindowControls::MoreFormatsPage);
     waitFor([&] {
+        const TextPane* pane = window.controls().moreFormatsPanel
+                                   ? window.controls().moreFormatsPanel->pane
+                                   : nullptr;
         return !window.moreFormatConversions().isConverting() &&
-               !window.moreFormatConversions().lastResult().text.toQString().isEmpty();
+               !window.moreFormatConversions().lastResult().text.toQString().isEmpty() &&
+               pane && !pane->isFilling();
     });
     const double idleMoreFormats = idleCpuPercent();
 
