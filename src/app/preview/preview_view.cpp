@@ -270,8 +270,8 @@ PreviewView::PreviewView(QWidget* parent)
         m_putsInBlocks = true;
     }
 
-    // Back and forward would bring an earlier page into view.
-    connect(m_page, &QWebEnginePage::loadFinished, m_page, [this] { m_page->history()->clear(); });
+    // Each load that ends: no history, and the page asked for last is the one on screen.
+    connect(m_page, &QWebEnginePage::loadFinished, this, &PreviewView::loadEnded);
     setContextMenuPolicy(Qt::NoContextMenu);
 
     // Without a page process the view would stay blank grey; the next page starts a new one.
@@ -311,13 +311,32 @@ void PreviewView::navigate(const QString& address)
 {
     hideMessage();
     setReadableText(QString());
-    m_page->setUrl(QUrl(address));
+    requestPage(QUrl(address));
 }
 
 void PreviewView::loadPage(PreviewPage page)
 {
     hideMessage();
-    m_page->setUrl(m_handler->setPage(std::move(page)));
+    requestPage(m_handler->setPage(std::move(page)));
+}
+
+void PreviewView::requestPage(const QUrl& url)
+{
+    m_wanted = url;
+    m_askedAgain = false;
+    m_page->setUrl(url);
+}
+
+void PreviewView::loadEnded()
+{
+    // Back and forward would bring an earlier page into view.
+    m_page->history()->clear();
+    // A blank page asked for just before may still end last and stay on screen over the newer
+    // page (Qt 6.8 drops the newer load then): ask for the newer one once more.
+    if (!m_askedAgain && !m_wanted.isEmpty() && m_page->url() != m_wanted) {
+        m_askedAgain = true;
+        m_page->setUrl(m_wanted);
+    }
 }
 
 void PreviewView::loadPage(const QByteArray& page)

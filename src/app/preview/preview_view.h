@@ -61,11 +61,16 @@ protected:
 private:
     void hideMessage();
     void moveReadingPosition(const QKeyEvent* key);
+    // Asks the page for an address and remembers it as the one the view must end on.
+    void requestPage(const QUrl& url);
+    void loadEnded();
 
     QLabel* m_message = nullptr;
     QString m_readableText;
     int m_readingPosition = 0;
     bool m_putsInBlocks = false;
+    QUrl m_wanted;         // the address asked for last
+    bool m_askedAgain = false;
     QMetaObject::Connection m_processEnded;
     QWebEngineProfile* m_profile;
     QWebEnginePage* m_page;
