@@ -1786,6 +1786,17 @@ void TestCli::decodeMessages_data()
     QTest::newRow("formatting beside --decode")
         << QStringList{"--decode", "--bold"} << QByteArray("a") << 2 << ""
         << "--bold cannot be used with --decode";
+    QTest::newRow("budget per line beside --decode")
+        << QStringList{"--decode", "--max-line-length", "40"} << QByteArray("a") << 2 << ""
+        << "--max-line-length cannot be used with --decode";
+    QTest::newRow("--from a format only written")
+        << QStringList{"--decode", "--from", "minecraft-legacy"} << QByteArray("a") << 2 << ""
+        << "--from cannot read 'minecraft-legacy'";
+    QTest::newRow("decoded into 16 named colours, a code of the text kept as text")
+        << QStringList{"--decode", "--format", "minecraft-legacy"}
+        << QByteArray(R"({"lines":[[{"color":"#FF0000","text":"a&l"},)"
+                      R"({"color":"#0200FC","text":"b"}]]})")
+        << 0 << "&ca&&cl&1b\r\n" << "";
 }
 
 void TestCli::decodeMessages()
