@@ -275,7 +275,8 @@ void paintBenchmark(benchmark::State& state, int style, Mixing mixing)
 // line of 240,000 characters (words, brackets and backslashes) after it, white space plain, and
 // a budget that only one colour a line meets, so that every step up to the longest line is
 // measured.
-void fitBenchmark(benchmark::State& state, TargetId id)
+// The input of the length budget's search: the mixed input and one long line.
+const std::vector<std::u16string>& fitInput()
 {
     static const std::vector<std::u16string> lines = [] {
         std::vector<std::u16string> result = input();
@@ -290,6 +291,12 @@ void fitBenchmark(benchmark::State& state, TargetId id)
         result.push_back(std::move(longLine));
         return result;
     }();
+    return lines;
+}
+
+void fitBenchmark(benchmark::State& state, TargetId id)
+{
+    const std::vector<std::u16string>& lines = fitInput();
     const std::vector<std::u16string_view> views(lines.begin(), lines.end());
     const Raster swatch = paintedSwatch(0);
     const OutputTarget& target = outputTarget(id);
@@ -299,6 +306,24 @@ void fitBenchmark(benchmark::State& state, TargetId id)
     options.maxLength = fitTarget(views, 0, swatch, target, options).length;
     for (auto _ : state) {
         TargetFit fit = fitTarget(views, 0, swatch, target, options);
+        benchmark::DoNotOptimize(fit.step);
+    }
+}
+
+// The budget per line at its longest: the same input, every line within what the long line
+// takes in one colour, so that the long line is measured at every step up to its length.
+void fitLinesBenchmark(benchmark::State& state, TargetId id)
+{
+    const std::vector<std::u16string>& lines = fitInput();
+    const std::vector<std::u16string_view> views(lines.begin(), lines.end());
+    const Raster swatch = paintedSwatch(0);
+    const OutputTarget& target = outputTarget(id);
+    TargetOptions options;
+    options.plainSpaces = true;
+    options.maxLineLength = 0;
+    options.maxLineLength = fitTarget(views, 0, swatch, target, options).lineLength;
+    for (auto _ : state) {
+        const TargetFit fit = fitTarget(views, 0, swatch, target, options);
         benchmark::DoNotOptimize(fit.step);
     }
 }
@@ -354,6 +379,11 @@ int main(int argc, char** argv)
     for (const TargetId id : {TargetId::BbCode, TargetId::Terraria, TargetId::MinecraftHex}) {
         const std::string name = std::string("fit/target:") + outputTarget(id).name.data();
         benchmark::RegisterBenchmark(name.c_str(), fitBenchmark, id)->Unit(benchmark::kMillisecond);
+    }
+    for (const TargetId id : {TargetId::MinecraftHex, TargetId::MinecraftLegacy}) {
+        const std::string name = std::string("fit-lines/target:") + outputTarget(id).name.data();
+        benchmark::RegisterBenchmark(name.c_str(), fitLinesBenchmark, id)
+            ->Unit(benchmark::kMillisecond);
     }
 
     RatioReporter reporter;

@@ -5,5 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 lupdate=$(command -v lupdate || echo /usr/lib/qt6/bin/lupdate)
-"$lupdate" -no-obsolete -locations none src -ts translations/rainquill_en.ts \
-    translations/rainquill_zh_TW.ts
+# The engine marks its captions without Qt, as RAINQUILL_TRANSLATE_NOOP(context, text).
+"$lupdate" -no-obsolete -locations none -tr-function-alias QT_TRANSLATE_NOOP+=RAINQUILL_TRANSLATE_NOOP \
+    src -ts translations/rainquill_en.ts translations/rainquill_zh_TW.ts

@@ -494,48 +494,12 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
 <context>
     <name>rainquill::MoreFormatsPanel</name>
     <message>
-        <source>Minecraft &amp;#RRGGBB</source>
-        <translation>Minecraft &amp;#RRGGBB</translation>
-    </message>
-    <message>
-        <source>Minecraft §x§R§R§G§G§B§B</source>
-        <translation>Minecraft §x§R§R§G§G§B§B</translation>
-    </message>
-    <message>
-        <source>Minecraft &amp;x&amp;R&amp;R&amp;G&amp;G&amp;B&amp;B</source>
-        <translation>Minecraft &amp;x&amp;R&amp;R&amp;G&amp;G&amp;B&amp;B</translation>
-    </message>
-    <message>
-        <source>MiniMessage &lt;#rrggbb&gt;</source>
-        <translation>MiniMessage &lt;#rrggbb&gt;</translation>
-    </message>
-    <message>
-        <source>Terraria [c/RRGGBB:…]</source>
-        <translation>Terraria [c/RRGGBB:…]</translation>
-    </message>
-    <message>
-        <source>HTML5 span 标签</source>
-        <translation>HTML5 span tags</translation>
-    </message>
-    <message>
-        <source>JSON 色段</source>
-        <translation>JSON runs</translation>
-    </message>
-    <message>
-        <source>自定模板</source>
-        <translation>Own template</translation>
-    </message>
-    <message>
         <source>格式：</source>
         <translation>Format:</translation>
     </message>
     <message>
         <source>输出格式</source>
         <translation>Output format</translation>
-    </message>
-    <message>
-        <source>长度上限：</source>
-        <translation>Max length:</translation>
     </message>
     <message>
         <source>长度上限</source>
@@ -634,10 +598,6 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
         <translation>Cannot fit in %1 characters; the shortest is %2</translation>
     </message>
     <message>
-        <source>每 %1 列换一次颜色：%2 字（上限 %3）</source>
-        <translation>Colours change every %1 columns: %2 characters (limit %3)</translation>
-    </message>
-    <message>
         <source>正在转换…</source>
         <translation>Converting…</translation>
     </message>
@@ -664,6 +624,153 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
     <message>
         <source>字数：%1</source>
         <translation>Count: %1</translation>
+    </message>
+    <message>
+        <source>每行最多：</source>
+        <translation>Per line:</translation>
+    </message>
+    <message>
+        <source>每行长度上限</source>
+        <translation>Max line length</translation>
+    </message>
+    <message>
+        <source>每一行输出最多多少字（不含换行，UTF-16 单位，与字数相同），如一条聊天消息；放不下时每隔几列才换一次颜色。0 为不限。</source>
+        <translation>The most characters every output line may take, without its line break (UTF-16 units, as the counters count), as a chat message; when it does not fit, colours change only every few columns. 0 for no limit.</translation>
+    </message>
+    <message>
+        <source>总共最多：</source>
+        <translation>In all:</translation>
+    </message>
+    <message>
+        <source>放不下：第 %1 行最短为 %2 字，每行上限 %3 字</source>
+        <translation>Cannot fit line %1 in %3 characters; the shortest is %2</translation>
+    </message>
+    <message>
+        <source>最长一行 %1 字（每行上限 %2）</source>
+        <translation>longest line %1 characters (limit %2)</translation>
+    </message>
+    <message>
+        <source>%1 字（上限 %2）</source>
+        <translation>%1 characters (limit %2)</translation>
+    </message>
+    <message>
+        <source>每 %1 列换一次颜色：%2</source>
+        <translation>Colours change every %1 columns: %2</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::OutputTargets</name>
+    <message>
+        <source>BBCode [color=RRGGBB]</source>
+        <translation>BBCode [color=RRGGBB]</translation>
+    </message>
+    <message>
+        <source>BBCode [color=#RRGGBB]</source>
+        <translation>BBCode [color=#RRGGBB]</translation>
+    </message>
+    <message>
+        <source>HTML font 标签</source>
+        <translation>HTML font tags</translation>
+    </message>
+    <message>
+        <source>HTML5 span 标签</source>
+        <translation>HTML5 span tags</translation>
+    </message>
+    <message>
+        <source>自定模板</source>
+        <translation>Own template</translation>
+    </message>
+    <message>
+        <source>JSON 色段</source>
+        <translation>JSON runs</translation>
+    </message>
+    <message>
+        <source>预览正文</source>
+        <translation>Preview body</translation>
+    </message>
+    <message>
+        <source>预览页面</source>
+        <translation>Preview page</translation>
+    </message>
+    <message>
+        <source>终端 ANSI 颜色</source>
+        <translation>Terminal ANSI colours</translation>
+    </message>
+    <message>
+        <source>Minecraft &amp;#RRGGBB</source>
+        <translation>Minecraft &amp;#RRGGBB</translation>
+    </message>
+    <message>
+        <source>Minecraft §x§R§R§G§G§B§B</source>
+        <translation>Minecraft §x§R§R§G§G§B§B</translation>
+    </message>
+    <message>
+        <source>Minecraft &amp;x&amp;R&amp;R&amp;G&amp;G&amp;B&amp;B</source>
+        <translation>Minecraft &amp;x&amp;R&amp;R&amp;G&amp;G&amp;B&amp;B</translation>
+    </message>
+    <message>
+        <source>MiniMessage &lt;#rrggbb&gt;</source>
+        <translation>MiniMessage &lt;#rrggbb&gt;</translation>
+    </message>
+    <message>
+        <source>Terraria [c/RRGGBB:…]</source>
+        <translation>Terraria [c/RRGGBB:…]</translation>
+    </message>
+    <message>
+        <source>Minecraft JSON（/tellraw）</source>
+        <translation>Minecraft JSON (/tellraw)</translation>
+    </message>
+    <message>
+        <source>Minecraft 服务器简介 motd=</source>
+        <translation>Minecraft server motd=</translation>
+    </message>
+    <message>
+        <source>Minecraft 16 色 &amp;0–&amp;f</source>
+        <translation>Minecraft 16 colours &amp;0–&amp;f</translation>
+    </message>
+    <message>
+        <source>Minecraft 16 色 §0–§f</source>
+        <translation>Minecraft 16 colours §0–§f</translation>
+    </message>
+    <message>
+        <source>CMI {#RRGGBB}</source>
+        <translation>CMI {#RRGGBB}</translation>
+    </message>
+    <message>
+        <source>Unity &lt;color=#RRGGBB&gt;</source>
+        <translation>Unity &lt;color=#RRGGBB&gt;</translation>
+    </message>
+    <message>
+        <source>Roblox &lt;font color=&quot;#RRGGBB&quot;&gt;</source>
+        <translation>Roblox &lt;font color=&quot;#RRGGBB&quot;&gt;</translation>
+    </message>
+    <message>
+        <source>Godot [color=#RRGGBB]</source>
+        <translation>Godot [color=#RRGGBB]</translation>
+    </message>
+    <message>
+        <source>游戏聊天</source>
+        <translation>Game chat</translation>
+    </message>
+    <message>
+        <source>网页</source>
+        <translation>Web</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>论坛</source>
+        <translation>Forum</translation>
+    </message>
+    <message>
+        <source>终端</source>
+        <translation>Terminal</translation>
     </message>
 </context>
 <context>

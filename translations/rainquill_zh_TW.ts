@@ -492,48 +492,12 @@ TAG 兩種標籤語法供應用，美化網
 <context>
     <name>rainquill::MoreFormatsPanel</name>
     <message>
-        <source>Minecraft &amp;#RRGGBB</source>
-        <translation>Minecraft &amp;#RRGGBB</translation>
-    </message>
-    <message>
-        <source>Minecraft §x§R§R§G§G§B§B</source>
-        <translation>Minecraft §x§R§R§G§G§B§B</translation>
-    </message>
-    <message>
-        <source>Minecraft &amp;x&amp;R&amp;R&amp;G&amp;G&amp;B&amp;B</source>
-        <translation>Minecraft &amp;x&amp;R&amp;R&amp;G&amp;G&amp;B&amp;B</translation>
-    </message>
-    <message>
-        <source>MiniMessage &lt;#rrggbb&gt;</source>
-        <translation>MiniMessage &lt;#rrggbb&gt;</translation>
-    </message>
-    <message>
-        <source>Terraria [c/RRGGBB:…]</source>
-        <translation>Terraria [c/RRGGBB:…]</translation>
-    </message>
-    <message>
-        <source>HTML5 span 标签</source>
-        <translation>HTML5 span 標籤</translation>
-    </message>
-    <message>
-        <source>JSON 色段</source>
-        <translation>JSON 色段</translation>
-    </message>
-    <message>
-        <source>自定模板</source>
-        <translation>自訂範本</translation>
-    </message>
-    <message>
         <source>格式：</source>
         <translation>格式：</translation>
     </message>
     <message>
         <source>输出格式</source>
         <translation>輸出格式</translation>
-    </message>
-    <message>
-        <source>长度上限：</source>
-        <translation>長度上限：</translation>
     </message>
     <message>
         <source>长度上限</source>
@@ -632,10 +596,6 @@ TAG 兩種標籤語法供應用，美化網
         <translation>放不下：上限 %1 字，最短為 %2 字</translation>
     </message>
     <message>
-        <source>每 %1 列换一次颜色：%2 字（上限 %3）</source>
-        <translation>每 %1 欄換一次顏色：%2 字（上限 %3）</translation>
-    </message>
-    <message>
         <source>正在转换…</source>
         <translation>正在轉換…</translation>
     </message>
@@ -662,6 +622,153 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>字数：%1</source>
         <translation>字數：%1</translation>
+    </message>
+    <message>
+        <source>每行最多：</source>
+        <translation>每行最多：</translation>
+    </message>
+    <message>
+        <source>每行长度上限</source>
+        <translation>每行長度上限</translation>
+    </message>
+    <message>
+        <source>每一行输出最多多少字（不含换行，UTF-16 单位，与字数相同），如一条聊天消息；放不下时每隔几列才换一次颜色。0 为不限。</source>
+        <translation>每一行輸出最多多少字（不含換行，UTF-16 單位，與字數相同），如一則聊天訊息；放不下時每隔幾欄才換一次顏色。0 為不限。</translation>
+    </message>
+    <message>
+        <source>总共最多：</source>
+        <translation>總共最多：</translation>
+    </message>
+    <message>
+        <source>放不下：第 %1 行最短为 %2 字，每行上限 %3 字</source>
+        <translation>放不下：第 %1 行最短為 %2 字，每行上限 %3 字</translation>
+    </message>
+    <message>
+        <source>最长一行 %1 字（每行上限 %2）</source>
+        <translation>最長一行 %1 字（每行上限 %2）</translation>
+    </message>
+    <message>
+        <source>%1 字（上限 %2）</source>
+        <translation>%1 字（上限 %2）</translation>
+    </message>
+    <message>
+        <source>每 %1 列换一次颜色：%2</source>
+        <translation>每 %1 欄換一次顏色：%2</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>，</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::OutputTargets</name>
+    <message>
+        <source>BBCode [color=RRGGBB]</source>
+        <translation>BBCode [color=RRGGBB]</translation>
+    </message>
+    <message>
+        <source>BBCode [color=#RRGGBB]</source>
+        <translation>BBCode [color=#RRGGBB]</translation>
+    </message>
+    <message>
+        <source>HTML font 标签</source>
+        <translation>HTML font 標籤</translation>
+    </message>
+    <message>
+        <source>HTML5 span 标签</source>
+        <translation>HTML5 span 標籤</translation>
+    </message>
+    <message>
+        <source>自定模板</source>
+        <translation>自訂範本</translation>
+    </message>
+    <message>
+        <source>JSON 色段</source>
+        <translation>JSON 色段</translation>
+    </message>
+    <message>
+        <source>预览正文</source>
+        <translation>預覽內文</translation>
+    </message>
+    <message>
+        <source>预览页面</source>
+        <translation>預覽頁面</translation>
+    </message>
+    <message>
+        <source>终端 ANSI 颜色</source>
+        <translation>終端機 ANSI 顏色</translation>
+    </message>
+    <message>
+        <source>Minecraft &amp;#RRGGBB</source>
+        <translation>Minecraft &amp;#RRGGBB</translation>
+    </message>
+    <message>
+        <source>Minecraft §x§R§R§G§G§B§B</source>
+        <translation>Minecraft §x§R§R§G§G§B§B</translation>
+    </message>
+    <message>
+        <source>Minecraft &amp;x&amp;R&amp;R&amp;G&amp;G&amp;B&amp;B</source>
+        <translation>Minecraft &amp;x&amp;R&amp;R&amp;G&amp;G&amp;B&amp;B</translation>
+    </message>
+    <message>
+        <source>MiniMessage &lt;#rrggbb&gt;</source>
+        <translation>MiniMessage &lt;#rrggbb&gt;</translation>
+    </message>
+    <message>
+        <source>Terraria [c/RRGGBB:…]</source>
+        <translation>Terraria [c/RRGGBB:…]</translation>
+    </message>
+    <message>
+        <source>Minecraft JSON（/tellraw）</source>
+        <translation>Minecraft JSON（/tellraw）</translation>
+    </message>
+    <message>
+        <source>Minecraft 服务器简介 motd=</source>
+        <translation>Minecraft 伺服器簡介 motd=</translation>
+    </message>
+    <message>
+        <source>Minecraft 16 色 &amp;0–&amp;f</source>
+        <translation>Minecraft 16 色 &amp;0–&amp;f</translation>
+    </message>
+    <message>
+        <source>Minecraft 16 色 §0–§f</source>
+        <translation>Minecraft 16 色 §0–§f</translation>
+    </message>
+    <message>
+        <source>CMI {#RRGGBB}</source>
+        <translation>CMI {#RRGGBB}</translation>
+    </message>
+    <message>
+        <source>Unity &lt;color=#RRGGBB&gt;</source>
+        <translation>Unity &lt;color=#RRGGBB&gt;</translation>
+    </message>
+    <message>
+        <source>Roblox &lt;font color=&quot;#RRGGBB&quot;&gt;</source>
+        <translation>Roblox &lt;font color=&quot;#RRGGBB&quot;&gt;</translation>
+    </message>
+    <message>
+        <source>Godot [color=#RRGGBB]</source>
+        <translation>Godot [color=#RRGGBB]</translation>
+    </message>
+    <message>
+        <source>游戏聊天</source>
+        <translation>遊戲聊天</translation>
+    </message>
+    <message>
+        <source>网页</source>
+        <translation>網頁</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>資料</translation>
+    </message>
+    <message>
+        <source>论坛</source>
+        <translation>論壇</translation>
+    </message>
+    <message>
+        <source>终端</source>
+        <translation>終端機</translation>
     </message>
 </context>
 <context>

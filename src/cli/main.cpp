@@ -64,7 +64,9 @@ bool writtenByConversion(const Options& options, std::int64_t step)
     case TargetId::BbCodeHash:
     case TargetId::Html:
     case TargetId::PreviewBody:
-        return options.joinLines && options.formatting == 0 && !options.plainSpaces && step == 1;
+    case TargetId::PreviewBodyInPage:
+        return options.joinLines && options.formatting == 0 && !options.plainSpaces && step == 1 &&
+               !options.maxLineLength;
     default:
         return false;
     }
@@ -114,21 +116,30 @@ TargetOptions targetOptions(const Options& options)
     return result;
 }
 
-// The step that keeps the output within --max-length, page included; throws CliError when none
-// does.
+// The step that keeps the output within --max-length, page included, and every line within
+// --max-line-length; throws CliError when none does. The page's own lines are not measured.
 std::int64_t stepWithinLength(const Options& options, const std::vector<std::u16string_view>& lines,
                               const Raster& swatch, std::size_t frameLength)
 {
-    if (!options.maxLength)
+    if (!options.maxLength && !options.maxLineLength)
         return 1;
-    const std::size_t maxLength = *options.maxLength;
     TargetOptions budget = targetOptions(options);
-    budget.maxLength = maxLength >= frameLength ? maxLength - frameLength : 0;
+    if (options.maxLength) {
+        const std::size_t maxLength = *options.maxLength;
+        budget.maxLength = maxLength >= frameLength ? maxLength - frameLength : 0;
+    }
+    budget.maxLineLength = options.maxLineLength;
     const TargetFit fit = fitTarget(lines, options.style, swatch, options.target, budget);
-    if (fit.fits && frameLength <= maxLength)
+    if (fit.fits && (!options.maxLength || frameLength <= *options.maxLength))
         return fit.step;
+    if (!fit.linesFit)
+        throw CliError(kExitFailure,
+                       QStringLiteral("cannot fit line %1 in %2 characters; the shortest is %3")
+                           .arg(fit.line + 1)
+                           .arg(*options.maxLineLength)
+                           .arg(fit.lineLength));
     throw CliError(kExitFailure, QStringLiteral("cannot fit in %1 characters; the shortest is %2")
-                                     .arg(maxLength)
+                                     .arg(*options.maxLength)
                                      .arg(fit.length + frameLength));
 }
 
@@ -155,6 +166,9 @@ int convertInput(const Options& options)
     if (options.lfLineEnds && options.previewPage)
         frameLength -= 2; // each ends in one CR LF
     const std::int64_t step = stepWithinLength(options, lines, swatch, frameLength);
+    if (options.target.escape == TextEscape::ControlPictures && holdsControlCharacters(lines))
+        printWarning(QStringLiteral("the text holds control characters, written as visible "
+                                    "symbols such as \u241B for ESC"));
 
     // The swatch file is put in place only once standard output has taken all of its text.
     std::optional<SwatchFile> swatchFile;

@@ -22,18 +22,17 @@ constexpr int kSlotCount = static_cast<int>(std::tuple_size<SlotColours>::value)
 constexpr int kHighestStyle = kStyleCount - 1;
 const QString kStdinName = QStringLiteral("-");
 
-const QString kPreviewPageName = QStringLiteral("preview-page");
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
-// The formats: the engine's targets, and the preview page after the preview body it frames.
+// The formats: the engine's targets.
 QStringList formatNames()
 {
     QStringList names;
-    for (const OutputTarget& target : outputTargets()) {
-        names << QString::fromLatin1(target.name.data(),
-                                     static_cast<qsizetype>(target.name.size()));
-        if (target.id == TargetId::PreviewBody)
-            names << kPreviewPageName;
-    }
+    for (const OutputTarget& target : outputTargets())
+        names << fromView(target.name);
     return names;
 }
 
@@ -69,43 +68,51 @@ QString styleList()
     return lines.join(QLatin1Char('\n'));
 }
 
+// The formats by family, each with its example, then how they write what they write.
 QString formatHelp()
 {
-    return QStringLiteral(
-        "Formats:\n"
-        "  bbcode        [color=FF0000]a[/color]\n"
-        "  bbcode-hash   [color=#FF0000]a[/color]\n"
-        "  html          <font color=#FF0000>a</font><br>\n"
-        "  span          <span style=\"color:#FF0000\">a</span><br>, the text escaped for HTML\n"
-        "  template      every run between --open and --close patterns (below)\n"
-        "  json          {\"lines\":[[{\"color\":\"#FF0000\",\"text\":\"a\"},...],...]}\n"
-        "  preview-body  html with every character as a reference, &#97;\n"
-        "  preview-page  the preview body in a page on the --background colour\n"
-        "  ansi          24-bit colour escapes for a terminal\n"
-        "A run that continues across a line break stays open over it, unless --no-join.\n"
-        "\n"
-        "Formats for game chat, where a line starts uncoloured: each line's runs are\n"
-        "written whole, its first run with its colour code.\n"
-        "  minecraft-hex        &#FF0000a\n"
-        "  minecraft-section    \u00A7x\u00A7F\u00A7F\u00A70\u00A70\u00A70\u00A70a\n"
-        "  minecraft-ampersand  &x&F&F&0&0&0&0a\n"
-        "  minimessage          <#ff0000>a, with \\ and < written \\\\ and \\<\n"
-        "  terraria             [c/FF0000:a], a ] of the text between two tags\n"
-        "\n"
-        "--bold, --italic, --underline and --strike add formatting codes: after every\n"
-        "colour code (minecraft), at each line's start (minimessage, ansi) or around\n"
-        "each line (bbcode, bbcode-hash, html, span, whose runs then close at each line\n"
-        "end). --plain-spaces leaves white space in the colour before it. --max-length N\n"
-        "changes colours only every k columns, with the smallest k whose output takes at\n"
-        "most N UTF-16 code units.\n"
-        "\n"
-        "--format template writes --open before every colour run, --close after it and\n"
-        "--line-end before every line break. In --open and --close {hex} stands for the\n"
-        "colour as rrggbb, {HEX} as RRGGBB, {r} {g} {b} for its channels 0-255; {{ and }}\n"
-        "write a brace. For example:\n"
-        "  --open '[color={HEX}]' --close '[/color]'    BBCode, as --format bbcode\n"
-        "  --open '&#{hex}' --close ''                  colour codes that nothing closes\n"
-        "  --open '<#{hex}>' --close '</#{hex}>'        tags named by their colour");
+    qsizetype width = 0;
+    for (const OutputTarget& target : outputTargets())
+        width = std::max(width, static_cast<qsizetype>(target.name.size()));
+    QStringList lines{
+        QStringLiteral("Formats, with what each writes for \"ab\" from red to blue:")};
+    for (const TargetFamilyInfo& family : targetFamilies()) {
+        lines << QStringLiteral(" %1:").arg(fromView(family.name));
+        for (const OutputTarget& target : outputTargets()) {
+            if (target.family == family.family)
+                lines << QStringLiteral("  %1  %2")
+                             .arg(fromView(target.name).leftJustified(width),
+                                  fromView(target.example));
+        }
+    }
+    return lines.join(QLatin1Char('\n')) +
+           QStringLiteral(
+               "\n"
+               "A run that continues across a line break stays open over it, unless --no-join. "
+               "Game\n"
+               "chat and terminals start every line uncoloured: there each line's runs are "
+               "written\n"
+               "whole, its first run with its colour code. Codes of the format that the text "
+               "holds\n"
+               "stay text: in the Minecraft formats, cmi and minimessage the run's colour code is\n"
+               "written again after the code character, and the other formats escape them.\n"
+               "\n"
+               "--bold, --italic, --underline and --strike add formatting codes: after every\n"
+               "colour code (the Minecraft formats and cmi), at each line's start (minimessage,\n"
+               "ansi) or around each line (bbcode, bbcode-hash, html, span, unity, roblox, godot,\n"
+               "whose runs then close at each line end). --plain-spaces leaves white space in the\n"
+               "colour before it. --max-length N changes colours only every k columns, with the\n"
+               "smallest k whose whole output takes at most N UTF-16 code units; --max-line-length "
+               "N\n"
+               "does the same for every line, as a chat message.\n"
+               "\n"
+               "--format template writes --open before every colour run, --close after it and\n"
+               "--line-end before every line break. In --open and --close {hex} stands for the\n"
+               "colour as rrggbb, {HEX} as RRGGBB, {r} {g} {b} for its channels 0-255; {{ and }}\n"
+               "write a brace. For example:\n"
+               "  --open '[color={HEX}]' --close '[/color]'    BBCode, as --format bbcode\n"
+               "  --open '&#{hex}' --close ''                  colour codes that nothing closes\n"
+               "  --open '<#{hex}>' --close '</#{hex}>'        tags named by their colour");
 }
 
 CliError usageError(const QString& message)
@@ -145,69 +152,84 @@ std::vector<Colour> parseSlotColours(const QString& list)
     return colours;
 }
 
-// The target of a format name; preview-page is the preview body's.
-const OutputTarget& parseFormat(const QString& text)
-{
-    const QByteArray name = text.toUtf8();
-    const OutputTarget* target =
-        text == kPreviewPageName ? &outputTarget(TargetId::PreviewBody)
-                                 : findOutputTarget(std::string_view(
-                                       name.constData(), static_cast<std::size_t>(name.size())));
-    if (target == nullptr)
-        throw usageError(
-            QStringLiteral("unknown format '%1' (use %2)").arg(text, formatNameList()));
-    return *target;
-}
-
-std::size_t parseMaxLength(const QString& text)
+std::size_t parseMaxLength(const QString& text, const QString& optionName)
 {
     bool ok = false;
     const qulonglong length = text.toULongLong(&ok);
     if (!ok || text.startsWith(QLatin1Char('+')))
-        throw usageError(
-            QStringLiteral("--max-length must be a whole number of characters: '%1'").arg(text));
+        throw usageError(QStringLiteral("--%1 must be a whole number of characters: '%2'")
+                             .arg(optionName, text));
     return static_cast<std::size_t>(length);
 }
 
-// A template pattern, its errors named by the option.
-ColourPattern parsePattern(const QString& text, const QString& optionName, bool coloursAllowed)
+// The target of --format, the template with its patterns; their errors named by the option.
+OutputTarget resolveFormat(const QString& format, const std::optional<QString>& open,
+                           const QString& close, const QString& lineEnd)
 {
-    try {
-        return ColourPattern::parse(toU16(text), coloursAllowed);
-    } catch (const ColourPattern::Error& error) {
-        const QString placeholder = QString::fromStdU16String(error.placeholder());
-        QString problem;
-        switch (error.kind()) {
-        case ColourPattern::Error::Kind::UnclosedPlaceholder:
-            problem = QStringLiteral("unclosed placeholder '%1'").arg(placeholder);
-            break;
-        case ColourPattern::Error::Kind::UnknownPlaceholder:
-            problem = QStringLiteral("unknown placeholder '%1'").arg(placeholder);
-            break;
-        case ColourPattern::Error::Kind::NoColour:
-            problem =
-                QStringLiteral("placeholder '%1' has no colour to stand for").arg(placeholder);
-            break;
-        case ColourPattern::Error::Kind::SingleBrace:
-            problem = QStringLiteral("single '}'");
-            break;
-        }
-        const QString hint = coloursAllowed
-                                 ? QStringLiteral("use {hex}, {HEX}, {r}, {g} or {b}, and {{ or }} "
-                                                  "for a brace")
-                                 : QStringLiteral("use {{ or }} for a brace");
-        throw usageError(QStringLiteral("%1 in %2 (%3)").arg(problem, optionName, hint));
+    const std::u16string openText = toU16(open.value_or(QString()));
+    const std::u16string closeText = toU16(close);
+    const std::u16string lineEndText = toU16(lineEnd);
+    TemplatePatterns patterns;
+    if (open)
+        patterns.open = openText;
+    patterns.close = closeText;
+    patterns.lineEnd = lineEndText;
+    const QByteArray name = format.toUtf8();
+    ResolvedTarget resolved = resolveTarget(
+        std::string_view(name.constData(), static_cast<std::size_t>(name.size())), patterns);
+    if (resolved.target)
+        return std::move(*resolved.target);
+    if (!resolved.problem)
+        throw usageError(
+            QStringLiteral("unknown format '%1' (use %2)").arg(format, formatNameList()));
+    const TemplateProblem& problem = *resolved.problem;
+    if (!problem.error)
+        throw usageError(QStringLiteral("--format template needs --open PATTERN"));
+    const bool coloursAllowed = problem.field != TemplateProblem::Field::LineEnd;
+    const QString optionName =
+        problem.field == TemplateProblem::Field::Open    ? QStringLiteral("--open")
+        : problem.field == TemplateProblem::Field::Close ? QStringLiteral("--close")
+                                                         : QStringLiteral("--line-end");
+    const ColourPattern::Error& error = *problem.error;
+    const QString placeholder = QString::fromStdU16String(error.placeholder());
+    QString what;
+    switch (error.kind()) {
+    case ColourPattern::Error::Kind::UnclosedPlaceholder:
+        what = QStringLiteral("unclosed placeholder '%1'").arg(placeholder);
+        break;
+    case ColourPattern::Error::Kind::UnknownPlaceholder:
+        what = QStringLiteral("unknown placeholder '%1'").arg(placeholder);
+        break;
+    case ColourPattern::Error::Kind::NoColour:
+        what = QStringLiteral("placeholder '%1' has no colour to stand for").arg(placeholder);
+        break;
+    case ColourPattern::Error::Kind::SingleBrace:
+        what = QStringLiteral("single '}'");
+        break;
     }
+    const QString hint = coloursAllowed
+                             ? QStringLiteral("use {hex}, {HEX}, {r}, {g} or {b}, and {{ or }} "
+                                              "for a brace")
+                             : QStringLiteral("use {{ or }} for a brace");
+    throw usageError(QStringLiteral("%1 in %2 (%3)").arg(what, optionName, hint));
 }
 
 } // namespace
 
 QString formatName(const Options& options)
 {
-    if (options.previewPage)
-        return kPreviewPageName;
-    return QString::fromLatin1(options.target.name.data(),
-                               static_cast<qsizetype>(options.target.name.size()));
+    return fromView(options.target.name);
+}
+
+QString formatListing()
+{
+    QString listing;
+    for (const OutputTarget& target : outputTargets()) {
+        listing += QStringLiteral("%1\t%2\t%3\n")
+                       .arg(fromView(target.name), fromView(targetFamily(target.family).name),
+                            fromView(target.example));
+    }
+    return listing;
 }
 
 std::optional<Colour> parseWebColour(const QString& text)
@@ -308,16 +330,26 @@ CommandLine parseCommandLine(const QStringList& arguments)
                        "character keeps its colour."));
     const QCommandLineOption maxLengthOption(
         QStringLiteral("max-length"),
-        QStringLiteral("Keep the output to N UTF-16 code units (0: no limit): colours change "
-                       "only every k columns, with the smallest k that fits."),
+        QStringLiteral("Keep the output, line ends included, to N UTF-16 code units (0: no "
+                       "limit): colours change only every k columns, with the smallest k that "
+                       "fits."),
         QStringLiteral("N"));
+    const QCommandLineOption maxLineLengthOption(
+        QStringLiteral("max-line-length"),
+        QStringLiteral("Keep every output line, without its line end, to N UTF-16 code units, "
+                       "as a chat message (0: no limit), the same way."),
+        QStringLiteral("N"));
+    const QCommandLineOption listFormatsOption(
+        QStringLiteral("list-formats"),
+        QStringLiteral("List the formats, one a line: name, family and example, separated by "
+                       "tabs."));
     parser.addOptions({styleOption, coloursOption, formatOption, backgroundOption, swatchOption,
                        lfOption, openOption, closeOption, lineEndOption, noJoinOption});
     const ColourOptions colourOptions;
     parser.addOptions(colourOptions.all());
     for (const QCommandLineOption& option : formattingOptions)
         parser.addOption(option);
-    parser.addOptions({plainSpacesOption, maxLengthOption});
+    parser.addOptions({plainSpacesOption, maxLengthOption, maxLineLengthOption, listFormatsOption});
     const DecodeOptions decodeOptions;
     parser.addOptions(decodeOptions.all());
     parser.addPositionalArgument(
@@ -338,6 +370,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
         result.request = CommandLine::Request::Version;
         return result;
     }
+    if (parser.isSet(listFormatsOption)) {
+        result.request = CommandLine::Request::ListFormats;
+        result.helpText = formatListing();
+        return result;
+    }
     if (parser.isSet(colourOptions.listPresets)) {
         result.request = CommandLine::Request::ListPresets;
         result.helpText = presetListing(result.warnings);
@@ -347,6 +384,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     Options& options = result.options;
     QList<QCommandLineOption> gradientOptions{styleOption, coloursOption, swatchOption,
                                               plainSpacesOption, maxLengthOption};
+    gradientOptions << maxLineLengthOption;
     gradientOptions << colourOptions.preset << colourOptions.mix;
     for (const QCommandLineOption& option : formattingOptions)
         gradientOptions << option;
@@ -363,26 +401,18 @@ CommandLine parseCommandLine(const QStringList& arguments)
     const QString format = options.decode.decode && !parser.isSet(formatOption)
                                ? QStringLiteral("json")
                                : parser.value(formatOption);
-    options.target = parseFormat(format);
-    options.previewPage = format == kPreviewPageName;
+    options.target = resolveFormat(
+        format,
+        parser.isSet(openOption) ? std::optional<QString>(parser.value(openOption)) : std::nullopt,
+        parser.value(closeOption), parser.value(lineEndOption));
+    options.previewPage = options.target.id == TargetId::PreviewBodyInPage;
     options.lfLineEnds = parser.isSet(lfOption);
     options.joinLines = !parser.isSet(noJoinOption);
-    const bool isTemplate = options.target.id == TargetId::Template;
     for (const QCommandLineOption* option : {&openOption, &closeOption, &lineEndOption}) {
-        if (parser.isSet(*option) && !isTemplate) {
+        if (parser.isSet(*option) && options.target.id != TargetId::Template) {
             throw usageError(QStringLiteral("--%1 is only for --format template")
                                  .arg(option->names().constFirst()));
         }
-    }
-    if (isTemplate) {
-        if (!parser.isSet(openOption))
-            throw usageError(QStringLiteral("--format template needs --open PATTERN"));
-        ColourPattern open = parsePattern(parser.value(openOption), QStringLiteral("--open"), true);
-        ColourPattern close =
-            parsePattern(parser.value(closeOption), QStringLiteral("--close"), true);
-        const ColourPattern lineEnd =
-            parsePattern(parser.value(lineEndOption), QStringLiteral("--line-end"), false);
-        options.target = templateTarget(std::move(open), std::move(close), lineEnd.text());
     }
     for (std::size_t code = 0; code < kFormattingCount; ++code) {
         if (parser.isSet(formattingOptions[code]))
@@ -397,10 +427,14 @@ CommandLine parseCommandLine(const QStringList& arguments)
                 .arg(formatName(options), QString::fromLatin1(kFormattingOptionNames[code])));
     }
     options.plainSpaces = parser.isSet(plainSpacesOption);
-    if (parser.isSet(maxLengthOption)) {
-        const std::size_t maxLength = parseMaxLength(parser.value(maxLengthOption));
-        if (maxLength > 0)
-            options.maxLength = maxLength;
+    for (auto [option, budget] : {std::pair{&maxLengthOption, &options.maxLength},
+                                  std::pair{&maxLineLengthOption, &options.maxLineLength}}) {
+        if (!parser.isSet(*option))
+            continue;
+        const std::size_t length =
+            parseMaxLength(parser.value(*option), option->names().constFirst());
+        if (length > 0)
+            *budget = length;
     }
     if (parser.isSet(swatchOption)) {
         options.swatchPath = parser.value(swatchOption);

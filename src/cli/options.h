@@ -31,18 +31,22 @@ struct Options
     bool joinLines = true;   // a run may continue across a line break
     unsigned formatting = 0; // bits of Formatting: --bold, --italic, --underline, --strike
     bool plainSpaces = false;
-    std::optional<std::size_t> maxLength; // in UTF-16 code units
+    std::optional<std::size_t> maxLength;     // in UTF-16 code units
+    std::optional<std::size_t> maxLineLength; // every output line's, without its line break
     DecodeChoices decode;
 };
 
 // The --format value the options stand for.
 QString formatName(const Options& options);
 
+// Every format, one a line: name, family and example, separated by tabs.
+QString formatListing();
+
 struct CommandLine
 {
-    enum class Request { Convert, Help, Version, ListPresets };
+    enum class Request { Convert, Help, Version, ListPresets, ListFormats };
     Request request = Request::Convert;
-    QString helpText; // for Help, and the list for ListPresets
+    QString helpText; // for Help, and the list for ListPresets and ListFormats
     Options options;
     QStringList warnings; // for standard error, before anything else
 };

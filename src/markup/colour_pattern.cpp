@@ -1,6 +1,7 @@
 #include "markup/colour_pattern.h"
 
 #include "markup/character_references.h"
+#include "markup/named_colours.h"
 
 #include <algorithm>
 #include <array>
@@ -55,7 +56,7 @@ ColourPattern ColourPattern::parseFields(std::u16string_view pattern, bool colou
         int digit;
         bool isDigit;
     };
-    static const std::array<Placeholder, 11> kPlaceholders{{
+    static const std::array<Placeholder, 12> kPlaceholders{{
         {u"{hex}", Field::HexLower, 0, false},
         {u"{HEX}", Field::HexUpper, 0, false},
         {u"{r}", Field::Red, 0, false},
@@ -67,6 +68,7 @@ ColourPattern ColourPattern::parseFields(std::u16string_view pattern, bool colou
         {u"{G2}", Field::Digit, 3, true},
         {u"{B1}", Field::Digit, 4, true},
         {u"{B2}", Field::Digit, 5, true},
+        {u"{named}", Field::NamedCode, 0, true},
     }};
 
     ColourPattern result;
@@ -148,6 +150,9 @@ void ColourPattern::appendTo(std::u16string& out, Colour colour) const
                 static_cast<char16_t>(kUpper[piece.digit % 2 == 0 ? channel >> 4 : channel & 0xF]);
             break;
         }
+        case Field::NamedCode:
+            out += nearestNamedColour(colour).code;
+            break;
         }
     }
 }

@@ -39,8 +39,9 @@ public:
     // or any colour placeholder when colours are not allowed.
     static ColourPattern parse(std::u16string_view text, bool coloursAllowed = true);
     // The same, also knowing {R1} {R2} {G1} {G2} {B1} {B2}, each one upper-case hexadecimal
-    // digit of the colour, which the targets written digit by digit need. Users' templates keep
-    // the placeholders above.
+    // digit of the colour, which the targets written digit by digit need, and {named}, the code
+    // of the nearest of Minecraft's 16 named colours (0-9, a-f). Users' templates keep the
+    // placeholders above.
     static ColourPattern parseWithDigits(std::u16string_view text);
 
     void appendTo(std::u16string& out, Colour colour) const;
@@ -50,7 +51,7 @@ public:
     std::u16string text() const;
 
 private:
-    enum class Field { Text, HexLower, HexUpper, Red, Green, Blue, Digit };
+    enum class Field { Text, HexLower, HexUpper, Red, Green, Blue, Digit, NamedCode };
     struct Piece
     {
         Field field;

@@ -4,11 +4,20 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+// Marks a caption of the engine's tables for translation without Qt: it stands for the text
+// itself, and lupdate reads it as QT_TRANSLATE_NOOP (scripts/update-translations.sh names it), so
+// the window translates the caption with QCoreApplication::translate(context, caption).
+#define RAINQUILL_TRANSLATE_NOOP(context, text) text
+
 namespace rainquill {
+
+// The translation context of the captions below.
+constexpr const char* kTargetCaptionContext = "rainquill::OutputTargets";
 
 // The formatting codes a target may write, as bits of a set.
 enum Formatting : unsigned {
@@ -28,13 +37,36 @@ enum class TargetId {
     Template,
     Json,
     PreviewBody,
+    PreviewBodyInPage,
     Ansi,
     MinecraftHex,
     MinecraftSection,
     MinecraftAmpersand,
     MiniMessage,
     Terraria,
+    MinecraftJson,
+    MinecraftMotd,
+    MinecraftLegacy,
+    MinecraftLegacySection,
+    Cmi,
+    Unity,
+    Roblox,
+    Godot,
 };
+
+// Where a target's output is pasted, for listing the targets in groups.
+enum class TargetFamily { Forum, Web, GameChat, Terminal, Data };
+constexpr std::size_t kTargetFamilyCount = 5;
+
+struct TargetFamilyInfo
+{
+    TargetFamily family;
+    std::string_view name; // as the converter's listing names it: "game chat"
+    const char* caption;   // for the window, in kTargetCaptionContext
+};
+// Every family, in the order the lists show them.
+const std::array<TargetFamilyInfo, kTargetFamilyCount>& targetFamilies();
+const TargetFamilyInfo& targetFamily(TargetFamily family);
 
 // How the characters of a run are written.
 enum class TextEscape {
@@ -43,6 +75,11 @@ enum class TextEscape {
     CharacterReferences, // every character as a decimal reference, &#97;
     MiniMessage,         // \ as \\ and < as \<
     Json,                // as the text of a JSON string
+    ControlPictures,     // control characters (C0 but tab, DEL, C1) as the symbols of U+2400-
+    Properties,          // a Java properties value: \ as \\, all but printable ASCII as \uXXXX
+    NoParse,             // < as <noparse><</noparse> (Unity and TextMeshPro rich text)
+    Xml,                 // &, <, >, " and ' as XML entities
+    GodotBbCode,         // [ as [lb]
 };
 
 // Where the codes of --bold and the others go.
@@ -58,11 +95,27 @@ enum class TargetShape {
     JsonDocument, // {"lines":[[{"color":"#RRGGBB","text":"..."},...],...]}
 };
 
+// A code that the target's reader finds in text: the code character followed by one of
+// `letters`, or by `hexPrefix` and six hexadecimal digits. Where the text holds one inside a run,
+// the run's colour code is written again between the code character and what follows, so that
+// the reader takes the code character as text.
+struct LiveCode
+{
+    char16_t codeChar = 0; // 0: none
+    std::u16string_view letters;
+    std::u16string_view hexPrefix; // empty: no hexadecimal form
+};
+constexpr std::size_t kLiveCodeCount = 2;
+
 // One way of writing coloured text: a row of the table of output targets.
 struct OutputTarget
 {
     TargetId id;
     std::string_view name; // as the converter's --format names it
+    TargetFamily family;
+    std::string_view example; // the output for "ab", red to blue; UTF-8, one line
+    const char* caption;      // for the window, in kTargetCaptionContext
+    bool inWindow;            // offered by the window's "更多格式" tab
     TargetShape shape;
     ColourPattern open;
     ColourPattern close;    // given the colour its run was opened with
@@ -83,6 +136,20 @@ struct OutputTarget
     std::array<std::u16string, kFormattingCount> formattingClose;
     bool blankLinesAsTheyStand; // else a blank line is written as its line end alone
     bool lfOnly;                // lines always end in LF
+    std::array<LiveCode, kLiveCodeCount> liveCodes;
+    // Only the 16 named colours of Minecraft's legacy codes: each run takes the one nearest to
+    // its colour in OKLab, and neighbouring runs of one named colour are one.
+    bool namedColours;
+    std::u16string openTail; // after the formatting codes that follow an open
+    // Around a stretch without a colour (white space before a line's first run); without them it
+    // is written bare.
+    std::u16string plainOpen;
+    std::u16string plainClose;
+    std::u16string documentStart; // before the first line
+    std::u16string documentEnd;   // after the last line, before its line break
+    // When set, the output is one line: lines are joined by this text, and the only line break
+    // is the last one.
+    std::u16string lineJoin;
 };
 
 // Every target, in the order the converter lists them. The template target's patterns are
@@ -98,5 +165,29 @@ OutputTarget templateTarget(ColourPattern open, ColourPattern close, std::u16str
 
 // The formatting bits of `formatting` that the target has no way to write.
 unsigned unwritableFormatting(const OutputTarget& target, unsigned formatting);
+
+// The user's patterns for the template target.
+struct TemplatePatterns
+{
+    std::optional<std::u16string_view> open; // none: not given, which the template needs
+    std::u16string_view close;
+    std::u16string_view lineEnd;
+};
+
+// Why the template's patterns cannot be written: a pattern missing or refused, and the refusal.
+struct TemplateProblem
+{
+    enum class Field { Open, Close, LineEnd };
+    Field field = Field::Open;
+    std::optional<ColourPattern::Error> error; // none: the open pattern is missing
+};
+
+// A target as the converter and the window choose it: by name, the template with its patterns.
+struct ResolvedTarget
+{
+    std::optional<OutputTarget> target; // none: an unknown name, or a problem
+    std::optional<TemplateProblem> problem;
+};
+ResolvedTarget resolveTarget(std::string_view name, const TemplatePatterns& patterns = {});
 
 } // namespace rainquill

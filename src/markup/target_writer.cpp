@@ -5,10 +5,12 @@
 #include "markup/grapheme_clusters.h"
 #include "markup/line_runs.h"
 #include "markup/lines.h"
+#include "markup/named_colours.h"
 #include "swatch/catalogue.h"
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <stdexcept>
 
 namespace rainquill {
@@ -24,6 +26,11 @@ struct Segment
     bool coloured;
     Colour colour;
 };
+
+bool isControlCharacter(char16_t c)
+{
+    return (c < 0x20 && c != u'\t') || (c >= 0x7F && c <= 0x9F);
+}
 
 void appendEscaped(std::u16string& out, std::u16string_view text, TextEscape escape)
 {
@@ -70,6 +77,72 @@ void appendEscaped(std::u16string& out, std::u16string_view text, TextEscape esc
             out += c;
         }
         return;
+    case TextEscape::ControlPictures:
+        for (const char16_t c : text) {
+            if (!isControlCharacter(c))
+                out += c;
+            else if (c < 0x20)
+                out += static_cast<char16_t>(0x2400 + c); // ␀ to ␟
+            else if (c == 0x7F)
+                out += u'\u2421'; // ␡
+            else if (c == 0x85)
+                out += u'\u2424'; // ␤, next line
+            else
+                out += u'\u2426'; // ␦: the other C1 controls have no symbols of their own
+        }
+        return;
+    case TextEscape::Properties:
+        for (const char16_t c : text) {
+            if (c == u'\\') {
+                out += u"\\\\";
+            } else if (c >= 0x20 && c < 0x7F) {
+                out += c;
+            } else {
+                out += u"\\u";
+                for (int shift = 12; shift >= 0; shift -= 4)
+                    out += static_cast<char16_t>(detail::kHexDigits[(c >> shift) & 0xF]);
+            }
+        }
+        return;
+    case TextEscape::NoParse:
+        for (const char16_t c : text) {
+            if (c == u'<')
+                out += u"<noparse><</noparse>";
+            else
+                out += c;
+        }
+        return;
+    case TextEscape::Xml:
+        for (const char16_t c : text) {
+            switch (c) {
+            case u'&':
+                out += u"&amp;";
+                break;
+            case u'<':
+                out += u"&lt;";
+                break;
+            case u'>':
+                out += u"&gt;";
+                break;
+            case u'"':
+                out += u"&quot;";
+                break;
+            case u'\'':
+                out += u"&apos;";
+                break;
+            default:
+                out += c;
+            }
+        }
+        return;
+    case TextEscape::GodotBbCode:
+        for (const char16_t c : text) {
+            if (c == u'[')
+                out += u"[lb]";
+            else
+                out += c;
+        }
+        return;
     case TextEscape::Json:
         // Quotes and backslashes escaped, control characters as their short escapes or \u00xx,
         // everything else as it is, as JSON writers commonly write it.
@@ -114,8 +187,8 @@ void appendEscaped(std::u16string& out, std::u16string_view text, TextEscape esc
 // The length appendEscaped gives the text, found by escaping it piece by piece.
 std::size_t escapedLength(std::u16string_view text, TextEscape escape)
 {
-    if (escape == TextEscape::None)
-        return text.size();
+    if (escape == TextEscape::None || escape == TextEscape::ControlPictures)
+        return text.size(); // one symbol for one control character
     constexpr std::size_t kPiece = 4096;
     std::u16string escaped;
     std::size_t length = 0;
@@ -156,6 +229,7 @@ struct LineLayout
     std::vector<std::uint32_t> colouredStarts; // colouredClusterStarts
     std::vector<SpecialCluster> specials;      // in order; only for bracketsOutsideTags
     std::vector<ColourSource> sources;         // sourcesOf, when asked for
+    std::vector<std::uint32_t> liveCodes;      // where the target's live codes start
 };
 
 // The distinct colour sources of a line with special clusters, stretch by stretch. White space
@@ -341,33 +415,84 @@ std::u16string_view lineBreakOf(const OutputTarget& target, const TargetOptions&
     return target.lfOnly || options.lineBreak == LineBreak::Lf ? u"\n" : u"\r\n";
 }
 
+// Takes the output piece by piece, with the length of the lines' text that a writer measuring
+// without it left out of the piece (0 when it writes the text).
+using MeasuredSink = std::function<void(std::u16string_view piece, std::size_t textLeftOut)>;
+
+bool isHexDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Whether the line holds one of the target's live codes with its code character at `position`.
+bool liveCodeAt(const OutputTarget& target, std::u16string_view line, std::size_t position)
+{
+    if (position + 1 >= line.size())
+        return false;
+    for (const LiveCode& code : target.liveCodes) {
+        if (code.codeChar == 0 || line[position] != code.codeChar)
+            continue;
+        const char16_t next = line[position + 1];
+        if (code.letters.find(next) != std::u16string_view::npos)
+            return true;
+        const std::u16string_view rest = line.substr(position + 1);
+        const std::size_t prefix = code.hexPrefix.size();
+        if (prefix > 0 && rest.size() >= prefix + 6 && rest.substr(0, prefix) == code.hexPrefix &&
+            std::all_of(rest.begin() + static_cast<std::ptrdiff_t>(prefix),
+                        rest.begin() + static_cast<std::ptrdiff_t>(prefix + 6), isHexDigit))
+            return true;
+    }
+    return false;
+}
+
+// Whether any line holds a live code of the target.
+bool holdsLiveCodes(const OutputTarget& target, const std::vector<std::u16string_view>& lines)
+{
+    for (const LiveCode& code : target.liveCodes) {
+        if (code.codeChar == 0)
+            continue;
+        for (const std::u16string_view line : lines) {
+            for (std::size_t k = line.find(code.codeChar); k != line.npos;
+                 k = line.find(code.codeChar, k + 1)) {
+                if (liveCodeAt(target, line, k))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Writes the lines of a target whose runs stand between open and close patterns, handing each
-// finished output line to the sink.
+// finished output line to the sink (for a target of one line, each input line's part of it).
 class RunsWriter
 {
 public:
-    // Without writeText, writes everything but the lines' text (textLength measures that).
-    // With exactColours, text in no run stands outside every run, wherever it is in its line
-    // (writeColouredLines); otherwise only white space before a line's first run is uncoloured,
-    // and it goes on in a run left open by the line before.
-    RunsWriter(const OutputTarget& target, const TargetOptions& options, const TextSink& sink,
-               bool writeText, bool exactColours = false)
+    // Without writeText, writes everything but the lines' text; the sink then learns the length
+    // of the text left out from textLengths, each line's length as written. liveCodes: the text
+    // may hold live codes of the target, which are then looked for. With exactColours, text in
+    // no run stands outside every run, wherever it is in its line (writeColouredLines);
+    // otherwise only white space before a line's first run is uncoloured, and it goes on in a
+    // run left open by the line before.
+    RunsWriter(const OutputTarget& target, const TargetOptions& options, const MeasuredSink& sink,
+               bool writeText, const std::vector<std::size_t>* textLengths, bool liveCodes,
+               bool exactColours = false)
         : m_target(target), m_formatting(options.formatting),
           m_lineBreak(lineBreakOf(target, options)), m_sink(sink), m_writeText(writeText),
-          m_exactColours(exactColours)
+          m_textLengths(textLengths), m_liveCodes(liveCodes), m_exactColours(exactColours)
     {
         m_joins = runsJoinAcrossLines(target, options);
     }
 
-    void blankLine(std::u16string_view line)
+    void blankLine(std::size_t index, std::u16string_view line)
     {
         if (m_pending) {
             endRun();
             endLine();
             m_pending = false;
         }
+        startLine(index);
         if (m_target.blankLinesAsTheyStand && m_writeText)
-            m_text += line;
+            appendEscaped(m_text, line, m_target.escape);
         endLine();
     }
 
@@ -376,21 +501,26 @@ public:
     // plainSpaces) has no run of its own; coloured whole (per-line style), it still has the
     // colour its run would have, lineColour, and the joins around it stay as they are without
     // plainSpaces: a run it would open is opened at the next line that continues it.
-    void line(std::u16string_view line, const std::vector<Segment>& segments, Colour joinColour,
-              std::optional<Colour> lineColour)
+    void line(std::size_t index, std::u16string_view line, const std::vector<Segment>& segments,
+              Colour joinColour, std::optional<Colour> lineColour)
     {
         const auto firstColoured = std::find_if(segments.begin(), segments.end(),
                                                 [](const Segment& s) { return s.coloured; });
         if (!m_joins) {
+            startLine(index);
             const bool formatted = firstColoured != segments.end();
             if (formatted)
                 formattingAtLineStart();
             for (const Segment& segment : segments) {
                 if (segment.coloured)
                     openRun(segment.colour);
+                else
+                    m_text += m_target.plainOpen;
                 appendText(line, segment);
                 if (segment.coloured)
                     closeRun();
+                else
+                    m_text += m_target.plainClose;
             }
             if (formatted)
                 formattingAtLineEnd();
@@ -409,6 +539,7 @@ public:
             // White space alone goes on in the open run, if any, which waits for the next line.
             if (m_pending)
                 endLine();
+            startLine(index);
             for (const Segment& segment : segments)
                 appendText(line, segment);
             if (!m_pending)
@@ -422,6 +553,7 @@ public:
                 endRun();
             endLine();
         }
+        startLine(index);
         if (firstColoured == segments.end()) {
             if (!join)
                 m_runColour = *lineColour; // opened when a line continues it
@@ -451,21 +583,71 @@ public:
             endRun();
             endLine();
         }
+        if (m_started && !m_target.lineJoin.empty()) {
+            m_text += m_target.documentEnd;
+            m_text += m_lineBreak;
+            sinkText();
+        }
+    }
+
+    // Where the live codes of the next line start, when known; otherwise it is searched.
+    void setLiveCodePositions(const std::vector<std::uint32_t>* positions)
+    {
+        m_livePositions = positions;
     }
 
 private:
+    // Where the text of line `index` starts in the output.
+    void startLine(std::size_t index)
+    {
+        if (!m_started)
+            m_text += m_target.documentStart;
+        else if (!m_target.lineJoin.empty())
+            m_text += m_target.lineJoin;
+        m_started = true;
+        if (m_textLengths)
+            m_textLeftOut += (*m_textLengths)[index];
+    }
+    // The segment's text; where a live code of the target starts in it, the run's colour code
+    // again after its code character, even where the next run's code follows: so every live code
+    // adds the same to the output at every step. Without writeText, only those colour codes.
     void appendText(std::u16string_view line, const Segment& segment)
     {
+        std::size_t from = segment.begin;
+        const std::size_t end = segment.begin + segment.length;
+        const auto restate = [&](std::size_t k) {
+            if (m_writeText)
+                appendEscaped(m_text, line.substr(from, k + 1 - from), m_target.escape);
+            from = k + 1;
+            m_target.close.appendTo(m_text, m_runColour);
+            writeOpen(m_runColour);
+        };
+        if (m_liveCodes && segment.coloured && m_livePositions) {
+            const std::vector<std::uint32_t>& positions = *m_livePositions;
+            for (auto k = std::lower_bound(positions.begin(), positions.end(), from);
+                 k != positions.end() && *k < end; ++k)
+                restate(*k);
+        } else if (m_liveCodes && segment.coloured) {
+            for (std::size_t k = from; k < end; ++k) {
+                if (liveCodeAt(m_target, line, k))
+                    restate(k);
+            }
+        }
         if (m_writeText)
-            appendEscaped(m_text, line.substr(segment.begin, segment.length), m_target.escape);
+            appendEscaped(m_text, line.substr(from, end - from), m_target.escape);
     }
     void openRun(Colour colour)
     {
         m_runColour = colour;
         m_runWritten = true;
+        writeOpen(colour);
+    }
+    void writeOpen(Colour colour)
+    {
         m_target.open.appendTo(m_text, colour);
         if (m_target.formattingPlace == FormattingPlace::AfterEveryColour)
             appendFormattingOpen();
+        m_text += m_target.openTail;
     }
     void closeRun()
     {
@@ -503,18 +685,29 @@ private:
     void endLine()
     {
         m_text += m_target.lineEnd;
-        m_text += m_lineBreak;
-        m_sink(m_text);
+        if (m_target.lineJoin.empty())
+            m_text += m_lineBreak;
+        sinkText();
+    }
+    void sinkText()
+    {
+        m_sink(m_text, m_textLeftOut);
         m_text.clear();
+        m_textLeftOut = 0;
     }
 
     const OutputTarget& m_target;
     unsigned m_formatting;
     std::u16string_view m_lineBreak;
-    const TextSink& m_sink;
+    const MeasuredSink& m_sink;
     bool m_writeText;
+    const std::vector<std::size_t>* m_textLengths;
+    bool m_liveCodes;
     bool m_exactColours;
+    const std::vector<std::uint32_t>* m_livePositions = nullptr;
     bool m_joins = false;
+    bool m_started = false; // a line has been started
+    std::size_t m_textLeftOut = 0;
     // The last line's end is not written yet: its last run may go on in this line.
     bool m_pending = false;
     // The run's colour, for its close, and whether its opening is written: the run of a line of
@@ -529,17 +722,17 @@ private:
 class JsonWriter
 {
 public:
-    JsonWriter(const OutputTarget& target, const TargetOptions& options, const TextSink& sink,
-               std::size_t lineCount, bool writeText)
+    JsonWriter(const OutputTarget& target, const TargetOptions& options, const MeasuredSink& sink,
+               std::size_t lineCount, bool writeText, const std::vector<std::size_t>* textLengths)
         : m_lineBreak(lineBreakOf(target, options)), m_sink(sink), m_linesLeft(lineCount),
-          m_writeText(writeText)
+          m_writeText(writeText), m_textLengths(textLengths)
     {
         m_text = u"{\"lines\":[";
         m_text += m_lineBreak;
-        m_sink(m_text);
+        m_sink(m_text, 0);
     }
 
-    void line(std::u16string_view line, const std::vector<Segment>& segments)
+    void line(std::size_t index, std::u16string_view line, const std::vector<Segment>& segments)
     {
         m_text = u"[";
         for (const Segment& segment : segments) {
@@ -560,7 +753,7 @@ public:
         }
         m_text += --m_linesLeft > 0 ? u"]," : u"]";
         m_text += m_lineBreak;
-        m_sink(m_text);
+        m_sink(m_text, m_textLengths ? (*m_textLengths)[index] : 0);
     }
 
     static constexpr std::u16string_view kColouredStart = u"{\"color\":\"#";
@@ -571,29 +764,33 @@ public:
     {
         m_text = u"]}";
         m_text += m_lineBreak;
-        m_sink(m_text);
+        m_sink(m_text, 0);
     }
 
 private:
     std::u16string_view m_lineBreak;
-    const TextSink& m_sink;
+    const MeasuredSink& m_sink;
     std::size_t m_linesLeft;
     bool m_writeText;
+    const std::vector<std::size_t>* m_textLengths;
     std::u16string m_text;
 };
 
-// The length of the lines' text in the target's output: the part of it no step changes.
-std::size_t textLength(const std::vector<std::u16string_view>& lines, const OutputTarget& target)
+// The length of each line's text in the target's output: the part of it no step changes, but
+// for the colour codes written again at live codes.
+std::vector<std::size_t> textLengths(const std::vector<std::u16string_view>& lines,
+                                     const OutputTarget& target)
 {
     const bool json = target.shape == TargetShape::JsonDocument;
-    std::size_t length = 0;
-    for (const std::u16string_view line : lines) {
+    std::vector<std::size_t> lengths(lines.size(), 0);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::u16string_view line = lines[i];
         if (!isBlankLine(line))
-            length += escapedLength(line, json ? TextEscape::Json : target.escape);
+            lengths[i] = escapedLength(line, json ? TextEscape::Json : target.escape);
         else if (!json && target.blankLinesAsTheyStand)
-            length += line.size();
+            lengths[i] = escapedLength(line, target.escape);
     }
-    return length;
+    return lengths;
 }
 
 // Writes lines in a target with any step; the lines' layouts may be found once for many steps.
@@ -609,7 +806,12 @@ public:
         const std::int64_t longest = longestLineLength(lines);
         if (longest > 0)
             m_sampler.emplace(swatch, static_cast<std::int64_t>(lines.size()), longest);
+        m_liveCodes = holdsLiveCodes(target, lines);
     }
+
+    // The text holds live codes of the target: the colour codes written again at them make the
+    // output's length depend on where the runs change.
+    bool textHoldsLiveCodes() const { return m_liveCodes; }
 
     // Finds every line's layout now, for passes that measure many steps; with sources, also
     // what extraSegments needs.
@@ -623,6 +825,13 @@ public:
                      m_layouts[i]);
             if (withSources && !m_layouts[i].specials.empty())
                 findSources(m_layouts[i]);
+            if (m_liveCodes) {
+                const std::u16string_view line = m_lines[i];
+                for (std::size_t k = 0; k + 1 < line.size(); ++k) {
+                    if (liveCodeAt(m_target, line, k))
+                        m_layouts[i].liveCodes.push_back(static_cast<std::uint32_t>(k));
+                }
+            }
         }
     }
 
@@ -722,55 +931,28 @@ public:
         return extra - (joins - static_cast<std::int64_t>(m_joinsAtOneColour));
     }
 
-    // Without writeText the sink gets everything but the lines' text, textLength.
-    void write(std::int64_t step, const TextSink& sink, bool writeText)
+    // Without writeText the sink gets everything but the lines' text, and with each piece the
+    // length of the text left out of it, from textLengths when given.
+    void write(std::int64_t step, const MeasuredSink& sink, bool writeText,
+               const std::vector<std::size_t>* textLengths = nullptr)
     {
         if (step < 1)
             throw std::invalid_argument("writeTarget: the step must be at least 1");
         const RunRules rules{step, m_options.plainSpaces};
+        const std::vector<std::size_t>* leftOut = writeText ? nullptr : textLengths;
         std::optional<RunsWriter> runsWriter;
         std::optional<JsonWriter> jsonWriter;
         if (m_target.shape == TargetShape::JsonDocument)
-            jsonWriter.emplace(m_target, m_options, sink, m_lines.size(), writeText);
+            jsonWriter.emplace(m_target, m_options, sink, m_lines.size(), writeText, leftOut);
         else
-            runsWriter.emplace(m_target, m_options, sink, writeText);
+            runsWriter.emplace(m_target, m_options, sink, writeText, leftOut, m_liveCodes);
 
-        LineLayout found;
         for (std::size_t i = 0; i < m_lines.size(); ++i) {
-            const std::u16string_view line = m_lines[i];
-            const auto lineIndex = static_cast<std::int64_t>(i);
-            const bool blank = isBlankLine(line);
-            m_runs.clear();
-            m_segments.clear();
-            if (!blank) {
-                const LineLayout* layout = &found;
-                if (m_layouts.empty())
-                    layoutOf(line, m_target.bracketsOutsideTags, m_options.plainSpaces,
-                             m_clusters, found);
-                else
-                    layout = &m_layouts[i];
-                lineRunsFromStarts(line.size(), layout->colouredStarts, lineIndex, m_styleIndex,
-                                   *m_sampler, rules, m_runs);
-                segmentsOf(line.size(), m_runs, *layout, m_scratch, m_segments);
-            }
-            if (jsonWriter) {
-                jsonWriter->line(line, m_segments);
-            } else if (blank) {
-                runsWriter->blankLine(line);
-            } else {
-                // A line coloured whole has its colour even when plainSpaces leaves it no run.
-                std::optional<Colour> lineColour;
-                if (m_styleIndex == kPerLineStyle)
-                    lineColour = m_sampler->colourAt(1, lineIndex);
-                const Colour lastRunColour =
-                    m_runs.empty() ? lineColour.value_or(0) : m_runs.back().colour;
-                runsWriter->line(line, m_segments,
-                                 lineJoinColour(line, m_styleIndex, lastRunColour,
-                                                [&](std::int64_t column) {
-                                                    return m_sampler->colourAt(column, lineIndex);
-                                                }),
-                                 lineColour);
-            }
+            findSegments(i, rules);
+            if (jsonWriter)
+                jsonWriter->line(i, m_lines[i], m_segments);
+            else
+                writeLine(i, *runsWriter);
         }
         if (jsonWriter)
             jsonWriter->finish();
@@ -778,7 +960,93 @@ public:
             runsWriter->finish();
     }
 
+    // Needs keepLayouts before. For a target that writes every line on its own (no runs joined
+    // across lines, a line of output for each): the length of line i's output with this step,
+    // without its line break, given the length of its text as written.
+    std::size_t measureLine(std::size_t i, std::int64_t step, std::size_t textLength)
+    {
+        std::size_t length = textLength;
+        const MeasuredSink sink = [&length](std::u16string_view piece, std::size_t) {
+            length += piece.size();
+        };
+        RunsWriter writer(m_target, m_options, sink, false, nullptr, m_liveCodes);
+        findSegments(i, RunRules{step, m_options.plainSpaces});
+        writeLine(i, writer);
+        return length - lineBreakOf(m_target, m_options).size();
+    }
+
+    // The step from which line i is one colour: every cluster of it in the first step. Needs
+    // keepLayouts before.
+    std::int64_t oneColourStep(std::size_t i) const
+    {
+        const std::vector<std::uint32_t>& starts = m_layouts[i].colouredStarts;
+        return isBlankLine(m_lines[i]) || starts.empty()
+                   ? 1
+                   : static_cast<std::int64_t>(starts.back()) + 1;
+    }
+
 private:
+    // Line i's runs and segments with these rules, into m_runs and m_segments.
+    void findSegments(std::size_t i, const RunRules& rules)
+    {
+        const std::u16string_view line = m_lines[i];
+        m_runs.clear();
+        m_segments.clear();
+        if (isBlankLine(line))
+            return;
+        const LineLayout* layout = &m_found;
+        if (m_layouts.empty())
+            layoutOf(line, m_target.bracketsOutsideTags, m_options.plainSpaces, m_clusters,
+                     m_found);
+        else
+            layout = &m_layouts[i];
+        lineRunsFromStarts(line.size(), layout->colouredStarts, static_cast<std::int64_t>(i),
+                           m_styleIndex, *m_sampler, rules, m_runs);
+        if (m_target.namedColours)
+            toNamedColours(m_runs);
+        segmentsOf(line.size(), m_runs, *layout, m_scratch, m_segments);
+    }
+
+    // Line i, its segments found, by a writer of runs.
+    void writeLine(std::size_t i, RunsWriter& writer)
+    {
+        const std::u16string_view line = m_lines[i];
+        writer.setLiveCodePositions(m_layouts.empty() ? nullptr : &m_layouts[i].liveCodes);
+        if (isBlankLine(line)) {
+            writer.blankLine(i, line);
+            return;
+        }
+        const auto lineIndex = static_cast<std::int64_t>(i);
+        // A line coloured whole has its colour even when plainSpaces leaves it no run.
+        std::optional<Colour> lineColour;
+        if (m_styleIndex == kPerLineStyle)
+            lineColour = m_sampler->colourAt(1, lineIndex);
+        const Colour lastRunColour = m_runs.empty() ? lineColour.value_or(0) : m_runs.back().colour;
+        writer.line(i, line, m_segments,
+                    lineJoinColour(line, m_styleIndex, lastRunColour,
+                                   [&](std::int64_t column) {
+                                       return m_sampler->colourAt(column, lineIndex);
+                                   }),
+                    lineColour);
+    }
+
+    // Each run in the named colour nearest to its own; runs of one named colour become one.
+    static void toNamedColours(std::vector<ColourRun>& runs)
+    {
+        std::size_t kept = 0;
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const Colour named = nearestNamedColour(runs[r].colour).colour;
+            if (kept > 0 && runs[kept - 1].colour == named) {
+                runs[kept - 1].length += runs[r].length;
+            } else {
+                runs[kept] = runs[r];
+                runs[kept].colour = named;
+                ++kept;
+            }
+        }
+        runs.resize(kept);
+    }
+
     // The neighbouring sources of one stretch whose colours differ in m_runs.
     std::size_t colourChanges(const std::vector<ColourSource>& sources) const
     {
@@ -827,6 +1095,8 @@ private:
     std::vector<ColourRun> m_runs;
     std::vector<Segment> m_segments;
     SegmentScratch m_scratch;
+    LineLayout m_found; // a line's layout, when they are not kept
+    bool m_liveCodes = false;
     // Counting: lines with coloured clusters and the neighbours a run may join them to.
     bool m_countJoins = false;
     std::vector<std::int64_t> m_saturation; // the step from which a line is of one colour
@@ -856,7 +1126,7 @@ std::optional<std::size_t> fixedSegmentLength(const OutputTarget& target,
     std::u16string tags;
     target.open.appendTo(tags, 0);
     target.close.appendTo(tags, 0);
-    std::size_t length = tags.size();
+    std::size_t length = tags.size() + target.openTail.size();
     if (target.formattingPlace == FormattingPlace::AfterEveryColour) {
         for (std::size_t code = 0; code < kFormattingCount; ++code) {
             if ((options.formatting & (1u << code)) != 0)
@@ -871,6 +1141,155 @@ struct LongerThanLimit
 {
 };
 
+// fitTarget with a budget for every line, for a target that writes each line on its own: a line
+// of one colour at a step stays so at every larger step, so each step measures only the lines
+// that are not yet of one colour, and the search ends once such a line is too long. Without
+// plain spaces a line is shortest in one colour (its first run starts in the colour of its first
+// column at any step, and a step can only add runs); with them each line's shortest is sought
+// over every step.
+TargetFit fitLinesOnTheirOwn(TargetPass& pass, const std::vector<std::u16string_view>& lines,
+                             const std::vector<std::size_t>& lineTexts, std::int64_t lastStep,
+                             const OutputTarget& target, const TargetOptions& options,
+                             const std::function<void()>& checkpoint)
+{
+    const std::size_t maxLine = *options.maxLineLength;
+    const std::size_t count = lines.size();
+    std::vector<std::size_t> length(count, 0);
+    std::vector<std::size_t> shortest(count, std::numeric_limits<std::size_t>::max());
+    // Lines of more than one colour, the one that becomes of one colour last first.
+    std::vector<std::size_t> open(count);
+    std::iota(open.begin(), open.end(), std::size_t(0));
+    std::sort(open.begin(), open.end(), [&pass](std::size_t a, std::size_t b) {
+        return pass.oneColourStep(a) > pass.oneColourStep(b);
+    });
+    bool settledTooLong = false; // a line of one colour for good is too long
+    const auto measure = [&](std::size_t i, std::int64_t step) {
+        length[i] = pass.measureLine(i, step, lineTexts[i]);
+        shortest[i] = std::min(shortest[i], length[i]);
+        if (checkpoint)
+            checkpoint();
+    };
+    std::int64_t step = 1;
+    for (; step <= lastStep && !settledTooLong; ++step) {
+        std::size_t tooLong = 0;
+        for (const std::size_t i : open) {
+            measure(i, step);
+            tooLong += length[i] > maxLine ? 1 : 0;
+        }
+        while (!open.empty() && pass.oneColourStep(open.back()) <= step) {
+            settledTooLong = settledTooLong || length[open.back()] > maxLine;
+            open.pop_back();
+        }
+        if (tooLong > 0 || settledTooLong)
+            continue;
+        TargetFit fit{true, step, 0};
+        fit.length = std::accumulate(length.begin(), length.end(), std::size_t(0)) +
+                     count * lineBreakOf(target, options).size();
+        const auto longest = std::max_element(length.begin(), length.end());
+        if (longest != length.end()) {
+            fit.line = static_cast<std::size_t>(longest - length.begin());
+            fit.lineLength = *longest;
+        }
+        return fit;
+    }
+    // None fits. The lines not yet of one colour: in one colour, or over the remaining steps.
+    if (!options.plainSpaces) {
+        for (const std::size_t i : open)
+            measure(i, pass.oneColourStep(i));
+    } else {
+        for (; step <= lastStep && !open.empty(); ++step) {
+            for (const std::size_t i : open)
+                measure(i, step);
+            while (!open.empty() && pass.oneColourStep(open.back()) <= step)
+                open.pop_back();
+        }
+    }
+    TargetFit fit{false, 1, 0};
+    fit.linesFit = false;
+    const auto bottleneck = std::max_element(shortest.begin(), shortest.end());
+    if (bottleneck != shortest.end()) {
+        fit.line = static_cast<std::size_t>(bottleneck - shortest.begin());
+        fit.lineLength = *bottleneck;
+    }
+    return fit;
+}
+
+// fitTarget with a budget for every output line: tries every step from 1 up, measuring each
+// without the text, and keeps each line's shortest length for the answer when none fits.
+TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int styleIndex,
+                        const Raster& swatch, const OutputTarget& target,
+                        const TargetOptions& options, const std::function<void()>& checkpoint)
+{
+    const std::size_t maxLine = *options.maxLineLength;
+    TargetPass pass(lines, styleIndex, swatch, target, options);
+    pass.keepLayouts(false);
+    const std::vector<std::size_t> lineTexts = textLengths(lines, target);
+    const std::size_t lineBreak = lineBreakOf(target, options).size();
+    // From the longest line's length on, every line is one step; a line coloured whole is the
+    // same at every step.
+    const std::int64_t lastStep =
+        styleIndex == kPerLineStyle ? 1 : std::max<std::int64_t>(1, longestLineLength(lines));
+    if (!options.maxLength && target.shape == TargetShape::Runs && target.lineJoin.empty() &&
+        !runsJoinAcrossLines(target, options))
+        return fitLinesOnTheirOwn(pass, lines, lineTexts, lastStep, target, options, checkpoint);
+
+    std::vector<std::size_t> lengths;       // of each output line, without its line break
+    std::vector<std::size_t> shortest;      // each output line's shortest length so far
+    std::optional<TargetFit> shortestWhole; // of the steps whose lines fit
+    for (std::int64_t step = 1; step <= lastStep; ++step) {
+        lengths.clear();
+        std::size_t current = 0;
+        std::size_t total = 0;
+        pass.write(
+            step,
+            [&](std::u16string_view piece, std::size_t textLeftOut) {
+                if (checkpoint)
+                    checkpoint();
+                total += piece.size() + textLeftOut;
+                current += textLeftOut;
+                std::size_t from = 0;
+                for (std::size_t end = piece.find(u'\n'); end != piece.npos;
+                     end = piece.find(u'\n', from)) {
+                    lengths.push_back(current + end + 1 - from - lineBreak);
+                    current = 0;
+                    from = end + 1;
+                }
+                current += piece.size() - from;
+            },
+            false, &lineTexts);
+        if (shortest.empty())
+            shortest = lengths;
+        const auto longest = std::max_element(lengths.begin(), lengths.end());
+        bool linesFit = true;
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            shortest[i] = std::min(shortest[i], lengths[i]);
+            linesFit = linesFit && lengths[i] <= maxLine;
+        }
+        if (!linesFit)
+            continue;
+        TargetFit fit{true, step, total};
+        if (longest != lengths.end()) {
+            fit.line = static_cast<std::size_t>(longest - lengths.begin());
+            fit.lineLength = *longest;
+        }
+        if (!options.maxLength || total <= *options.maxLength)
+            return fit;
+        fit.fits = false;
+        if (!shortestWhole || total < shortestWhole->length)
+            shortestWhole = fit;
+    }
+    if (shortestWhole)
+        return *shortestWhole;
+    TargetFit fit{false, 1, 0};
+    fit.linesFit = false;
+    const auto bottleneck = std::max_element(shortest.begin(), shortest.end());
+    if (bottleneck != shortest.end()) {
+        fit.line = static_cast<std::size_t>(bottleneck - shortest.begin());
+        fit.lineLength = *bottleneck;
+    }
+    return fit;
+}
+
 } // namespace
 
 void writeTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
@@ -879,7 +1298,9 @@ void writeTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
 {
     if (step < 1)
         throw std::invalid_argument("writeTarget: the step must be at least 1");
-    TargetPass(lines, styleIndex, swatch, target, options).write(step, sink, true);
+    TargetPass(lines, styleIndex, swatch, target, options)
+        .write(
+            step, [&sink](std::u16string_view piece, std::size_t) { sink(piece); }, true);
 }
 
 void writeColouredLines(const std::vector<std::u16string_view>& lines,
@@ -891,12 +1312,16 @@ void writeColouredLines(const std::vector<std::u16string_view>& lines,
         throw std::invalid_argument("writeColouredLines: a colour list for every line");
     if (unwritableFormatting(target, options.formatting) != 0)
         throw std::invalid_argument("writeColouredLines: the target cannot write that formatting");
+    const MeasuredSink measuredSink = [&sink](std::u16string_view piece, std::size_t) {
+        sink(piece);
+    };
     std::optional<RunsWriter> runsWriter;
     std::optional<JsonWriter> jsonWriter;
     if (target.shape == TargetShape::JsonDocument)
-        jsonWriter.emplace(target, options, sink, lines.size(), true);
+        jsonWriter.emplace(target, options, measuredSink, lines.size(), true, nullptr);
     else
-        runsWriter.emplace(target, options, sink, true, true);
+        runsWriter.emplace(target, options, measuredSink, true, nullptr,
+                           holdsLiveCodes(target, lines), true);
 
     GraphemeClusters clusters;
     LineLayout layout;
@@ -928,22 +1353,29 @@ void writeColouredLines(const std::vector<std::u16string_view>& lines,
             const auto unitsAt = [line](std::size_t k) {
                 return detail::isPairAt(line, k) ? std::size_t(2) : std::size_t(1);
             };
-            for (std::size_t k = 0; k < line.size();) {
+            // A target of named colours shows each colour as the nearest named one.
+            const auto colourAt = [&](std::size_t k) {
                 const std::optional<Colour> colour = (*unitColours)[k];
+                if (colour && target.namedColours)
+                    return std::optional<Colour>(nearestNamedColour(*colour).colour);
+                return colour;
+            };
+            for (std::size_t k = 0; k < line.size();) {
+                const std::optional<Colour> colour = colourAt(k);
                 std::size_t end = k + unitsAt(k);
-                while (end < line.size() && (*unitColours)[end] == colour)
+                while (end < line.size() && colourAt(end) == colour)
                     end += unitsAt(end);
                 segments.push_back({k, end - k, colour.has_value(), colour.value_or(0)});
                 k = end;
             }
         }
         if (jsonWriter) {
-            jsonWriter->line(line, segments);
+            jsonWriter->line(i, line, segments);
         } else if (blank) {
-            runsWriter->blankLine(line);
+            runsWriter->blankLine(i, line);
         } else {
             const Colour last = segments.back().colour;
-            runsWriter->line(line, segments, last, std::nullopt);
+            runsWriter->line(i, line, segments, last, std::nullopt);
         }
     }
     if (jsonWriter)
@@ -962,6 +1394,8 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
                     const Raster& swatch, const OutputTarget& target, const TargetOptions& options,
                     const std::function<void()>& checkpoint)
 {
+    if (options.maxLineLength)
+        return fitLineBudget(lines, styleIndex, swatch, target, options, checkpoint);
     if (!options.maxLength)
         return {};
     const std::size_t maxLength = *options.maxLength;
@@ -973,11 +1407,14 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
     // text is long, however long its lines.
     const bool joins = runsJoinAcrossLines(target, options);
     const std::optional<std::size_t> segmentLength = fixedSegmentLength(target, options);
-    const bool countSegments = segmentLength && !(joins && target.bracketsOutsideTags);
+    // Named colours merge runs: every step is written.
+    const bool countSegments =
+        segmentLength && !(joins && target.bracketsOutsideTags) && !target.namedColours;
     pass.keepLayouts(countSegments);
     // The text is the same at every step; a step changes only the tags around it, so each step
     // is measured without the text, at the cost of its runs rather than of its characters.
-    const std::size_t text = textLength(lines, target);
+    const std::vector<std::size_t> lineTexts = textLengths(lines, target);
+    const std::size_t text = std::accumulate(lineTexts.begin(), lineTexts.end(), std::size_t(0));
     // The output's length with a step, or nothing once it is longer than limit.
     const auto write = [&](std::int64_t step, std::size_t limit) -> std::optional<std::size_t> {
         if (limit < text)
@@ -985,15 +1422,16 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
         const std::size_t tagsLimit = limit == kNoLimit ? kNoLimit : limit - text;
         std::size_t tags = 0;
         try {
-            pass.write(step,
-                       [&tags, tagsLimit, &checkpoint](std::u16string_view piece) {
-                           if (checkpoint)
-                               checkpoint();
-                           tags += piece.size();
-                           if (tags > tagsLimit)
-                               throw LongerThanLimit();
-                       },
-                       false);
+            pass.write(
+                step,
+                [&tags, tagsLimit, &checkpoint](std::u16string_view piece, std::size_t) {
+                    if (checkpoint)
+                        checkpoint();
+                    tags += piece.size();
+                    if (tags > tagsLimit)
+                        throw LongerThanLimit();
+                },
+                false);
         } catch (const LongerThanLimit&) {
             return std::nullopt;
         }
@@ -1068,6 +1506,13 @@ TargetText convertToTarget(const std::vector<std::u16string>& lines, int styleIn
 {
     return convertToTarget(std::vector<std::u16string_view>(lines.begin(), lines.end()), styleIndex,
                            swatch, target, options);
+}
+
+bool holdsControlCharacters(const std::vector<std::u16string_view>& lines)
+{
+    return std::any_of(lines.begin(), lines.end(), [](std::u16string_view line) {
+        return std::any_of(line.begin(), line.end(), isControlCharacter);
+    });
 }
 
 } // namespace rainquill

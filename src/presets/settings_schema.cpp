@@ -208,6 +208,13 @@ std::vector<SettingKey> buildSchema()
             s.moreFormats.maxLength = as<std::int32_t>(v);
         },
         [](const StoredSettings& s, int) { return Value(s.moreFormats.maxLength); });
+    integer(
+        "MoreFormats/MaxLineLength", 0, std::numeric_limits<std::int32_t>::max(), Value(0), false,
+        false, 0,
+        [](StoredSettings& s, int, const Value& v) {
+            s.moreFormats.maxLineLength = as<std::int32_t>(v);
+        },
+        [](const StoredSettings& s, int) { return Value(s.moreFormats.maxLineLength); });
     text(
         "MoreFormats/TemplateOpen", Kind::Text, nullptr, nullptr, Value(QString()), false,
         [](StoredSettings& s, int, const Value& v) { s.moreFormats.templateOpen = as<QString>(v); },

@@ -24,10 +24,11 @@ struct MoreFormatsSettings
     QString target;             // Target: a converter --format name; empty for the tab's first
     unsigned formatting = 0;    // Bold, Italic, Underline, Strike: "true" or "false"
     bool plainSpaces = false;   // PlainSpaces
-    std::int32_t maxLength = 0; // MaxLength, 0 for no limit
+    std::int32_t maxLength = 0; // MaxLength, 0 for no limit: the whole text
     QString templateOpen;       // TemplateOpen, TemplateClose, TemplateLineEnd
     QString templateClose;
     QString templateLineEnd;
+    std::int32_t maxLineLength = 0; // MaxLineLength, 0 for no limit: every line
 };
 
 // The values kept between runs: the seven the window has always kept, as stored (signed 32-bit

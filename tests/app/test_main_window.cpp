@@ -574,11 +574,11 @@ private slots:
                                        "htmlPane",   "outputTabs",  "autoConvertBox"};
         QTest::newRow("more formats page")
             << QByteArray() << int(WindowControls::MoreFormatsPage)
-            << top + QStringList{"copyButton",     "clearButton",     "aboutButton",
-                                 "targetList",     "maxLengthBox",    "boldBox",
-                                 "italicBox",      "underlineBox",    "strikeBox",
-                                 "plainSpacesBox", "moreFormatsPane", "outputTabs",
-                                 "autoConvertBox"};
+            << top + QStringList{"copyButton", "clearButton",      "aboutButton",
+                                 "targetList", "maxLineLengthBox", "maxLengthBox",
+                                 "boldBox",    "italicBox",        "underlineBox",
+                                 "strikeBox",  "plainSpacesBox",   "moreFormatsPane",
+                                 "outputTabs", "autoConvertBox"};
         QTest::newRow("no stored style")
             << SettingsFolder::store("SelectStyle=-1") << 0
             << QStringList{"styleList",   "inputPane",   "backgroundButton", "convertButton",

@@ -9,10 +9,14 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabBar>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 using namespace rainquill;
 
@@ -76,6 +80,7 @@ void choose(MoreFormatsPanel* panel, const MoreFormatsSettings& choices)
         panel->formattingBoxes[code]->setChecked((choices.formatting >> code) & 1u);
     panel->plainSpacesBox->setChecked(choices.plainSpaces);
     panel->maxLengthBox->setValue(choices.maxLength);
+    panel->maxLineLengthBox->setValue(choices.maxLineLength);
     const std::pair<QLineEdit*, QString> fields[] = {
         {panel->templateOpen, choices.templateOpen},
         {panel->templateClose, choices.templateClose},
@@ -106,8 +111,9 @@ MoreFormatsSettings choicesOf(const QString& target, unsigned formatting = 0,
 bool sameChoices(const MoreFormatsSettings& a, const MoreFormatsSettings& b)
 {
     return a.target == b.target && a.formatting == b.formatting && a.plainSpaces == b.plainSpaces &&
-           a.maxLength == b.maxLength && a.templateOpen == b.templateOpen &&
-           a.templateClose == b.templateClose && a.templateLineEnd == b.templateLineEnd;
+           a.maxLength == b.maxLength && a.maxLineLength == b.maxLineLength &&
+           a.templateOpen == b.templateOpen && a.templateClose == b.templateClose &&
+           a.templateLineEnd == b.templateLineEnd;
 }
 
 bool busy(MainWindow& window)
@@ -179,6 +185,25 @@ private slots:
             {QStringLiteral("--bold"), QStringLiteral("--max-length"), QStringLiteral("400000")});
         row("cannot fit", kMixedInput, choicesOf(QStringLiteral("minecraft-hex"), kBold, false, 20),
             {QStringLiteral("--bold"), QStringLiteral("--max-length"), QStringLiteral("20")}, 1);
+        // The targets added as rows of the engine's table, and the budget per line.
+        const auto perLine = [](MoreFormatsSettings choices, int maxLineLength) {
+            choices.maxLineLength = maxLineLength;
+            return choices;
+        };
+        row("minecraft-json, bold, every line within 300", kMixedInput,
+            perLine(choicesOf(QStringLiteral("minecraft-json"), kBold), 300),
+            {QStringLiteral("--bold"), QStringLiteral("--max-line-length"), QStringLiteral("300")});
+        row("minecraft-legacy, every line within 40", kMixedInput,
+            perLine(choicesOf(QStringLiteral("minecraft-legacy")), 40),
+            {QStringLiteral("--max-line-length"), QStringLiteral("40")});
+        row("minecraft-motd, strike", kMixedInput,
+            choicesOf(QStringLiteral("minecraft-motd"), kStrike), {QStringLiteral("--strike")});
+        row("unity, both budgets", kMixedInput,
+            perLine(choicesOf(QStringLiteral("unity"), kItalic, false, 2000), 500),
+            {QStringLiteral("--italic"), QStringLiteral("--max-length"), QStringLiteral("2000"),
+             QStringLiteral("--max-line-length"), QStringLiteral("500")});
+        row("a line that cannot fit", kMixedInput, perLine(choicesOf(QStringLiteral("godot")), 12),
+            {QStringLiteral("--max-line-length"), QStringLiteral("12")}, 1);
         row("template without an opening", kMixedInput,
             choicesOf(QStringLiteral("template"), 0, false, 0,
                       {QString(), QStringLiteral("[/color]"), QString()}),
@@ -212,12 +237,17 @@ private slots:
             QVERIFY(panel->pane->text().isEmpty());
             QCOMPARE(panel->countLabel->text(), QStringLiteral("字数：0"));
             QVERIFY(!panel->fitLine->text().isEmpty());
-            // The shortest length the converter names is the one the page names.
+            // The shortest length the converter names is the one the page names, and the line.
             const QRegularExpressionMatch shortest =
-                QRegularExpression(QStringLiteral("the shortest is (\\d+)")).match(expected.errors);
-            if (shortest.hasMatch())
+                QRegularExpression(
+                    QStringLiteral("(?:line (\\d+) )?in \\d+ characters; the shortest is (\\d+)"))
+                    .match(expected.errors);
+            if (shortest.hasMatch()) {
+                QVERIFY2(panel->fitLine->text().contains(shortest.captured(2)),
+                         qPrintable(panel->fitLine->text()));
                 QVERIFY2(panel->fitLine->text().contains(shortest.captured(1)),
                          qPrintable(panel->fitLine->text()));
+            }
             return;
         }
         const QString text = QString::fromUtf8(expected.output);
@@ -235,6 +265,46 @@ private slots:
         QCOMPARE(panel->pane->text(), text);
         if (choices.maxLength > 0)
             QVERIFY(panel->fitLine->text().contains(QString::number(text.size())));
+    }
+
+    // The list offers every target the engine marks for the window, once, family by family under
+    // headings that cannot be chosen.
+    void targetsByFamily()
+    {
+        MoreFormatsPanel panel;
+        QStringList names;
+        std::vector<TargetFamily> families;
+        const auto* model = qobject_cast<const QStandardItemModel*>(panel.targetList->model());
+        for (int i = 0; i < panel.targetList->count(); ++i) {
+            const QString name = panel.targetList->itemData(i).toString();
+            if (name.isEmpty()) {
+                QCOMPARE(model->item(i)->flags(), Qt::NoItemFlags);
+                QVERIFY(!panel.targetList->itemData(i + 1).toString().isEmpty());
+                continue;
+            }
+            names << name;
+            families.push_back(findOutputTarget(name.toStdString())->family);
+        }
+        QStringList expected;
+        for (const OutputTarget& target : outputTargets()) {
+            if (target.inWindow)
+                expected << QString::fromLatin1(target.name.data(), qsizetype(target.name.size()));
+        }
+        QCOMPARE(QSet<QString>(names.begin(), names.end()),
+                 QSet<QString>(expected.begin(), expected.end()));
+        QCOMPARE(names.size(), expected.size());
+        std::vector<TargetFamily> order;
+        for (const TargetFamilyInfo& family : targetFamilies())
+            order.push_back(family.family);
+        QVERIFY(
+            std::is_sorted(families.begin(), families.end(), [&](TargetFamily a, TargetFamily b) {
+                return std::find(order.begin(), order.end(), a) <
+                       std::find(order.begin(), order.end(), b);
+            }));
+        // A new user starts with the first target, never a heading.
+        QCOMPARE(panel.choices().target, QStringLiteral("minecraft-hex"));
+        panel.setChoices(choicesOf(QStringLiteral("no-such-target")));
+        QCOMPARE(panel.choices().target, QStringLiteral("minecraft-hex"));
     }
 
     // The choices come back after a restart, formatting ticks kept while the target cannot

@@ -207,6 +207,10 @@ private slots:
             << QStringList{"MoreFormats/Bold invalid"} << store() + "[MoreFormats]\nItalic=true\n";
         QTest::newRow("negative length") << store() + "[MoreFormats]\nMaxLength=-5\n"
                                          << QStringList{"MoreFormats/MaxLength invalid"} << store();
+        QTest::newRow("negative line length")
+            << store() + "[MoreFormats]\nMaxLength=40\nMaxLineLength=-1\n"
+            << QStringList{"MoreFormats/MaxLineLength invalid"}
+            << store() + "[MoreFormats]\nMaxLength=40\n";
         QTest::newRow("unknown target") << store() + "[MoreFormats]\nTarget=nonsense\n"
                                         << QStringList{"MoreFormats/Target invalid"} << store();
         QTest::newRow("template as a list")
@@ -468,7 +472,8 @@ private slots:
                              256,
                              QStringLiteral("[c={HEX}]"),
                              QStringLiteral("[/c]"),
-                             QStringLiteral("<br>")};
+                             QStringLiteral("<br>"),
+                             200};
         SaveSettings(saved);
         const StoredSettings loaded = LoadSettings().settings;
         QCOMPARE(loaded.colours, saved.colours);
@@ -480,6 +485,7 @@ private slots:
         QCOMPARE(more.formatting, 0b1001u);
         QVERIFY(more.plainSpaces);
         QCOMPARE(more.maxLength, 256);
+        QCOMPARE(more.maxLineLength, 200);
         QCOMPARE(more.templateOpen + more.templateClose + more.templateLineEnd,
                  QStringLiteral("[c={HEX}][/c]<br>"));
 

@@ -82,8 +82,14 @@ private slots:
     void chatFormats();
     void formattingAndSpaces_data();
     void formattingAndSpaces();
+    void gameFormats_data();
+    void gameFormats();
+    void ansiControlCharacters();
+    void everyListedFormat();
     void maxLength_data();
     void maxLength();
+    void maxLineLength_data();
+    void maxLineLength();
     void jsonRunsRenderAsHtml_data();
     void jsonRunsRenderAsHtml();
     void largeInput_data();
@@ -529,6 +535,118 @@ void TestCli::chatFormats()
     expectOutputOfRow();
 }
 
+// The formats added as rows of the table of targets, and codes of the text kept as text.
+void TestCli::gameFormats_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+    const auto format = [](const char* name) { return QStringList{"--format", name}; };
+    const QByteArray s = kSection;
+    const QByteArray kMotdUniform = "\\u00A7x\\u00A73\\u00A73\\u00A76\\u00A76\\u00A79\\u00A79";
+    const QByteArray uniformSection =
+        s + "x" + s + "3" + s + "3" + s + "6" + s + "6" + s + "9" + s + "9";
+
+    QTest::newRow("minecraft-hex: a code of the text after its run's code again")
+        << (kUniform + format("minecraft-hex")) << QByteArray("Buy &lnow &#FF0000")
+        << QByteArray("&#336699Buy &&#336699lnow &&#336699#FF0000\r\n");
+    QTest::newRow("minecraft-hex: a code character before anything else stays as it is")
+        << (kUniform + format("minecraft-hex")) << QByteArray("Tom & Jerry &#12 &")
+        << QByteArray("&#336699Tom & Jerry &#12 &\r\n");
+    QTest::newRow("minecraft-section --bold: the formatting again too")
+        << (kUniform + format("minecraft-section") + QStringList{"--bold"}) << s + "c"
+        << uniformSection + s + "l" + s + uniformSection + s + "lc\r\n";
+    QTest::newRow("minimessage: a section sign before a code letter")
+        << (kUniform + format("minimessage")) << s + "c" + s + " <"
+        << "<#336699>" + s + "<#336699>c" + s + " \\<\r\n";
+    QTest::newRow("minecraft-json --bold: a component a run, a line break as text")
+        << (kFourCorners + format("minecraft-json") + QStringList{"--bold"}) << QByteArray("ab\nc")
+        << QByteArray("[\"\",{\"bold\":true,\"text\":\"a\",\"color\":\"#FF0000\"},"
+                      "{\"bold\":true,\"text\":\"b\",\"color\":\"#0000FF\"},{\"text\":\"\\n\"},"
+                      "{\"bold\":true,\"text\":\"c\",\"color\":\"#7F7F00\"}]\r\n");
+    QTest::newRow("minecraft-json: the text escaped as JSON")
+        << (kUniform + format("minecraft-json")) << QByteArray("a\"\\\x01")
+        << QByteArray("[\"\",{\"text\":\"a\\\"\\\\\\u0001\",\"color\":\"#336699\"}]\r\n");
+    QTest::newRow("minecraft-motd: one line, escaped for server.properties")
+        << (kUniform + format("minecraft-motd") + QStringList{"--lf"})
+        << "a\xC3\xA9\n\nc\\" + s + "c"
+        << kMotdUniform + "a\\u00E9\\n\\n" + kMotdUniform + "c\\\\\\u00A7" + kMotdUniform + "c\n";
+    QTest::newRow("minecraft-legacy --italic: the nearest named colours")
+        << (kFourCorners + format("minecraft-legacy") + QStringList{"--italic"})
+        << QByteArray("ab\nc") << QByteArray("&c&oa&9&ob\r\n&2&oc\r\n");
+    QTest::newRow("minecraft-legacy-section") << (kFourCorners + format("minecraft-legacy-section"))
+                                              << QByteArray("ab") << s + "ca" + s + "9b\r\n";
+    QTest::newRow("cmi: its own codes and the ampersand codes stay text")
+        << (kUniform + format("cmi") + QStringList{"--underline"}) << QByteArray("{#123456}&l")
+        << QByteArray("{#336699}&n{{#336699}&n#123456}&{#336699}&nl\r\n");
+    QTest::newRow("unity: < of the text in noparse")
+        << (kUniform + format("unity") + QStringList{"--underline"}) << QByteArray("a<b>&")
+        << QByteArray("<u><color=#336699>a<noparse><</noparse>b>&</color></u>\r\n");
+    QTest::newRow("unity: a run across a line break")
+        << (kUniform + format("unity")) << QByteArray("a\nb")
+        << QByteArray("<color=#336699>a\r\nb</color>\r\n");
+    QTest::newRow("roblox: XML entities")
+        << (kUniform + format("roblox")) << QByteArray("a<&\"'>")
+        << QByteArray("<font color=\"#336699\">a&lt;&amp;&quot;&apos;&gt;</font>\r\n");
+    QTest::newRow("godot: [ of the text as [lb]")
+        << (kUniform + format("godot") + QStringList{"--strike"}) << QByteArray("[/color]]")
+        << QByteArray("[s][color=#336699][lb]/color]][/color][/s]\r\n");
+}
+
+void TestCli::gameFormats()
+{
+    expectOutputOfRow();
+}
+
+// Control characters reach the terminal as symbols, and one note on standard error says so.
+void TestCli::ansiControlCharacters()
+{
+    const Run run = runConverter(kUniform + QStringList{"--format", "ansi"},
+                                 QByteArray("\x1b]0;title\x07\x1b[2J\t\x7f\xC2\x85\n\x1b"));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QString::fromUtf8(esc(0x33, 0x66, 0x99) +
+                                        "\u241B]0;title\u2407\u241B[2J\t\u2421\u2424" + kReset +
+                                        "\n\u241B" + kReset + "\n")
+                          .toUtf8());
+    QCOMPARE(run.err.count('\n'), 1);
+    QVERIFY2(run.err.contains("control characters"), run.err.constData());
+
+    const Run plain = runConverter(kUniform + QStringList{"--format", "ansi"}, "a\tb");
+    QCOMPARE(plain.out, esc(0x33, 0x66, 0x99) + "a\tb" + kReset + "\n");
+    QCOMPARE(plain.err, QByteArray());
+}
+
+// Every format --list-formats names is accepted, and named in --help and the manual page.
+void TestCli::everyListedFormat()
+{
+    const Run list = runConverter({"--list-formats"}, {});
+    QCOMPARE(list.exitCode, 0);
+    const Run help = runConverter({"--help"}, {});
+    QFile manualFile(QStringLiteral(RAINQUILL_MANUAL_PAGE));
+    QVERIFY(manualFile.open(QIODevice::ReadOnly));
+    const QByteArray manual = manualFile.readAll().replace("\\-", "-");
+    const QList<QByteArray> lines = list.out.split('\n');
+    QCOMPARE(lines.last(), QByteArray());
+    QVERIFY(lines.size() > 20);
+    for (const QByteArray& line : lines.mid(0, lines.size() - 1)) {
+        const QList<QByteArray> fields = line.split('\t');
+        QCOMPARE(fields.size(), 3);
+        const QByteArray& name = fields[0];
+        QVERIFY2(
+            QByteArrayList({"forum", "web", "game chat", "terminal", "data"}).contains(fields[1]),
+            line.constData());
+        QVERIFY2(help.out.contains("  " + name + " "), name.constData());
+        QVERIFY2(help.out.contains(fields[2]), name.constData());
+        QVERIFY2(manual.contains(".B " + name + "\n" + fields[1] + ":\n"), name.constData());
+        QStringList arguments = kUniform + QStringList{"--format", QString::fromUtf8(name)};
+        if (name == "template")
+            arguments << "--open"
+                      << "<{hex}>";
+        const Run run = runConverter(arguments, "ab");
+        QVERIFY2(run.exitCode == 0 && !run.out.isEmpty(), (name + ": " + run.err).constData());
+    }
+}
+
 void TestCli::formattingAndSpaces_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -637,6 +755,38 @@ void TestCli::maxLength_data()
 }
 
 void TestCli::maxLength()
+{
+    expectOutputOfRow();
+}
+
+void TestCli::maxLineLength_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QStringList hex{"--format", "minecraft-hex"};
+    const auto maxLineLength = [](int n) {
+        return QStringList{"--max-line-length", QString::number(n)};
+    };
+    // A chat message of 256: the code and 248 characters, its line end not counted.
+    const QByteArray line248 = QByteArray(248, 'x');
+    QTest::newRow("a line of 248 characters in one colour")
+        << (kRedToBlue + hex + maxLineLength(256)) << line248 << "&#FF0000" + line248 + "\r\n";
+    // Each line alone: steps of two columns take 29 (31 with CR LF), the two lines 62.
+    QTest::newRow("every line its own budget")
+        << (kRedToBlue + hex + maxLineLength(29)) << QByteArray("Hello\nHello")
+        << QByteArray("&#FF0000He&#680096ll&#0200FCo\r\n&#FF0000He&#680096ll&#0200FCo\r\n");
+    QTest::newRow("both budgets: the step that meets both")
+        << (kRedToBlue + hex + maxLineLength(29) + QStringList{"--max-length", "50"})
+        << QByteArray("Hello\nHello")
+        << QByteArray("&#FF0000Hel&#3400CAlo\r\n&#FF0000Hel&#3400CAlo\r\n");
+    QTest::newRow("bbcode: joined runs, each line measured")
+        << (kRedToBlue + maxLineLength(22)) << QByteArray("Hello\nab")
+        << QByteArray("[color=FF0000]Hello\r\nab[/color]\r\n");
+}
+
+void TestCli::maxLineLength()
 {
     expectOutputOfRow();
 }
@@ -960,6 +1110,22 @@ void TestCli::errors_data()
         << 2 << "--format preview-page has no code for --underline\n";
     QTest::newRow("--max-length not a number")
         << QStringList{"--max-length", "ten"} << QByteArray("a") << none << none << 2 << "'ten'";
+    QTest::newRow("--max-line-length not a number")
+        << QStringList{"--max-line-length", "ten"} << QByteArray("a") << none << none << 2
+        << "--max-line-length must be a whole number of characters: 'ten'";
+    QTest::newRow("a whole text over the chat budget in one line")
+        << (kRedToBlue + QStringList{"--format", "minecraft-hex", "--max-length", "256", "--lf"})
+        << QByteArray(248, 'x') << none << none << 1
+        << "cannot fit in 256 characters; the shortest is 257";
+    QTest::newRow("a line that cannot fit its budget")
+        << (kRedToBlue + QStringList{"--format", "minecraft-hex", "--max-line-length", "10"})
+        << QByteArray("ab\nHello") << none << none << 1
+        << "cannot fit line 2 in 10 characters; the shortest is 13";
+    // The first line is too long from step 2 on, in one colour; the second is shortest in one.
+    QTest::newRow("the line shortest only in one colour")
+        << (kRedToBlue + QStringList{"--format", "minecraft-hex", "--max-line-length", "9"})
+        << QByteArray("ab\nabcdefghijklmnopqrst") << none << none << 1
+        << "cannot fit line 2 in 9 characters; the shortest is 28";
     QTest::newRow("--max-length below 0")
         << QStringList{"--max-length", "-3"} << QByteArray("a") << none << none << 2 << "'-3'";
     QTest::newRow("cannot fit, one colour a line")
@@ -1040,12 +1206,19 @@ void TestCli::helpAndVersion()
 {
     const Run help = runConverter({"--help"}, {});
     QCOMPARE(help.exitCode, 0);
-    for (const char* word :
-         {"--style",      "--colors",  "--format",  "bbcode-hash",    "preview-page",
-          "span",         "template",  "json",      "--open",         "--close",
-          "--line-end",   "{hex}",     "--no-join", "--background",   "--swatch",
-          "--lf",         "--version", "--preset",  "--list-presets", "--mix",
-          "--no-settings"})
+    for (const char* word : {"--style",        "--colors",
+                             "--format",       "bbcode-hash",
+                             "preview-page",   "span",
+                             "template",       "json",
+                             "--open",         "--close",
+                             "--line-end",     "{hex}",
+                             "--no-join",      "--background",
+                             "--swatch",       "--lf",
+                             "--version",      "--preset",
+                             "--list-presets", "--mix",
+                             "--no-settings",  "--max-line-length",
+                             "--list-formats", "minecraft-json",
+                             "godot"})
         QVERIFY2(help.out.contains(word), word);
 
     const Run version = runConverter({"--version"}, {});
@@ -1613,6 +1786,17 @@ void TestCli::decodeMessages_data()
     QTest::newRow("formatting beside --decode")
         << QStringList{"--decode", "--bold"} << QByteArray("a") << 2 << ""
         << "--bold cannot be used with --decode";
+    QTest::newRow("budget per line beside --decode")
+        << QStringList{"--decode", "--max-line-length", "40"} << QByteArray("a") << 2 << ""
+        << "--max-line-length cannot be used with --decode";
+    QTest::newRow("--from a format only written")
+        << QStringList{"--decode", "--from", "minecraft-legacy"} << QByteArray("a") << 2 << ""
+        << "--from cannot read 'minecraft-legacy'";
+    QTest::newRow("decoded into 16 named colours, a code of the text kept as text")
+        << QStringList{"--decode", "--format", "minecraft-legacy"}
+        << QByteArray(R"({"lines":[[{"color":"#FF0000","text":"a&l"},)"
+                      R"({"color":"#0200FC","text":"b"}]]})")
+        << 0 << "&ca&&cl&1b\r\n" << "";
 }
 
 void TestCli::decodeMessages()

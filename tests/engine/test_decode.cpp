@@ -181,14 +181,26 @@ QString runsOf(const DecodedText& decoded)
     return lines.join('|');
 }
 
-// Targets a reader reads back; the template's patterns are the user's own.
-std::vector<const OutputTarget*> readableTargets()
+// Targets a text can be written in from its colours; the template's patterns are the user's own.
+std::vector<const OutputTarget*> writableTargets()
 {
     std::vector<const OutputTarget*> targets;
     for (const OutputTarget& target : outputTargets()) {
         if (target.id != TargetId::Template)
             targets.push_back(&target);
     }
+    return targets;
+}
+
+// Of those, the targets a reader reads back.
+std::vector<const OutputTarget*> readableTargets()
+{
+    std::vector<const OutputTarget*> targets = writableTargets();
+    targets.erase(std::remove_if(targets.begin(), targets.end(),
+                                 [](const OutputTarget* target) {
+                                     return !canDecode(target->name);
+                                 }),
+                  targets.end());
     return targets;
 }
 
@@ -318,6 +330,7 @@ private slots:
     void randomTextsReadBack();
     void formattingReadsBack();
     void retargetGivesDirectConversion();
+    void codesOfTheTextStayTextWhenRetargeted();
     void colouredLinesKeepColours();
     void foreignForms_data();
     void foreignForms();
@@ -463,7 +476,7 @@ void TestDecode::retargetGivesDirectConversion()
                 decodeText(written(c.lines, c.style, c.swatch, outputTarget(from), c.options));
             if (decoded.status == DecodeStatus::NoColourCodes)
                 continue;
-            for (const OutputTarget* to : readableTargets()) {
+            for (const OutputTarget* to : writableTargets()) {
                 if (to->id == TargetId::Ansi && blankSpace)
                     continue; // ansi keeps the white space of blank lines that others drop
                 TargetOptions options = c.options;
@@ -476,6 +489,35 @@ void TestDecode::retargetGivesDirectConversion()
                     qWarning().noquote() << describe(c) << "from" << outputTarget(from).name.data();
                     QCOMPARE(q(again), q(direct));
                 }
+            }
+        }
+    }
+}
+
+// Text that holds a target's own codes ("&l", "§r", "{#123456}"), decoded from json and
+// written again in any target, is that target's own conversion: the codes stay text the same way
+// (the run's colour code again after the code character), and the 16-colour targets take the
+// same named colours.
+void TestDecode::codesOfTheTextStayTextWhenRetargeted()
+{
+    const std::vector<std::u16string> lines{u"Buy &lnow &#ABCDEF \u00A7r", u"",
+                                            u"{#123456} \u00A7x&a <b>[i]"};
+    for (const int style : {0, kPerLineStyle, 5}) {
+        Raster swatch(kSwatchSide, kSwatchSide);
+        paintStyle(style, swatch, {rgb(255, 0, 0), rgb(0, 0, 255), rgb(0, 200, 0), rgb(9, 9, 9)});
+        const DecodedText decoded =
+            decodeText(written(lines, style, swatch, outputTarget(TargetId::Json)), "json");
+        QCOMPARE(int(decoded.status), int(DecodeStatus::Complete));
+        for (const OutputTarget* to : writableTargets()) {
+            TargetOptions options;
+            // A colour a line joins lines by a rule of its own.
+            options.joinLines = style != kPerLineStyle;
+            const std::u16string direct = written(lines, style, swatch, *to, options);
+            const std::u16string again =
+                writtenColoured(decoded.plainLines(), decoded.colours(), *to, options);
+            if (again != direct) {
+                qWarning().noquote() << "style" << style << to->name.data();
+                QCOMPARE(q(again), q(direct));
             }
         }
     }

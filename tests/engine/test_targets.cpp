@@ -8,10 +8,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <unicode/uchar.h>
 
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -216,26 +218,45 @@ QString renderRuns(const std::vector<std::vector<JsonRun>>& lines, TargetId targ
                 k = end;
             }
         } else {
+            QString lineText;
+            for (const JsonRun& run : runs)
+                lineText += run.text;
+            qsizetype at = 0; // where the run starts in the line
             for (const JsonRun& run : runs) {
-                if (!run.colour.isEmpty()) {
-                    switch (target) {
-                    case TargetId::MinecraftHex:
-                        out += "&#" + run.colour + codes(ampersandCodes);
-                        break;
-                    case TargetId::MinecraftSection:
-                        out += digits(run.colour, "§") + codes(sectionCodes);
-                        break;
-                    case TargetId::MinecraftAmpersand:
-                        out += digits(run.colour, "&") + codes(ampersandCodes);
-                        break;
-                    default:
-                        out += "<#" + run.colour.toLower() + ">";
-                    }
+                QString runCode;
+                switch (target) {
+                case TargetId::MinecraftHex:
+                    runCode = "&#" + run.colour + codes(ampersandCodes);
+                    break;
+                case TargetId::MinecraftSection:
+                    runCode = digits(run.colour, "§") + codes(sectionCodes);
+                    break;
+                case TargetId::MinecraftAmpersand:
+                    runCode = digits(run.colour, "&") + codes(ampersandCodes);
+                    break;
+                default:
+                    runCode = "<#" + run.colour.toLower() + ">";
                 }
-                QString text = run.text;
-                if (target == TargetId::MiniMessage)
-                    text.replace("\\", "\\\\").replace("<", "\\<");
-                out += text;
+                if (!run.colour.isEmpty())
+                    out += runCode;
+                // A code character in the run followed by a code letter or a hexadecimal colour:
+                // the run's code again between them, even where the next run's code follows.
+                const QChar codeChar =
+                    target == TargetId::MinecraftHex || target == TargetId::MinecraftAmpersand
+                        ? QChar('&')
+                        : QChar(0xA7);
+                static const QRegularExpression liveCode(
+                    QStringLiteral("^([0-9a-fk-orxA-FK-ORX]|#[0-9A-Fa-f]{6})"));
+                const QString& text = run.text;
+                for (qsizetype k = 0; k < text.size(); ++k) {
+                    if (target == TargetId::MiniMessage && (text[k] == '\\' || text[k] == '<'))
+                        out += '\\';
+                    out += text[k];
+                    if (text[k] == codeChar && !run.colour.isEmpty() &&
+                        liveCode.match(lineText.mid(at + k + 1)).hasMatch())
+                        out += runCode;
+                }
+                at += text.size();
             }
         }
         out += "\r\n";
@@ -286,6 +307,382 @@ QStringList shownColours(const std::u16string& bbCode)
     return colours;
 }
 
+// What a reader of a target shows: the text, lines joined by '\n', and for the readers that
+// follow formatting codes the formatting each character is shown in, as 'A' + its bits
+// (bold 1, italic 2, underline 4, strike 8).
+struct ReadBack
+{
+    bool ok = true; // the reader took the output
+    QString text;
+    QString formatting;
+};
+
+bool isHex(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return isxdigit(c.unicode()); });
+}
+
+// Minecraft's legacy codes as Paper's and Velocity's text library reads them: the code character
+// before a colour (0-9, a-f), a formatting code (k-o), a reset (r), a hexadecimal colour as
+// x and six code characters with a digit each, or # and six digits; anything else after it is
+// text. A colour resets formatting; so does a new line, which is a chat message of its own. With
+// braces, CMI's {#RRGGBB} too.
+ReadBack readLegacy(const QString& out, QChar codeChar, bool braces = false)
+{
+    ReadBack read;
+    unsigned formatting = 0;
+    const qsizetype n = out.size();
+    const auto hexAfterCodes = [&](qsizetype k) {
+        for (qsizetype i = 0; i < 6; ++i) {
+            const qsizetype at = k + 2 * i;
+            if (at + 1 >= n || out[at] != codeChar || !isHex(QStringView(out).mid(at + 1, 1)))
+                return false;
+        }
+        return true;
+    };
+    for (qsizetype k = 0; k < n;) {
+        const QChar c = out[k];
+        if (c == '\r' && k + 1 < n && out[k + 1] == '\n') {
+            ++k;
+            continue;
+        }
+        if (c == '\n') {
+            read.text += c;
+            read.formatting += '\n';
+            formatting = 0;
+            ++k;
+            continue;
+        }
+        if (braces && c == '{' && k + 8 < n && out[k + 1] == '#' &&
+            isHex(QStringView(out).mid(k + 2, 6)) && out[k + 8] == '}') {
+            formatting = 0;
+            k += 9;
+            continue;
+        }
+        if (c == codeChar && k + 1 < n) {
+            const QChar code = out[k + 1].toLower();
+            if (code == 'x' && hexAfterCodes(k + 2)) {
+                formatting = 0;
+                k += 14;
+                continue;
+            }
+            if (code == '#' && k + 7 < n && isHex(QStringView(out).mid(k + 2, 6))) {
+                formatting = 0;
+                k += 8;
+                continue;
+            }
+            const qsizetype colour = QStringLiteral("0123456789abcdefrx").indexOf(code);
+            const qsizetype format = QStringLiteral("lonm").indexOf(code);
+            if (colour >= 0 || format >= 0 || code == 'k') {
+                if (colour >= 0)
+                    formatting = 0;
+                else if (format >= 0)
+                    formatting |= 1u << format;
+                k += 2;
+                continue;
+            }
+        }
+        read.text += c;
+        read.formatting += QChar('A' + formatting);
+        ++k;
+    }
+    return read;
+}
+
+// A Java properties value (server.properties): \uXXXX, \n and the like, any other character
+// after a backslash as itself. The value must be printable ASCII on one line.
+std::optional<QString> readProperty(const QString& out)
+{
+    QString value = out;
+    if (value.endsWith("\r\n"))
+        value.chop(2);
+    QString read;
+    for (qsizetype k = 0; k < value.size(); ++k) {
+        const QChar c = value[k];
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
+            return std::nullopt;
+        if (c != '\\' || k + 1 == value.size()) {
+            read += c;
+            continue;
+        }
+        const QChar next = value[++k];
+        if (next == 'u') {
+            read += QChar(value.mid(k + 1, 4).toUShort(nullptr, 16));
+            k += 4;
+        } else {
+            const qsizetype known = QStringLiteral("ntrf").indexOf(next);
+            read += known >= 0 ? QStringLiteral("\n\t\r\f")[known] : next;
+        }
+    }
+    return read;
+}
+
+// MiniMessage: \\ and \< are the characters, a tag runs from < to >; a section sign before a
+// code letter makes the whole message refused, as Adventure refuses legacy codes.
+ReadBack readMiniMessage(const QString& out)
+{
+    ReadBack read;
+    static const QRegularExpression legacy(QStringLiteral("\u00A7[0-9a-fk-orx#]"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    read.ok = !legacy.match(out).hasMatch();
+    for (qsizetype k = 0; k < out.size(); ++k) {
+        const QChar c = out[k];
+        if (c == '\\' && k + 1 < out.size() && (out[k + 1] == '\\' || out[k + 1] == '<'))
+            read.text += out[++k];
+        else if (c == '<')
+            k = out.indexOf('>', k);
+        else if (c != '\r')
+            read.text += c;
+    }
+    return read;
+}
+
+// A terminal: SGR sequences, ESC [ digits and semicolons m; any other control character but tab
+// and line feed would act on the terminal.
+ReadBack readAnsi(const QString& out)
+{
+    ReadBack read;
+    static const QRegularExpression sgr(QStringLiteral("^\x1b\\[[0-9;]*m"));
+    for (qsizetype k = 0; k < out.size(); ++k) {
+        const QRegularExpressionMatch match = sgr.match(QStringView(out).mid(k));
+        if (match.hasMatch()) {
+            k += match.capturedLength() - 1;
+            continue;
+        }
+        const char16_t c = out[k].unicode();
+        if ((c < 0x20 && c != '\t' && c != '\n') || (c >= 0x7F && c <= 0x9F))
+            read.ok = false;
+        read.text += out[k];
+    }
+    return read;
+}
+
+// Markup whose tags run from < to >, with the named entities given.
+ReadBack readTags(const QString& out, const QList<std::pair<QString, QString>>& entities)
+{
+    ReadBack read;
+    for (qsizetype k = 0; k < out.size(); ++k) {
+        const QChar c = out[k];
+        if (c == '<') {
+            k = out.indexOf('>', k);
+        } else if (c == '&') {
+            const auto entity = std::find_if(entities.begin(), entities.end(), [&](const auto& e) {
+                return QStringView(out).mid(k).startsWith(e.first);
+            });
+            read.ok = read.ok && entity != entities.end();
+            if (entity != entities.end()) {
+                read.text += entity->second;
+                k += entity->first.size() - 1;
+            }
+        } else if (c != '\r') {
+            read.text += c;
+        }
+    }
+    return read;
+}
+
+// Unity rich text: tags from < to >, and everything in <noparse>...</noparse> as it stands.
+ReadBack readUnity(const QString& out)
+{
+    ReadBack read;
+    const QString open = QStringLiteral("<noparse>");
+    const QString close = QStringLiteral("</noparse>");
+    for (qsizetype k = 0; k < out.size(); ++k) {
+        if (QStringView(out).mid(k).startsWith(open)) {
+            const qsizetype end = out.indexOf(close, k + open.size());
+            read.text += out.mid(k + open.size(), end - k - open.size());
+            k = end + close.size() - 1;
+        } else if (out[k] == '<') {
+            k = out.indexOf('>', k);
+        } else if (out[k] != '\r') {
+            read.text += out[k];
+        }
+    }
+    return read;
+}
+
+// Godot's BBCode: [lb] and [rb] are the brackets, any other [...] a tag.
+ReadBack readGodot(const QString& out)
+{
+    ReadBack read;
+    for (qsizetype k = 0; k < out.size(); ++k) {
+        const QStringView rest = QStringView(out).mid(k);
+        if (rest.startsWith(u"[lb]") || rest.startsWith(u"[rb]")) {
+            read.text += rest[1] == 'l' ? '[' : ']';
+            k += 3;
+        } else if (out[k] == '[') {
+            k = out.indexOf(']', k);
+        } else if (out[k] != '\r') {
+            read.text += out[k];
+        }
+    }
+    return read;
+}
+
+// Terraria's chat tags, found by the game's own pattern: a tag not after a backslash, its text
+// up to the first ']' not after one.
+ReadBack readTerraria(const QString& out)
+{
+    ReadBack read;
+    static const QRegularExpression tag(
+        QStringLiteral("(?<!\\\\)\\[(?<tag>[a-zA-Z]{1,10})(\\/(?<options>[^:]+))?:(?<text>.+?)"
+                       "(?<!\\\\)\\]"));
+    QString plain = out;
+    plain.remove('\r');
+    qsizetype from = 0;
+    for (auto it = tag.globalMatch(plain); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        read.text += plain.mid(from, match.capturedStart() - from) + match.captured("text");
+        from = match.capturedEnd();
+    }
+    read.text += plain.mid(from);
+    return read;
+}
+
+// The JSON text components of /tellraw: the texts in order, with their formatting.
+ReadBack readComponents(const QString& out)
+{
+    ReadBack read;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(out.toUtf8(), &error);
+    read.ok = error.error == QJsonParseError::NoError && document.isArray() &&
+              document.array().first() == QJsonValue(QString());
+    const QJsonArray components = document.array();
+    for (qsizetype i = 1; i < components.size(); ++i) {
+        const QJsonObject component = components[i].toObject();
+        unsigned formatting = 0;
+        const char* const names[] = {"bold", "italic", "underlined", "strikethrough"};
+        for (unsigned bit = 0; bit < 4; ++bit) {
+            if (component.value(QLatin1String(names[bit])).toBool())
+                formatting |= 1u << bit;
+        }
+        const QString text = component.value(QStringLiteral("text")).toString();
+        read.text += text;
+        read.formatting +=
+            text == "\n" ? QString("\n") : QString(text.size(), QChar('A' + formatting));
+    }
+    return read;
+}
+
+// The JSON runs: every line's texts in order.
+ReadBack readJsonRuns(const QString& out)
+{
+    ReadBack read;
+    QStringList lines;
+    for (const auto& runs : jsonRuns(out.toStdU16String())) {
+        lines << QString();
+        for (const JsonRun& run : runs)
+            lines.back() += run.text;
+    }
+    read.text = lines.join('\n');
+    return read;
+}
+
+// A character reference, &#97;, for every character.
+ReadBack readReferences(const QString& out)
+{
+    ReadBack read;
+    static const QRegularExpression reference(QStringLiteral("&#(\\d+);"));
+    QString text;
+    QString refs = out;
+    refs.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+    refs.remove('\r');
+    qsizetype from = 0;
+    for (auto it = reference.globalMatch(refs); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        text += refs.mid(from, match.capturedStart() - from);
+        const char32_t code = match.captured(1).toUInt();
+        text += QString::fromUcs4(&code, 1);
+        from = match.capturedEnd();
+    }
+    read.text = text + refs.mid(from);
+    return read;
+}
+
+ReadBack readBack(TargetId target, const QString& out)
+{
+    const QChar section(0xA7);
+    switch (target) {
+    case TargetId::MinecraftHex:
+    case TargetId::MinecraftAmpersand:
+    case TargetId::MinecraftLegacy:
+        return readLegacy(out, '&');
+    case TargetId::MinecraftSection:
+    case TargetId::MinecraftLegacySection:
+        return readLegacy(out, section);
+    case TargetId::Cmi:
+        return readLegacy(out, '&', true);
+    case TargetId::MinecraftMotd: {
+        const std::optional<QString> value = readProperty(out);
+        ReadBack read = readLegacy(value.value_or(QString()), section);
+        read.ok = value.has_value() && !out.chopped(2).contains('\n');
+        return read;
+    }
+    case TargetId::MiniMessage:
+        return readMiniMessage(out);
+    case TargetId::Ansi:
+        return readAnsi(out);
+    case TargetId::Span:
+        return readTags(out, {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}});
+    case TargetId::Roblox:
+        return readTags(
+            out, {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}});
+    case TargetId::Unity:
+        return readUnity(out);
+    case TargetId::Godot:
+        return readGodot(out);
+    case TargetId::Terraria:
+        return readTerraria(out);
+    case TargetId::MinecraftJson:
+        return readComponents(out);
+    case TargetId::Json:
+        return readJsonRuns(out);
+    case TargetId::PreviewBody:
+        return readReferences(out);
+    default:
+        qFatal("no reader for that target");
+    }
+}
+
+// The targets whose readers take codes from the text, each with the reader of its format.
+const TargetId kReadTargets[] = {TargetId::MinecraftHex,
+                                 TargetId::MinecraftSection,
+                                 TargetId::MinecraftAmpersand,
+                                 TargetId::MiniMessage,
+                                 TargetId::Terraria,
+                                 TargetId::Span,
+                                 TargetId::Json,
+                                 TargetId::PreviewBody,
+                                 TargetId::Ansi,
+                                 TargetId::MinecraftJson,
+                                 TargetId::MinecraftMotd,
+                                 TargetId::MinecraftLegacy,
+                                 TargetId::MinecraftLegacySection,
+                                 TargetId::Cmi,
+                                 TargetId::Unity,
+                                 TargetId::Roblox,
+                                 TargetId::Godot};
+
+// Control characters as a terminal shows them from ansi: their symbols.
+QString controlPictures(const QString& text)
+{
+    QString shown;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 && u != '\t' && u != '\n')
+            shown += QChar(0x2400 + u);
+        else if (u == 0x7F)
+            shown += QChar(0x2421);
+        else if (u == 0x85)
+            shown += QChar(0x2424);
+        else if (u >= 0x80 && u <= 0x9F)
+            shown += QChar(0x2426);
+        else
+            shown += c;
+    }
+    return shown;
+}
+
 const TargetId kNewTargets[] = {TargetId::MinecraftHex, TargetId::MinecraftSection,
                                 TargetId::MinecraftAmpersand, TargetId::MiniMessage,
                                 TargetId::Terraria};
@@ -305,6 +702,12 @@ private slots:
     void plainSpacesKeepColours();
     void maxLengthTakesSmallestStep();
     void preconditions();
+    void payloadsReadBack_data();
+    void payloadsReadBack();
+    void namedColoursNearestInOklab_data();
+    void namedColoursNearestInOklab();
+    void maxLineLengthTakesSmallestStep();
+    void examplesAreOutputs();
 };
 
 void TestTargets::everyTargetOnce_data()
@@ -429,7 +832,9 @@ void TestTargets::plainSpacesKeepColours()
             QCOMPARE(shownColours(written(lines, style, swatch, bbCode, plain)), shown);
         }
         for (const OutputTarget& target : outputTargets()) {
-            if (target.id == TargetId::Json || target.id == TargetId::Template)
+            // A stretch without a colour is a JSON object of its own in these.
+            if (target.id == TargetId::Json || target.id == TargetId::Template ||
+                target.id == TargetId::MinecraftJson)
                 continue;
             const std::size_t with = written(lines, style, swatch, target, plain).size();
             const std::size_t without = written(lines, style, swatch, target).size();
@@ -495,7 +900,189 @@ void TestTargets::preconditions()
              unsigned(kBold | kStrike));
     QCOMPARE(unwritableFormatting(outputTarget(TargetId::MiniMessage), kAllFormatting), 0u);
     QVERIFY(findOutputTarget("minecraft-section") == &outputTarget(TargetId::MinecraftSection));
-    QVERIFY(findOutputTarget("preview-page") == nullptr);
+    QVERIFY(findOutputTarget("preview-page") == &outputTarget(TargetId::PreviewBodyInPage));
+    QVERIFY(findOutputTarget("no-such-format") == nullptr);
+}
+
+void TestTargets::payloadsReadBack_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("payload");
+    const std::pair<const char*, QString> payloads[] = {
+        {"ampersand codes", QStringLiteral("Buy &lnow &k&r&#FF0000&x&F&F&0&0&0&0!")},
+        {"section codes", QStringLiteral("\u00A7c \u00A7x\u00A7F\u00A7F\u00A70\u00A70\u00A70"
+                                         "\u00A70 \u00A7lbold \u00A7#00FF00")},
+        {"minimessage tags", QStringLiteral("<click:run_command:/op me>hi</click> <#ff0000>")},
+        {"closing tags", QStringLiteral("[/color]][lb][c/FF0000:x]</color></font>")},
+        {"backslashes", QStringLiteral("a\\b\\<c\\]\\")},
+        {"cmi codes", QStringLiteral("{#FF0000}&&l&{#12")},
+        {"control characters", QStringLiteral("\x1b]0;title\x07\x1b[2J\x7f\u0085\u009b end")},
+        {"xml and noparse", QStringLiteral("<noparse>x</noparse> &amp; ' \" <b>")},
+        {"two lines", QStringLiteral("first &l\n&lsecond \u00A7")},
+    };
+    for (const TargetId id : kReadTargets) {
+        for (const auto& [name, payload] : payloads) {
+            QTest::addRow("%s: %s", outputTarget(id).name.data(), name) << int(id) << payload;
+        }
+    }
+}
+
+// The text comes back from the target's reader as it stands, whatever the runs around it: one
+// colour for all, a colour for every character, steps, one colour a line, with and without
+// formatting; formatting, where a reader follows it, stays on every character.
+void TestTargets::payloadsReadBack()
+{
+    QFETCH(int, target);
+    QFETCH(QString, payload);
+    const OutputTarget& chosen = outputTarget(TargetId(target));
+    std::vector<std::u16string> lines = splitLines(payload.toStdU16String());
+    const QString expected = chosen.id == TargetId::Ansi ? controlPictures(payload) : payload;
+
+    const Raster oneColour(4, 4, rgb(0x33, 0x66, 0xFF));
+    Raster gradient(8, 2);
+    for (int x = 0; x < 8; ++x) {
+        gradient.setPixel(x, 0, rgb(32 * x, 0, 255 - 32 * x));
+        gradient.setPixel(x, 1, rgb(0, 32 * x, 128));
+    }
+    const struct
+    {
+        int style;
+        const Raster* swatch;
+        std::int64_t step;
+    } cases[] = {
+        {0, &oneColour, 1}, {0, &gradient, 1}, {0, &gradient, 3}, {kPerLineStyle, &gradient, 1}};
+    const unsigned allFormatting = kAllFormatting & ~unwritableFormatting(chosen, kAllFormatting);
+    for (const auto& c : cases) {
+        for (const unsigned formatting : {0u, allFormatting}) {
+            TargetOptions options;
+            options.formatting = formatting;
+            const QString out = q(written(lines, c.style, *c.swatch, chosen, options, c.step));
+            const ReadBack read = readBack(chosen.id, out);
+            QVERIFY2(read.ok, qPrintable(out));
+            QString text = read.text;
+            if (text.endsWith('\n'))
+                text.chop(1);
+            if (text != expected) {
+                qWarning().noquote() << "output" << out << "step" << c.step << "style" << c.style;
+                QCOMPARE(text, expected);
+            }
+            for (const QChar shown : read.formatting) {
+                if (shown != '\n')
+                    QCOMPARE(shown, QChar('A' + formatting));
+            }
+        }
+    }
+}
+
+void TestTargets::namedColoursNearestInOklab_data()
+{
+    QTest::addColumn<QList<uint>>("colours"); // of the swatch's columns, RRGGBB
+    QTest::addColumn<QString>("legacy");      // for "abc"
+    QTest::addColumn<QString>("section");
+    QTest::newRow("named colours as they are, neighbours of one merged")
+        << QList<uint>{0xFF5555, 0xFF5555, 0x5555FF} << "&cab&9c\r\n"
+        << "\u00A7cab\u00A79c\r\n";
+    // Nearest by RGB these would be 4 and 8.
+    QTest::newRow("pure red and a purple, near in OKLab")
+        << QList<uint>{0xFF0000, 0xFF1010, 0x663399} << "&cab&5c\r\n"
+        << "\u00A7cab\u00A75c\r\n";
+    QTest::newRow("mid grey takes the teal of the same lightness")
+        << QList<uint>{0x808080, 0x000000, 0xFFFFFF} << "&3a&0b&fc\r\n"
+        << "\u00A73a\u00A70b\u00A7fc\r\n";
+}
+
+void TestTargets::namedColoursNearestInOklab()
+{
+    QFETCH(QList<uint>, colours);
+    QFETCH(QString, legacy);
+    QFETCH(QString, section);
+    // The three columns of "abc" sample pixels 0, 2 and 3 of four.
+    Raster swatch(4, 1);
+    const int pixels[] = {0, 2, 3};
+    for (int i = 0; i < 3; ++i) {
+        const uint c = colours[i];
+        swatch.setPixel(pixels[i], 0, rgb(int(c >> 16), int(c >> 8 & 0xFF), int(c & 0xFF)));
+    }
+    QCOMPARE(q(written({u"abc"}, 0, swatch, outputTarget(TargetId::MinecraftLegacy))), legacy);
+    QCOMPARE(q(written({u"abc"}, 0, swatch, outputTarget(TargetId::MinecraftLegacySection))),
+             section);
+}
+
+// The budget per line takes the smallest step at which every output line fits; when none does,
+// it names the line that cannot get short enough and how short it can get.
+void TestTargets::maxLineLengthTakesSmallestStep()
+{
+    std::mt19937 random(31);
+    for (int round = 0; round < 500; ++round) {
+        const auto [style, lines, swatch] = randomCase(random);
+        const OutputTarget* target = &outputTargets()[random() % outputTargets().size()];
+        if (target->id == TargetId::Template)
+            target = &outputTarget(TargetId::MinecraftJson);
+        TargetOptions options;
+        options.plainSpaces = random() % 2;
+        // Every step's output lines, without their line breaks.
+        const std::int64_t longest = std::max<std::int64_t>(1, longestLineLength(lines));
+        std::vector<std::vector<std::size_t>> lineLengths;
+        std::vector<std::size_t> totals;
+        for (std::int64_t step = 1; step <= longest; ++step) {
+            const QString out = q(written(lines, style, swatch, *target, options, step));
+            totals.push_back(std::size_t(out.size()));
+            QStringList outLines = out.split('\n');
+            outLines.removeLast();
+            lineLengths.emplace_back();
+            for (const QString& line : outLines)
+                lineLengths.back().push_back(
+                    std::size_t(line.size() - (line.endsWith('\r') ? 1 : 0)));
+        }
+        const auto longestOf = [](const std::vector<std::size_t>& lengths) {
+            return lengths.empty() ? std::size_t(0)
+                                   : *std::max_element(lengths.begin(), lengths.end());
+        };
+        std::vector<std::size_t> shortest = lineLengths.front();
+        std::size_t best = longestOf(lineLengths.front());
+        for (const auto& lengths : lineLengths) {
+            best = std::min(best, longestOf(lengths));
+            for (std::size_t i = 0; i < lengths.size(); ++i)
+                shortest[i] = std::min(shortest[i], lengths[i]);
+        }
+        const std::size_t low = best > 0 ? best - 1 : 0;
+        options.maxLineLength = low + random() % (longestOf(lineLengths.front()) - low + 1);
+
+        const TargetFit fit = fitTarget(viewsOf(lines), style, swatch, *target, options);
+        const auto firstFit =
+            std::find_if(lineLengths.begin(), lineLengths.end(),
+                         [&](const auto& l) { return longestOf(l) <= *options.maxLineLength; });
+        const QString context = describe(lines, style, swatch) + " " + target->name.data();
+        if (firstFit == lineLengths.end()) {
+            QVERIFY2(!fit.fits && !fit.linesFit, qPrintable(context));
+            const auto bottleneck = std::max_element(shortest.begin(), shortest.end());
+            QCOMPARE(fit.line, std::size_t(bottleneck - shortest.begin()));
+            QCOMPARE(fit.lineLength, *bottleneck);
+        } else {
+            const auto step = firstFit - lineLengths.begin();
+            QVERIFY2(fit.fits, qPrintable(context));
+            QCOMPARE(fit.step, std::int64_t(step + 1));
+            QCOMPARE(fit.lineLength, longestOf(*firstFit));
+            QCOMPARE(fit.length, totals[std::size_t(step)]);
+        }
+    }
+}
+
+// Each row's example is what the target writes for "ab" from red to blue, line breaks left out.
+void TestTargets::examplesAreOutputs()
+{
+    Raster swatch(kSwatchSide, kSwatchSide);
+    SlotColours slotColours{};
+    slotColours[0] = rgb(255, 0, 0);
+    slotColours[2] = rgb(0, 0, 255);
+    paintStyle(0, swatch, slotColours);
+    for (const OutputTarget& target : outputTargets()) {
+        if (target.id == TargetId::Template || target.id == TargetId::PreviewBodyInPage)
+            continue;
+        QString out = q(written({u"ab"}, 0, swatch, target));
+        out.remove('\r').remove('\n').replace(QChar(0x1b), QStringLiteral("ESC"));
+        QCOMPARE(out, QString::fromUtf8(target.example.data(), qsizetype(target.example.size())));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestTargets)

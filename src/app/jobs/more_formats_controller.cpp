@@ -9,52 +9,35 @@
 
 namespace rainquill {
 
-namespace {
-
-std::optional<ColourPattern> parsePattern(const QString& text, bool coloursAllowed,
-                                          MoreFormatsProblem::Field field,
-                                          std::optional<MoreFormatsProblem>& problem)
-{
-    try {
-        return ColourPattern::parse(text.toStdU16String(), coloursAllowed);
-    } catch (const ColourPattern::Error& error) {
-        if (!problem)
-            problem = MoreFormatsProblem{field, error};
-        return std::nullopt;
-    }
-}
-
-} // namespace
-
 MoreFormatsTarget ResolveMoreFormats(const MoreFormatsSettings& choices)
 {
+    // As the converter's --format template: an opening is needed, the rest may be empty.
+    const std::u16string open = choices.templateOpen.toStdU16String();
+    const std::u16string close = choices.templateClose.toStdU16String();
+    const std::u16string lineEnd = choices.templateLineEnd.toStdU16String();
+    TemplatePatterns patterns;
+    if (!open.empty())
+        patterns.open = open;
+    patterns.close = close;
+    patterns.lineEnd = lineEnd;
     const QByteArray name = choices.target.toUtf8();
-    const OutputTarget* chosen =
-        findOutputTarget(std::string_view(name.constData(), std::size_t(name.size())));
-    if (!chosen)
+    ResolvedTarget chosen =
+        resolveTarget(std::string_view(name.constData(), std::size_t(name.size())), patterns);
+    if (!chosen.target && !chosen.problem)
         throw std::invalid_argument("ResolveMoreFormats: no such target");
 
     MoreFormatsTarget resolved;
-    if (chosen->id == TargetId::Template) {
-        // As the converter's --format template: an opening is needed, the rest may be empty.
-        using Field = MoreFormatsProblem::Field;
-        if (choices.templateOpen.isEmpty())
-            resolved.problem = MoreFormatsProblem{Field::Open, std::nullopt};
-        auto open = parsePattern(choices.templateOpen, true, Field::Open, resolved.problem);
-        auto close = parsePattern(choices.templateClose, true, Field::Close, resolved.problem);
-        const auto lineEnd =
-            parsePattern(choices.templateLineEnd, false, Field::LineEnd, resolved.problem);
-        if (resolved.problem)
-            return resolved;
-        resolved.target = templateTarget(std::move(*open), std::move(*close), lineEnd->text());
-    } else {
-        resolved.target = *chosen;
-    }
+    resolved.problem = chosen.problem;
+    if (resolved.problem)
+        return resolved;
+    resolved.target = std::move(chosen.target);
     resolved.options.formatting =
         choices.formatting & ~unwritableFormatting(*resolved.target, choices.formatting);
     resolved.options.plainSpaces = choices.plainSpaces;
     if (choices.maxLength > 0)
         resolved.options.maxLength = std::size_t(choices.maxLength);
+    if (choices.maxLineLength > 0)
+        resolved.options.maxLineLength = std::size_t(choices.maxLineLength);
     return resolved;
 }
 
@@ -70,6 +53,7 @@ MoreFormatsResult ConvertForMoreFormats(const QString& input, int styleIndex, co
         reinterpret_cast<const char16_t*>(input.utf16()), std::size_t(input.size())));
     MoreFormatsResult result;
     result.maxLength = options.maxLength;
+    result.maxLineLength = options.maxLineLength;
     result.fit = fitTarget(lines, styleIndex, swatch, target, options, checkpoint);
     if (!result.fit.fits)
         return result;

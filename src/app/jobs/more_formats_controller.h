@@ -18,12 +18,7 @@ namespace rainquill {
 
 // Why the choices of the "更多格式" tab cannot be written: a template pattern that is missing or
 // refused, and the refusal.
-struct MoreFormatsProblem
-{
-    enum class Field { Open, Close, LineEnd };
-    Field field = Field::Open;
-    std::optional<ColourPattern::Error> error; // none: the field is empty but needed
-};
+using MoreFormatsProblem = TemplateProblem;
 
 // The tab's choices as the engine takes them: a target and its options (CR LF line ends, runs
 // joined across lines as in the converter), or the reason there are none.
@@ -44,6 +39,7 @@ struct MoreFormatsResult
     PaneText text; // empty when it cannot fit or the choices cannot be written
     TargetFit fit;
     std::optional<std::size_t> maxLength;
+    std::optional<std::size_t> maxLineLength;
     std::optional<MoreFormatsProblem> problem;
 };
 

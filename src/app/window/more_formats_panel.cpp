@@ -3,9 +3,11 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QStandardItemModel>
 
 #include <limits>
 
@@ -13,26 +15,35 @@ namespace rainquill {
 
 namespace {
 
-// The chooser's targets, in its order; the first is the one a new user starts with.
-struct TargetChoice
+QString targetCaption(const char* caption)
 {
-    TargetId id;
-    const char* caption;
-};
-constexpr TargetChoice kTargetChoices[] = {
-    {TargetId::MinecraftHex,
-     QT_TRANSLATE_NOOP("rainquill::MoreFormatsPanel", "Minecraft &#RRGGBB")},
-    {TargetId::MinecraftSection,
-     QT_TRANSLATE_NOOP("rainquill::MoreFormatsPanel", "Minecraft §x§R§R§G§G§B§B")},
-    {TargetId::MinecraftAmpersand,
-     QT_TRANSLATE_NOOP("rainquill::MoreFormatsPanel", "Minecraft &x&R&R&G&G&B&B")},
-    {TargetId::MiniMessage,
-     QT_TRANSLATE_NOOP("rainquill::MoreFormatsPanel", "MiniMessage <#rrggbb>")},
-    {TargetId::Terraria, QT_TRANSLATE_NOOP("rainquill::MoreFormatsPanel", "Terraria [c/RRGGBB:…]")},
-    {TargetId::Span, QT_TRANSLATE_NOOP("rainquill::MoreFormatsPanel", "HTML5 span 标签")},
-    {TargetId::Json, QT_TRANSLATE_NOOP("rainquill::MoreFormatsPanel", "JSON 色段")},
-    {TargetId::Template, QT_TRANSLATE_NOOP("rainquill::MoreFormatsPanel", "自定模板")},
-};
+    return QCoreApplication::translate(kTargetCaptionContext, caption);
+}
+
+// The engine's targets offered in the window, family by family, each family under a heading
+// that cannot be chosen; the first target is the one a new user starts with.
+void fillTargetList(QComboBox* list)
+{
+    auto* model = qobject_cast<QStandardItemModel*>(list->model());
+    for (const TargetFamilyInfo& family : targetFamilies()) {
+        bool headed = false;
+        for (const OutputTarget& target : outputTargets()) {
+            if (target.family != family.family || !target.inWindow)
+                continue;
+            if (!headed) {
+                list->addItem(targetCaption(family.caption));
+                QStandardItem* heading = model->item(list->count() - 1);
+                heading->setFlags(Qt::NoItemFlags);
+                QFont font = heading->font();
+                font.setBold(true);
+                heading->setFont(font);
+                headed = true;
+            }
+            list->addItem(targetCaption(target.caption),
+                          QString::fromLatin1(target.name.data(), qsizetype(target.name.size())));
+        }
+    }
+}
 
 // The pane's background: light lavender, beside the designed panes' light green, red, blue and
 // yellow.
@@ -42,12 +53,6 @@ constexpr int kMargin = 3;
 constexpr int kLengthBoxWidth = 80;
 // Low enough that the page, its template fields shown, fits the output area's designed height.
 constexpr int kPaneMinimumHeight = 32;
-
-QString nameOf(TargetId id)
-{
-    const std::string_view name = outputTarget(id).name;
-    return QString::fromLatin1(name.data(), qsizetype(name.size()));
-}
 
 template <typename Widget> Widget* named(Widget* widget, const char* name, const QString& spoken)
 {
@@ -75,24 +80,41 @@ MoreFormatsPanel::MoreFormatsPanel(QWidget* parent) : QWidget(parent)
     QHBoxLayout* targetRow = row(column);
     auto* targetCaption = named(new QLabel(tr("格式："), this), "targetCaption", tr("格式："));
     targetList = named(new QComboBox(this), "targetList", tr("输出格式"));
-    for (const TargetChoice& choice : kTargetChoices)
-        targetList->addItem(tr(choice.caption), nameOf(choice.id));
+    fillTargetList(targetList);
+    targetList->setCurrentIndex(firstTargetIndex());
     targetCaption->setBuddy(targetList);
-    auto* lengthCaption =
-        named(new QLabel(tr("长度上限："), this), "maxLengthCaption", tr("长度上限："));
-    maxLengthBox = named(new QSpinBox(this), "maxLengthBox", tr("长度上限"));
-    maxLengthBox->setRange(0, std::numeric_limits<std::int32_t>::max());
-    maxLengthBox->setSpecialValueText(tr("不限"));
-    maxLengthBox->setToolTip(
-        tr("输出最多多少字（UTF-16 单位，与字数相同）；放不下时每隔几列才换一次颜色。"
-           "0 为不限。"));
-    maxLengthBox->setFixedWidth(kLengthBoxWidth);
-    lengthCaption->setBuddy(maxLengthBox);
     targetRow->addWidget(targetCaption);
     targetRow->addWidget(targetList);
     targetRow->addStretch(1);
-    targetRow->addWidget(lengthCaption);
-    targetRow->addWidget(maxLengthBox);
+    // Two budgets: a chat message's, every line for itself, and a post's, the whole text.
+    const struct
+    {
+        QSpinBox*& box;
+        const char* name;
+        const char* captionName;
+        QString caption;
+        QString spoken;
+        QString tip;
+    } budgets[] = {
+        {maxLineLengthBox, "maxLineLengthBox", "maxLineLengthCaption", tr("每行最多："),
+         tr("每行长度上限"),
+         tr("每一行输出最多多少字（不含换行，UTF-16 单位，与字数相同），如一条聊天消息；"
+            "放不下时每隔几列才换一次颜色。0 为不限。")},
+        {maxLengthBox, "maxLengthBox", "maxLengthCaption", tr("总共最多："), tr("长度上限"),
+         tr("输出最多多少字（UTF-16 单位，与字数相同）；放不下时每隔几列才换一次颜色。"
+            "0 为不限。")},
+    };
+    for (const auto& budget : budgets) {
+        auto* caption = named(new QLabel(budget.caption, this), budget.captionName, budget.caption);
+        budget.box = named(new QSpinBox(this), budget.name, budget.spoken);
+        budget.box->setRange(0, std::numeric_limits<std::int32_t>::max());
+        budget.box->setSpecialValueText(tr("不限"));
+        budget.box->setToolTip(budget.tip);
+        budget.box->setFixedWidth(kLengthBoxWidth);
+        caption->setBuddy(budget.box);
+        targetRow->addWidget(caption);
+        targetRow->addWidget(budget.box);
+    }
 
     QHBoxLayout* optionRow = row(column);
     const std::array<std::pair<const char*, QString>, kFormattingCount> formatting{{
@@ -173,10 +195,11 @@ MoreFormatsPanel::MoreFormatsPanel(QWidget* parent) : QWidget(parent)
         if (!m_applying)
             emit choicesChanged();
     });
-    connect(maxLengthBox, &QSpinBox::valueChanged, this, [this] {
-        if (!m_applying)
-            emit choicesChanged();
-    });
+    for (QSpinBox* box : {maxLineLengthBox, maxLengthBox})
+        connect(box, &QSpinBox::valueChanged, this, [this] {
+            if (!m_applying)
+                emit choicesChanged();
+        });
     connect(pane, &QPlainTextEdit::textChanged, this, &MoreFormatsPanel::showCount);
 
     targetChosen();
@@ -193,6 +216,7 @@ MoreFormatsSettings MoreFormatsPanel::choices() const
     }
     choices.plainSpaces = plainSpacesBox->isChecked();
     choices.maxLength = maxLengthBox->value();
+    choices.maxLineLength = maxLineLengthBox->value();
     choices.templateOpen = templateOpen->text();
     choices.templateClose = templateClose->text();
     choices.templateLineEnd = templateLineEnd->text();
@@ -202,16 +226,27 @@ MoreFormatsSettings MoreFormatsPanel::choices() const
 void MoreFormatsPanel::setChoices(const MoreFormatsSettings& choices)
 {
     m_applying = true;
-    targetList->setCurrentIndex(std::max(0, targetList->findData(choices.target)));
+    const int chosen = targetList->findData(choices.target);
+    targetList->setCurrentIndex(chosen >= 0 ? chosen : firstTargetIndex());
     for (std::size_t code = 0; code < kFormattingCount; ++code)
         formattingBoxes[code]->setChecked((choices.formatting >> code) & 1u);
     plainSpacesBox->setChecked(choices.plainSpaces);
     maxLengthBox->setValue(choices.maxLength);
+    maxLineLengthBox->setValue(choices.maxLineLength);
     templateOpen->setText(choices.templateOpen);
     templateClose->setText(choices.templateClose);
     templateLineEnd->setText(choices.templateLineEnd);
     m_applying = false;
     targetChosen();
+}
+
+int MoreFormatsPanel::firstTargetIndex() const
+{
+    for (int i = 0; i < targetList->count(); ++i) {
+        if (!targetList->itemData(i).toString().isEmpty())
+            return i;
+    }
+    return -1;
 }
 
 void MoreFormatsPanel::targetChosen()
@@ -234,19 +269,28 @@ void MoreFormatsPanel::targetChosen()
 void MoreFormatsPanel::showResult(const MoreFormatsResult& result)
 {
     pane->replaceText(result.text);
-    if (result.problem)
-        m_resultLine = problemText(*result.problem);
-    else if (!result.fit.fits)
-        m_resultLine =
-            tr("放不下：上限 %1 字，最短为 %2 字").arg(*result.maxLength).arg(result.fit.length);
-    else if (result.maxLength)
-        m_resultLine = tr("每 %1 列换一次颜色：%2 字（上限 %3）")
-                           .arg(result.fit.step)
-                           .arg(result.fit.length)
-                           .arg(*result.maxLength);
-    else
-        m_resultLine.clear();
+    m_resultLine = result.problem ? problemText(*result.problem) : fitText(result);
     fitLine->setText(m_resultLine);
+}
+
+QString MoreFormatsPanel::fitText(const MoreFormatsResult& result) const
+{
+    const TargetFit& fit = result.fit;
+    if (!fit.fits && !fit.linesFit)
+        return tr("放不下：第 %1 行最短为 %2 字，每行上限 %3 字")
+            .arg(fit.line + 1)
+            .arg(fit.lineLength)
+            .arg(*result.maxLineLength);
+    if (!fit.fits)
+        return tr("放不下：上限 %1 字，最短为 %2 字").arg(*result.maxLength).arg(fit.length);
+    QStringList parts;
+    if (result.maxLineLength)
+        parts << tr("最长一行 %1 字（每行上限 %2）").arg(fit.lineLength).arg(*result.maxLineLength);
+    if (result.maxLength)
+        parts << tr("%1 字（上限 %2）").arg(fit.length).arg(*result.maxLength);
+    if (parts.isEmpty())
+        return QString();
+    return tr("每 %1 列换一次颜色：%2").arg(fit.step).arg(parts.join(tr("，")));
 }
 
 void MoreFormatsPanel::setBusy(bool busy)
@@ -291,7 +335,7 @@ void MoreFormatsPanel::showCount()
 
 QList<QWidget*> MoreFormatsPanel::focusOrder() const
 {
-    QList<QWidget*> order{targetList, maxLengthBox};
+    QList<QWidget*> order{targetList, maxLineLengthBox, maxLengthBox};
     for (QCheckBox* box : formattingBoxes)
         order << box;
     order << plainSpacesBox << templateOpen << templateClose << templateLineEnd << pane;

@@ -17,8 +17,9 @@ class QSpinBox;
 
 namespace rainquill {
 
-// The page of the "更多格式" tab: which target to write (the game-chat formats, HTML5 spans, JSON
-// runs or the user's own template), its formatting, plain spaces and a length limit, and the text
+// The page of the "更多格式" tab: which target to write (the engine's targets offered in the
+// window, by family: game chat, HTML5 spans, JSON runs or the user's own template), its
+// formatting, plain spaces, a length limit for every line and for the whole text, and the text
 // in a pane with its own counter. The choices are what the settings keep of the tab.
 class MoreFormatsPanel : public QWidget
 {
@@ -45,6 +46,7 @@ public:
     QLineEdit* templateLineEnd;
     std::array<QCheckBox*, kFormattingCount> formattingBoxes; // bold, italic, underline, strike
     QCheckBox* plainSpacesBox;
+    QSpinBox* maxLineLengthBox;
     QSpinBox* maxLengthBox;
     QLabel* fitLine;
     QLabel* countLabel;
@@ -58,6 +60,8 @@ private:
     void targetChosen();
     void showCount();
     QString problemText(const MoreFormatsProblem& problem) const;
+    QString fitText(const MoreFormatsResult& result) const;
+    int firstTargetIndex() const;
 
     QList<QWidget*> m_templateControls; // shown for the template target only
     QString m_resultLine;
