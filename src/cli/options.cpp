@@ -3,6 +3,7 @@
 #include "cli/cli_error.h"
 #include "cli/colour_defaults.h"
 #include "markup/colour_text.h"
+#include "markup/text_encoding.h"
 #include "swatch/catalogue.h"
 
 #include <QCommandLineOption>
@@ -317,12 +318,19 @@ CommandLine parseCommandLine(const QStringList& arguments)
     parser.addOptions(colourOptions.all());
     for (const QCommandLineOption& option : formattingOptions)
         parser.addOption(option);
-    parser.addOptions({plainSpacesOption, maxLengthOption});
+    const QCommandLineOption encodingOption(
+        QStringLiteral("encoding"),
+        QStringLiteral("Encoding of the input, by any name ICU knows (UTF-8, GB18030, Big5, "
+                       "UTF-16LE ...); default %1. A byte order mark (UTF-8, UTF-16, UTF-32) "
+                       "decides over it.")
+            .arg(defaults.inputEncoding),
+        QStringLiteral("NAME"), defaults.inputEncoding);
+    parser.addOptions({plainSpacesOption, maxLengthOption, encodingOption});
     const DecodeOptions decodeOptions;
     parser.addOptions(decodeOptions.all());
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
-        QStringLiteral("UTF-8 text to convert; standard input if absent or -."),
+        QStringLiteral("Text to convert (see --encoding); standard input if absent or -."),
         QStringLiteral("[FILE]"));
 
     if (!parser.parse(arguments))
@@ -409,6 +417,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                  .arg(options.swatchPath));
         }
     }
+
+    options.inputEncoding = parser.value(encodingOption);
+    if (!isKnownTextEncoding(options.inputEncoding.toStdString()))
+        throw usageError(QStringLiteral("unknown encoding '%1'").arg(options.inputEncoding));
 
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)

@@ -301,6 +301,22 @@ void TestCli::options_data()
         << QByteArray("\xEF\xBB\xBF"
                       "ab")
         << false << QByteArray("[color=336699]ab[/color]\r\n");
+    // "中文" as Windows Notepad saves it: "ANSI" in China and Taiwan, "Unicode" with its mark.
+    const QByteArray zhongwen("[color=336699]\xE4\xB8\xAD\xE6\x96\x87[/color]\r\n");
+    QTest::newRow("--encoding GBK read as GB18030")
+        << (kUniform + QStringList{"--encoding", "GB18030"}) << QByteArray("\xD6\xD0\xCE\xC4")
+        << true << zhongwen;
+    QTest::newRow("--encoding Big5") << (kUniform + QStringList{"--encoding", "big5"})
+                                     << QByteArray("\xA4\xA4\xA4\xE5") << false << zhongwen;
+    QTest::newRow("UTF-16LE mark, no --encoding")
+        << kUniform << QByteArray("\xFF\xFE\x2D\x4E\x87\x65", 6) << false << zhongwen;
+    QTest::newRow("UTF-16BE mark decides over --encoding")
+        << (kUniform + QStringList{"--encoding", "GB18030"})
+        << QByteArray("\xFE\xFF\x4E\x2D\x65\x87", 6) << true << zhongwen;
+    QTest::newRow("UTF-32LE mark") << kUniform
+                                   << QByteArray("\xFF\xFE\x00\x00\x2D\x4E\x00\x00"
+                                                 "\x87\x65\x00\x00", 12)
+                                   << false << zhongwen;
     QTest::newRow("input from a file")
         << kFourCorners << QByteArray("ab\r\nc") << true
         << QByteArray("[color=FF0000]a[/color][color=0000FF]b[/color]\r\n"
@@ -999,6 +1015,17 @@ void TestCli::errors_data()
         << QStringList{"%DIR%/latin1.txt"} << QByteArray("caf\xE9") << "latin1.txt" << none << 1
         << "latin1.txt: not valid UTF-8 at byte offset 3\n";
 
+    QTest::newRow("not GB18030 names the encoding")
+        << QStringList{"--encoding", "GB18030"} << QByteArray("ab\xD6\xD0\x80") << none << none
+        << 1 << "standard input: not valid GB18030 at byte offset 4\n";
+    QTest::newRow("UTF-16 cut short, offset counts the mark")
+        << QStringList{"--encoding", "GB18030"} << QByteArray("\xFF\xFE\x41\x00\x42", 5) << none
+        << none << 1 << "not valid UTF-16LE at byte offset 4\n";
+    QTest::newRow("unknown encoding") << QStringList{"--encoding", "klingon"} << QByteArray("a")
+                                      << none << none << 2 << "unknown encoding 'klingon'\n";
+    QTest::newRow("empty encoding") << QStringList{"--encoding", ""} << QByteArray("a") << none
+                                    << none << 2 << "unknown encoding ''\n";
+
     QTest::newRow("missing input file")
         << QStringList{"%DIR%/missing.txt"} << QByteArray("a") << none << none << 1
         << "missing.txt: No such file or directory";
@@ -1045,7 +1072,7 @@ void TestCli::helpAndVersion()
           "span",         "template",  "json",      "--open",         "--close",
           "--line-end",   "{hex}",     "--no-join", "--background",   "--swatch",
           "--lf",         "--version", "--preset",  "--list-presets", "--mix",
-          "--no-settings"})
+          "--no-settings", "--encoding"})
         QVERIFY2(help.out.contains(word), word);
 
     const Run version = runConverter({"--version"}, {});
