@@ -146,14 +146,55 @@ QString StatusBar::busyText() const
 void StatusBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeCornerWidget();
     if (m_busy)
         placeBusyText();
 }
 
 void StatusBar::placeBusyText()
 {
-    const int width = std::min(m_busy->sizeHint().width(), this->width());
-    m_busy->setGeometry(this->width() - width, 2, width, 17);
+    const int right = m_corner && !m_corner->isHidden() ? m_corner->x() : this->width();
+    const int width = std::min(m_busy->sizeHint().width(), right);
+    m_busy->setGeometry(right - width, 2, width, 17);
+}
+
+void StatusBar::setCornerWidget(QWidget* widget)
+{
+    m_corner = widget;
+    widget->setParent(this);
+    widget->installEventFilter(this);
+    placeCornerWidget();
+}
+
+void StatusBar::placeCornerWidget()
+{
+    if (!m_corner)
+        return;
+    const int width = std::min(m_corner->sizeHint().width(), this->width());
+    m_corner->setGeometry(this->width() - width, kPanelTop, width, kPanelHeight);
+    m_corner->raise();
+}
+
+// The corner widget is placed again when it shows or hides, and when its caption changes its
+// size (which asks the bar for a new layout).
+bool StatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_corner && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        placeCornerWidget();
+        if (m_busy && !m_busy->isHidden())
+            placeBusyText();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool StatusBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest && m_corner) {
+        placeCornerWidget();
+        if (m_busy && !m_busy->isHidden())
+            placeBusyText();
+    }
+    return QWidget::event(event);
 }
 
 } // namespace rainquill

@@ -45,6 +45,10 @@ public:
     void setBusyText(const QString& text);
     QString busyText() const;
 
+    // Keeps the widget (a child of the bar) at the bar's right end, over the panels there, while
+    // it is shown; the busy text stands left of it.
+    void setCornerWidget(QWidget* widget);
+
 protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -65,7 +69,11 @@ private:
     int m_countersEnd = 0;
 
     void placeBusyText();
+    void placeCornerWidget();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     QLabel* m_busy = nullptr;
+    QWidget* m_corner = nullptr;
 };
 
 } // namespace rainquill

@@ -214,12 +214,12 @@ void TextPane::dropEvent(QDropEvent* event)
     takeFile(path);
 }
 
-void TextPane::takeFile(const QString& path)
+bool TextPane::takeFile(const QString& path, const QString& encoding)
 {
-    QString text;
+    TextFileText file;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        text = ReadTextFile(path);
+        file = ReadTextFile(path, encoding, m_fallbackEncoding);
     } catch (const RainquillError& error) {
         QGuiApplication::restoreOverrideCursor();
         // Once the drop is over: the program the file came from waits for its answer.
@@ -229,9 +229,10 @@ void TextPane::takeFile(const QString& path)
                 ShowTextFileProblem(window, message);
             },
             Qt::QueuedConnection);
-        return;
+        return false;
     }
     // As a paste: every break a real one, and Ctrl+Z brings back the text before.
+    QString& text = file.text;
     text.replace(QChar::LineSeparator, u'\n');
     QTextCursor cursor(document());
     cursor.beginEditBlock();
@@ -241,6 +242,8 @@ void TextPane::takeFile(const QString& path)
     cursor.movePosition(QTextCursor::Start);
     setTextCursor(cursor);
     QGuiApplication::restoreOverrideCursor();
+    emit fileTaken(path, file.encoding);
+    return true;
 }
 
 } // namespace rainquill
