@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Photographs the presets button with its menu open, and the presets manager, in the window's
-# three languages: docs/presets-menu-<lang>.png and docs/presets-manager-<lang>.png for zh_CN,
-# zh_TW and en. Each run starts the window on a private Xvfb with a throw-away settings folder
+# Photographs the presets button, its menu open, and the presets manager, in the window's three
+# languages: docs/presets-button-<lang>.png, docs/presets-menu-<lang>.png and
+# docs/presets-manager-<lang>.png for zh_CN, zh_TW and en. Each run starts the window on a private Xvfb with a throw-away settings folder
 # that holds sixty saved presets, more than the menu has room for.
 # Needs Xvfb, xdotool and ImageMagick's import (scripts/deps.sh installs them).
 # RAINQUILL_BUILD_DIR picks the build folder (default build).
@@ -87,26 +87,29 @@ take_screenshots() {
     "$build/src/app/rainquill" >"$tmp/rainquill.log" 2>&1 &
     app_pid=$!
     local window
+    wait_for_window Brindlebox >/dev/null
+    # Time to paint on a busy machine; the window is made anew when the preview's browser comes.
+    sleep 6
     window=$(wait_for_window Brindlebox)
-    sleep 2
 
-    # The menu, open under its button, with the window behind it.
-    xdotool mousemove --window "$window" "${kPresetsButtonPoint[@]}" click 1
-    sleep 1.5
-    local X Y WIDTH HEIGHT
+    # The window with its presets button.
+    local X Y WIDTH HEIGHT SCREEN_HEIGHT
     eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-    local wx=$X wy=$Y ww=$WIDTH
-    # The menu is the newest window of the program; it reaches below the window.
-    local menu
-    menu=$(xdotool search --onlyvisible --pid "$app_pid" '' 2>/dev/null | tail -n 1)
-    eval "$(xdotool getwindowgeometry --shell "$menu" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-    shoot "$out_dir/presets-menu-$lang.png" "$wx" "$wy" "$ww" $((Y + HEIGHT - wy + 4))
+    shoot "$out_dir/presets-button-$lang.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
 
-    # The manager, from the menu's fourth command from its end (past the disabled undo).
-    xdotool key End Up Up Up Up Return
-    sleep 1.5
+    # The menu, open by its button, with the window behind it; a menu of a screenful stands from
+    # the screen's top to its foot.
+    xdotool mousemove --window "$window" "${kPresetsButtonPoint[@]}" click 1
+    sleep 2
+    SCREEN_HEIGHT=$(xdotool getdisplaygeometry | cut -d' ' -f2)
+    shoot "$out_dir/presets-menu-$lang.png" "$X" 0 "$WIDTH" "$SCREEN_HEIGHT"
+
+    # The manager, from the menu's fifth item from its end, past the commands to reverse and to
+    # import (and the undo, disabled, which the keys pass over).
+    xdotool key End Up Up Up Up Up Return
     local manager
-    manager=$(xdotool search --onlyvisible --pid "$app_pid" '' 2>/dev/null | tail -n 1)
+    manager=$(wait_for_window '管理预设|管理預設|Manage presets')
+    sleep 3
     eval "$(xdotool getwindowgeometry --shell "$manager" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
     shoot "$out_dir/presets-manager-$lang.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
 }
