@@ -377,7 +377,7 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
     </message>
     <message>
         <source>BBCode 字数：</source>
-        <translation>BBCode:</translation>
+        <translation>BBCode / (#):</translation>
     </message>
     <message>
         <source>BBCode 字数</source>
@@ -472,10 +472,6 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
         <translation>Convert while typing</translation>
     </message>
     <message>
-        <source>撤销颜色更改</source>
-        <translation>Undo colour change</translation>
-    </message>
-    <message>
         <source>选择颜色…</source>
         <translation>Choose colour…</translation>
     </message>
@@ -516,6 +512,37 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
     <message>
         <source>不认识的编码“%1”。</source>
         <translation>Unknown encoding “%1”.</translation>
+    </message>
+    <message>
+        <source>样式更改</source>
+        <comment>history</comment>
+        <translation>changing the style</translation>
+    </message>
+    <message>
+        <source>拖入文字</source>
+        <comment>history</comment>
+        <translation>dropping a file</translation>
+    </message>
+    <message>
+        <source>颜色更改</source>
+        <comment>history</comment>
+        <translation>changing a colour</translation>
+    </message>
+    <message numerus="yes">
+        <source>已复制 %n 个字符</source>
+        <translation>
+            <numerusform>Copied %n character</numerusform>
+            <numerusform>Copied %n characters</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有可复制的内容</source>
+        <translation>Nothing to copy</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <comment>history</comment>
+        <translation>clearing the text</translation>
     </message>
 </context>
 <context>
@@ -816,6 +843,25 @@ The texts and codes are not affected; the preview comes back at the next convers
     </message>
 </context>
 <context>
+    <name>rainquill::WindowHistory</name>
+    <message>
+        <source>撤销%1</source>
+        <translation>Undo %1</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做%1</source>
+        <translation>Redo %1</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+</context>
+<context>
     <name>rainquill::WindowPresets</name>
     <message>
         <source>预设</source>
@@ -960,6 +1006,41 @@ The texts and codes are not affected; the preview comes back at the next convers
             <numerusform>%n more preset in the file was not imported: an import takes at most %1.</numerusform>
             <numerusform>%n more presets in the file were not imported: an import takes at most %1.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>应用预设</source>
+        <comment>history</comment>
+        <translation>applying a preset</translation>
+    </message>
+    <message>
+        <source>保存预设</source>
+        <comment>history</comment>
+        <translation>saving a preset</translation>
+    </message>
+    <message>
+        <source>重命名预设</source>
+        <comment>history</comment>
+        <translation>renaming a preset</translation>
+    </message>
+    <message>
+        <source>删除预设</source>
+        <comment>history</comment>
+        <translation>deleting a preset</translation>
+    </message>
+    <message>
+        <source>导入预设</source>
+        <comment>history</comment>
+        <translation>importing presets</translation>
+    </message>
+    <message>
+        <source>反转颜色</source>
+        <comment>history</comment>
+        <translation>reversing the colours</translation>
+    </message>
+    <message>
+        <source>混色更改</source>
+        <comment>history</comment>
+        <translation>changing the mixing</translation>
     </message>
 </context>
 </TS>

@@ -470,10 +470,6 @@ TAG 兩種標籤語法供應用，美化網
         <translation>輸入時自動轉換</translation>
     </message>
     <message>
-        <source>撤销颜色更改</source>
-        <translation>復原顏色變更</translation>
-    </message>
-    <message>
         <source>选择颜色…</source>
         <translation>選擇顏色…</translation>
     </message>
@@ -514,6 +510,36 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>不认识的编码“%1”。</source>
         <translation>不認識的編碼「%1」。</translation>
+    </message>
+    <message>
+        <source>样式更改</source>
+        <comment>history</comment>
+        <translation>樣式變更</translation>
+    </message>
+    <message>
+        <source>拖入文字</source>
+        <comment>history</comment>
+        <translation>拖入文字</translation>
+    </message>
+    <message>
+        <source>颜色更改</source>
+        <comment>history</comment>
+        <translation>顏色變更</translation>
+    </message>
+    <message numerus="yes">
+        <source>已复制 %n 个字符</source>
+        <translation>
+            <numerusform>已複製 %n 個字元</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有可复制的内容</source>
+        <translation>沒有可複製的內容</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <comment>history</comment>
+        <translation>清除</translation>
     </message>
 </context>
 <context>
@@ -811,6 +837,25 @@ TAG 兩種標籤語法供應用，美化網
     </message>
 </context>
 <context>
+    <name>rainquill::WindowHistory</name>
+    <message>
+        <source>撤销%1</source>
+        <translation>復原%1</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>復原</translation>
+    </message>
+    <message>
+        <source>重做%1</source>
+        <translation>重做%1</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>重做</translation>
+    </message>
+</context>
+<context>
     <name>rainquill::WindowPresets</name>
     <message>
         <source>预设</source>
@@ -951,6 +996,41 @@ TAG 兩種標籤語法供應用，美化網
         <translation>
             <numerusform>檔案中另有 %n 個預設沒有匯入：一次最多匯入 %1 個。</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>应用预设</source>
+        <comment>history</comment>
+        <translation>套用預設</translation>
+    </message>
+    <message>
+        <source>保存预设</source>
+        <comment>history</comment>
+        <translation>儲存預設</translation>
+    </message>
+    <message>
+        <source>重命名预设</source>
+        <comment>history</comment>
+        <translation>重新命名預設</translation>
+    </message>
+    <message>
+        <source>删除预设</source>
+        <comment>history</comment>
+        <translation>刪除預設</translation>
+    </message>
+    <message>
+        <source>导入预设</source>
+        <comment>history</comment>
+        <translation>匯入預設</translation>
+    </message>
+    <message>
+        <source>反转颜色</source>
+        <comment>history</comment>
+        <translation>反轉顏色</translation>
+    </message>
+    <message>
+        <source>混色更改</source>
+        <comment>history</comment>
+        <translation>混色變更</translation>
     </message>
 </context>
 </TS>

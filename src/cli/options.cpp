@@ -52,6 +52,12 @@ std::u16string toU16(const QString& text)
     return text.toStdU16String();
 }
 
+// The styles in English, as the converter speaks; the window shows their captions, translated.
+const std::array<const char*, kStyleCount> kStyleNames{
+    {"Basic 1: left to right", "Basic 2: top to bottom, a colour a line", "Basic 3: diagonal",
+     "Basic 4: the other diagonal", "Advanced: a curve through three colours",
+     "Expert: four corners", "Professional: six colours"}};
+
 QString styleList()
 {
     QStringList lines{QStringLiteral("Styles (slots used):")};
@@ -65,7 +71,8 @@ QString styleList()
         }
         lines << QStringLiteral("  %1  %2 (%3)")
                      .arg(index)
-                     .arg(QString::fromUtf8(entry.caption), slotNumbers.join(QStringLiteral(", ")));
+                     .arg(QLatin1String(kStyleNames[static_cast<std::size_t>(index)]),
+                          slotNumbers.join(QStringLiteral(", ")));
     }
     return lines.join(QLatin1Char('\n'));
 }

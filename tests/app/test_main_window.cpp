@@ -2,6 +2,7 @@
 #include "app/window/input_encoding.h"
 #include "app/window/main_window.h"
 #include "app/window/text_file.h"
+#include "app/window/window_presets.h"
 #include "app_test_support.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <optional>
 
 using namespace rainquill;
@@ -177,7 +179,32 @@ void handlePostedEvents()
     QTRY_VERIFY(handled);
 }
 
+// What the window's history takes back and puts again: the input, the colour set and the saved
+// presets.
+struct HistoryState
+{
+    QString input;
+    ColourState colours;
+    QList<Preset> saved;
+
+    bool operator==(const HistoryState& other) const
+    {
+        return input == other.input && colours == other.colours && saved == other.saved;
+    }
+};
+
+HistoryState historyState(MainWindow& window)
+{
+    return {window.controls().inputPane->text(), window.colourState(),
+            window.presets().store().savedPresets()};
+}
+
+// A change the user makes, with a folder for files it needs.
+using UserChange = std::function<void(MainWindow& window, const QString& folder)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(UserChange)
 
 class TestMainWindow : public QObject
 {
@@ -714,10 +741,12 @@ private slots:
 
         window.controls().copyButton->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QCOMPARE(window.controls().statusBar->noteText(), QStringLiteral("没有可复制的内容"));
 
         window.controls().bbcodePane->setPlainText(QStringLiteral("edited\nby hand"));
         window.controls().copyButton->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("edited\r\nby hand"));
+        QCOMPARE(window.controls().statusBar->noteText(), QStringLiteral("已复制 15 个字符"));
     }
 
     void clearEmptiesInputAndOutputs()
@@ -745,7 +774,8 @@ private slots:
                  QByteArray("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
     }
 
-    // A Clear by mistake is taken back with Ctrl+Z in the input, and the redo puts it again.
+    // A Clear by mistake is taken back with Ctrl+Z in the input too, and the redo puts it again;
+    // typing since the Clear is undone first.
     void clearCanBeUndone()
     {
         MainWindow& window = open(kColourfulStore);
@@ -753,13 +783,142 @@ private slots:
         QTest::keyClicks(input, QStringLiteral("typed by hand"));
         window.controls().clearButton->click();
         QVERIFY(input->text().isEmpty());
-        QVERIFY(input->document()->isUndoAvailable());
+        QTest::keyClicks(input, QStringLiteral("x"));
+        QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(input->text().isEmpty());
 
         QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(input->text(), QStringLiteral("typed by hand"));
         QCOMPARE(panel(window, 1), QStringLiteral("13"));
         QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(input->text().isEmpty());
+    }
+
+    // After Clear the focus is on its button, not in a text field: Ctrl+Z there brings the text
+    // and the outputs back.
+    void clearUndoneWithTheFocusOnItsButton()
+    {
+        MainWindow& window = open(kColourfulStore);
+        const WindowControls& c = window.controls();
+        QVERIFY(activateWithPreview(window));
+        c.inputPane->setFocus();
+        QTest::keyClicks(c.inputPane, QStringLiteral("typed by hand"));
+        c.convertButton->click();
+        QTRY_VERIFY(!window.isConverting());
+        const QString bbCode = c.bbcodePane->text();
+        QVERIFY(!bbCode.isEmpty());
+
+        c.clearButton->setFocus();
+        QTest::keyClick(c.clearButton, Qt::Key_Space);
+        QVERIFY(c.inputPane->text().isEmpty());
+        QVERIFY(c.bbcodePane->text().isEmpty()); // at once, not once the conversion is done
+        QCOMPARE(window.history().undoAction()->text(), QStringLiteral("撤销清除"));
+
+        QTest::keyClick(c.clearButton, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(c.inputPane->text(), QStringLiteral("typed by hand"));
+        QTRY_VERIFY(!window.isConverting());
+        QCOMPARE(c.bbcodePane->text(), bbCode);
+        QCOMPARE(panel(window, 1), QStringLiteral("13"));
+        QCOMPARE(window.history().redoAction()->text(), QStringLiteral("重做清除"));
+        QVERIFY(!window.history().undoAction()->isEnabled());
+    }
+
+    // Every kind of change goes into the one history: Ctrl+Z takes it back, Ctrl+Shift+Z and
+    // Ctrl+Y put it again, the menus name it, and the outputs and the presets file follow.
+    void everyChangeIsUndoneAndRedone_data()
+    {
+        QTest::addColumn<UserChange>("change");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("clear") << UserChange([](MainWindow& w, const QString&) {
+            w.controls().clearButton->click();
+        }) << "清除";
+        QTest::newRow("dropped text") << UserChange([](MainWindow& w, const QString& folder) {
+            QFile file(folder + QStringLiteral("/dropped.txt"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("from a file\r\nline two");
+            file.close();
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(file.fileName())});
+            QVERIFY(dragAndDrop(w.controls().inputPane->viewport(), &data, QPoint(5, 5)));
+        }) << "拖入文字";
+        QTest::newRow("slot colour") << UserChange([](MainWindow& w, const QString&) {
+            clickAndAnswer(w, w.slotButton(2), QColor(1, 2, 3));
+        }) << "颜色更改";
+        QTest::newRow("background") << UserChange([](MainWindow& w, const QString&) {
+            clickAndAnswer(w, w.controls().backgroundButton, QColor(9, 9, 9));
+        }) << "颜色更改";
+        QTest::newRow("style") << UserChange([](MainWindow& w, const QString&) {
+            chooseStyle(w, 2);
+        }) << "样式更改";
+        QTest::newRow("mixing") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().setMixing(Mixing::Oklab);
+        }) << "混色更改";
+        QTest::newRow("reversed colours") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().reverseColours();
+        }) << "反转颜色";
+        QTest::newRow("preset applied") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().apply(*w.presets().store().find(QStringLiteral("ocean")));
+        }) << "应用预设";
+        QTest::newRow("preset saved") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().saveAs(QStringLiteral("Dusk"));
+        }) << "保存预设";
+        QTest::newRow("presets imported") << UserChange([](MainWindow& w, const QString& folder) {
+            const QString file = folder + QStringLiteral("/shared.json");
+            w.presets().exportTo(file, {QStringLiteral("ocean"), QStringLiteral("Last")});
+            // "Last" is saved as it is already.
+            QCOMPARE(w.presets().importFrom(file), QStringList{"海洋 (2)"});
+        }) << "导入预设";
+        QTest::newRow("preset renamed") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().rename(QStringLiteral("Mine"), QStringLiteral("Autumn"));
+        }) << "重命名预设";
+        // Not the last: it comes back in its place.
+        QTest::newRow("preset deleted") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().remove(QStringLiteral("Mine"));
+        }) << "删除预设";
+    }
+
+    void everyChangeIsUndoneAndRedone()
+    {
+        QFETCH(UserChange, change);
+        QFETCH(QString, what);
+        const QTemporaryDir folder;
+        MainWindow& window = open(kColourfulStore);
+        const WindowControls& c = window.controls();
+        window.presets().saveAs(QStringLiteral("Mine"));
+        window.setButtonColour(window.slotButton(1), 0x123456);
+        window.presets().saveAs(QStringLiteral("Last"));
+        c.inputPane->setPlainText(QStringLiteral("Hello,\nworld"));
+        c.convertButton->click();
+        const HistoryState before = historyState(window);
+        const auto outputsFollow = [&] {
+            QTRY_VERIFY(!window.isConverting());
+            QCOMPARE(c.htmlPane->text(),
+                     QString::fromStdU16String(engineResult(window, c.inputPane->text()).htmlTag));
+            PresetStore stored;
+            stored.load(PresetStore::BadFile::LeaveAlone);
+            QCOMPARE(stored.savedPresets(), window.presets().store().savedPresets());
+        };
+
+        change(window, folder.path());
+        const HistoryState after = historyState(window);
+        QVERIFY(!(after == before));
+        QCOMPARE(window.history().undoAction()->text(), QStringLiteral("撤销") + what);
+        QVERIFY(activateWithPreview(window));
+        c.convertButton->setFocus(); // outside the text fields
+
+        QTest::keyClick(c.convertButton, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(historyState(window) == before);
+        QCOMPARE(window.history().redoAction()->text(), QStringLiteral("重做") + what);
+        outputsFollow();
+        QTest::keyClick(c.convertButton, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(historyState(window) == after);
+        outputsFollow();
+        window.history().undoAction()->trigger();
+        QVERIFY(historyState(window) == before);
+        QTest::keyClick(c.convertButton, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(historyState(window) == after);
+        QVERIFY(!window.history().redoAction()->isEnabled());
+        outputsFollow();
     }
 
     // Colour changes come back one by one: Ctrl+Z outside the text fields, and the colour
@@ -771,14 +930,14 @@ private slots:
         c.inputPane->setPlainText(QStringLiteral("abc"));
         const ColourState start = window.colourState();
         const Raster startSwatch = window.swatch();
-        QVERIFY(!window.undoColourAction()->isEnabled());
+        QVERIFY(!window.history().undoAction()->isEnabled());
 
         clickAndAnswer(window, window.slotButton(3), QColor(1, 2, 3));
         clickAndAnswer(window, window.slotButton(3), QColor(1, 2, 3)); // no change: not kept
         clickAndAnswer(window, c.backgroundButton, QColor(9, 9, 9));
         chooseStyle(window, 2);
         const ColourState changed = window.colourState();
-        QVERIFY(window.undoColourAction()->isEnabled());
+        QVERIFY(window.history().undoAction()->isEnabled());
         window.activateWindow(); // the keys reach the window's commands only while it is active
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
@@ -801,8 +960,9 @@ private slots:
         auto* menu = window.findChild<QMenu*>(QStringLiteral("colourButtonMenu"));
         QVERIFY(menu);
         QTRY_VERIFY(menu->isVisible());
-        QVERIFY(menu->actions().contains(window.undoColourAction()));
-        window.undoColourAction()->trigger();
+        QVERIFY(menu->actions().contains(window.history().undoAction()));
+        QVERIFY(menu->actions().contains(window.history().redoAction()));
+        window.history().undoAction()->trigger();
         menu->close();
         QCOMPARE(window.colourState().background, start.background);
 
@@ -810,7 +970,7 @@ private slots:
         QTest::keyClick(c.styleList, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(window.colourState(), start);
         QCOMPARE(window.swatch(), startSwatch);
-        QVERIFY(!window.undoColourAction()->isEnabled());
+        QVERIFY(!window.history().undoAction()->isEnabled());
         QTRY_VERIFY(!window.isConverting());
         QCOMPARE(c.htmlPane->text(),
                  QString::fromStdU16String(engineResult(window, QStringLiteral("abc")).htmlTag));

@@ -257,7 +257,7 @@ private slots:
         QCOMPARE(items.mid(0, 8),
                  (QStringList{"彩虹", "日落", "海洋", "森林", "霓虹", "粉彩", "极光", "-"}));
         QCOMPARE(items.mid(8), (QStringList{"保存为预设…", "管理预设…", "导入预设…", "-",
-                                           "反转颜色", "撤销颜色更改", "-", "混色：标准",
+                                           "反转颜色", "撤销", "重做", "-", "混色：标准",
                                            "混色：感知 (OKLab)"}));
         QVERIFY(menuAction(window, "standardMixingAction")->isChecked());
     }
@@ -480,9 +480,9 @@ private slots:
         QVERIFY(window.previewView()->lastPage().startsWith(
             "<body bgcolor=" + QByteArray::fromStdString(ColourText(preset.background))));
 
-        window.undoColourAction()->trigger(); // the whole set comes back at once
+        window.history().undoAction()->trigger(); // the whole set comes back at once
         QCOMPARE(window.colourState(), before);
-        QVERIFY(!window.canUndoColourChange());
+        QVERIFY(!window.history().stack().canUndo());
     }
 
     void savedPresetsThroughTheWindow()
@@ -696,7 +696,7 @@ private slots:
         QCOMPARE(window.controls().bbcodePane->text(), engineBbCode(window, input));
         QCOMPARE(enabledSlots(window), usedSlots(style));
 
-        window.undoColourAction()->trigger();
+        window.history().undoAction()->trigger();
         QCOMPARE(slotColours(window), kColourful);
         QCOMPARE(window.swatch(), before);
     }

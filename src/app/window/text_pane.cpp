@@ -231,18 +231,14 @@ bool TextPane::takeFile(const QString& path, const QString& encoding)
             Qt::QueuedConnection);
         return false;
     }
-    // As a paste: every break a real one, and Ctrl+Z brings back the text before.
+    // As a paste, every break a real one. The window's history takes it back; the editor's own
+    // undo starts afresh.
     QString& text = file.text;
     text.replace(QChar::LineSeparator, u'\n');
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    cursor.endEditBlock();
-    cursor.movePosition(QTextCursor::Start);
-    setTextCursor(cursor);
+    const QString before = this->text();
+    setPlainText(text);
     QGuiApplication::restoreOverrideCursor();
-    emit fileTaken(path, file.encoding);
+    emit fileTaken(path, file.encoding, before);
     return true;
 }
 

@@ -28,9 +28,10 @@ public:
     // Whether part of the text given to replaceText is not in the editor yet.
     bool isFilling() const { return m_pendingFrom >= 0; }
 
-    // Whether a text file dropped on the pane replaces its text, as one step that Ctrl+Z takes
-    // back (ReadTextFile says which files are taken). Of several files dropped at once the first
-    // is taken. A file that is not taken changes nothing; a message over the window says why.
+    // Whether a text file dropped on the pane replaces its text, as one step (fileTaken) that the
+    // window's history takes back (ReadTextFile says which files are taken). Of several files
+    // dropped at once the first is taken. A file that is not taken changes nothing; a message
+    // over the window says why.
     // Off by default: other drops go in as text.
     void setTakesDroppedFiles(bool takes) { m_takesDroppedFiles = takes; }
     // The encoding a dropped file without a byte order mark is read in when it is not UTF-8;
@@ -42,8 +43,8 @@ public:
     bool takeFile(const QString& path, const QString& encoding = QString());
 
 signals:
-    // A file's text went in, read in that encoding.
-    void fileTaken(const QString& path, const QString& encoding);
+    // A file's text, read in that encoding, has replaced textBefore.
+    void fileTaken(const QString& path, const QString& encoding, const QString& textBefore);
 
 protected:
     // Shift+Enter and pasted U+2028 would otherwise make soft breaks inside a line, which look

@@ -105,7 +105,8 @@ void WindowPresets::buildMenu()
     m_reverseAction = m_menu->addAction(tr("反转颜色"));
     m_reverseAction->setObjectName(QStringLiteral("reverseColoursAction"));
     connect(m_reverseAction, &QAction::triggered, this, [this] { reverseColours(); });
-    m_menu->addAction(m_window.undoColourAction());
+    m_menu->addAction(m_window.history().undoAction());
+    m_menu->addAction(m_window.history().redoAction());
 
     m_menu->addSeparator();
     auto* mixings = new QActionGroup(m_menu);
@@ -125,6 +126,7 @@ void WindowPresets::buildMenu()
     // menu opens on.
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
         m_reverseAction->setEnabled(m_window.controls().styleList->currentIndex() != kNoStyle);
+        (mixing() == Mixing::Oklab ? m_oklabMixing : m_standardMixing)->setChecked(true);
         listPresets();
     });
     listPresets();
@@ -229,7 +231,7 @@ void WindowPresets::apply(const Preset& preset)
         style = preset.style;
     const bool known = style >= 0 && style < styleList->count();
     styleList->setCurrentIndex(known ? style : kNoStyle);
-    m_window.recordColourChange(before);
+    m_window.recordColourChange(before, tr("应用预设", "history"));
     m_window.styleChanged();
 }
 
@@ -282,30 +284,36 @@ void WindowPresets::check(PresetError error, const QString& name, const QString&
     throw RainquillError(problemText(error, subject, m_store.lastProblem()));
 }
 
-void WindowPresets::changed()
+void WindowPresets::changed(const QList<Preset>& before, const QString& what)
 {
     listPresets();
     emit presetsChanged();
+    m_window.history().record<QList<Preset>>(
+        what, before, m_store.savedPresets(),
+        [this](const QList<Preset>& saved) { return putSavedPresets(saved); });
 }
 
 void WindowPresets::saveAs(const QString& name)
 {
+    const QList<Preset> before = m_store.savedPresets();
     check(m_store.add(currentColourSet(name)), cleanPresetName(name), m_store.filePath());
-    changed();
+    changed(before, tr("保存预设", "history"));
 }
 
 void WindowPresets::replace(const QString& name)
 {
+    const QList<Preset> before = m_store.savedPresets();
     check(m_store.replace(currentColourSet(name)), name, m_store.filePath());
-    changed();
+    changed(before, tr("保存预设", "history"));
 }
 
 void WindowPresets::rename(const QString& from, const QString& to)
 {
+    const QList<Preset> before = m_store.savedPresets();
     const PresetError error = m_store.rename(from, to);
     check(error, error == PresetError::NameTaken ? cleanPresetName(to) : from,
           m_store.filePath());
-    changed();
+    changed(before, tr("重命名预设", "history"));
 }
 
 void WindowPresets::remove(const QString& name)
@@ -315,15 +323,17 @@ void WindowPresets::remove(const QString& name)
 
 void WindowPresets::remove(const QStringList& names)
 {
+    const QList<Preset> before = m_store.savedPresets();
     check(m_store.remove(names), firstNotSaved(names), m_store.filePath());
-    changed();
+    changed(before, tr("删除预设", "history"));
 }
 
 void WindowPresets::move(const QStringList& names, int before)
 {
-    check(m_store.move(names, std::clamp(before, 0, int(m_store.savedPresets().size()))),
-          firstNotSaved(names), m_store.filePath());
-    changed();
+    const QList<Preset> saved = m_store.savedPresets();
+    check(m_store.move(names, std::clamp(before, 0, int(saved.size()))), firstNotSaved(names),
+          m_store.filePath());
+    changed(saved, tr("移动预设", "history"));
 }
 
 // The name a refusal is about: the first that is no saved preset.
@@ -337,6 +347,17 @@ QString WindowPresets::firstNotSaved(const QStringList& names) const
     return QString();
 }
 
+bool WindowPresets::putSavedPresets(const QList<Preset>& saved)
+{
+    const PresetError error = m_store.setSavedPresets(saved);
+    listPresets();
+    emit presetsChanged();
+    if (error == PresetError::None)
+        return true;
+    telling([&] { check(error, QString(), m_store.filePath()); });
+    return false;
+}
+
 void WindowPresets::exportTo(const QString& path, const QStringList& names)
 {
     for (const QString& name : names) {
@@ -348,6 +369,7 @@ void WindowPresets::exportTo(const QString& path, const QStringList& names)
 
 PresetImport WindowPresets::importFrom(const QString& path)
 {
+    const QList<Preset> before = m_store.savedPresets();
     PresetImport done;
     const PresetError error = m_store.importFrom(path, &done);
     // A file that failed to read is the imported one; one that failed to write is the store's.
@@ -355,7 +377,7 @@ PresetImport WindowPresets::importFrom(const QString& path)
         error == PresetError::WriteFailed || error == PresetError::SavingBlocked;
     check(error, QString(), storeFailed ? m_store.filePath() : path);
     if (!done.addedNames.isEmpty())
-        changed();
+        changed(before, tr("导入预设", "history"));
     return done;
 }
 
@@ -364,7 +386,7 @@ void WindowPresets::reverseColours()
     const int style = m_window.controls().styleList->currentIndex();
     const ColourState before = m_window.colourState();
     m_slots.setColours(reversedStyleColours(style, m_slots.colours()));
-    m_window.recordColourChange(before);
+    m_window.recordColourChange(before, tr("反转颜色", "history"));
     m_slots.paint(style);
     m_window.convertAndPreview();
 }
@@ -379,7 +401,9 @@ void WindowPresets::setMixing(Mixing mixing)
     (mixing == Mixing::Oklab ? m_oklabMixing : m_standardMixing)->setChecked(true);
     if (mixing == m_slots.mixing())
         return;
+    const ColourState before = m_window.colourState();
     m_slots.setMixing(mixing);
+    m_window.recordColourChange(before, tr("混色更改", "history"));
     m_slots.paint(m_window.controls().styleList->currentIndex());
     m_window.convertAndPreview();
 }
@@ -412,8 +436,9 @@ QString WindowPresets::fileFolder() const
 {
     if (!m_lastFolder.isEmpty())
         return m_lastFolder;
+    // Qt names ~/Documents whether or not there is such a folder.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QString WindowPresets::fileFilter()

@@ -99,8 +99,12 @@ private:
     int menuRoom() const;
     QAction* addPresetAction(const Preset& preset, QAction* before);
     void showMenu(const QPoint& globalPos);
+    // Puts the saved presets back as they were, for the window's history.
+    bool putSavedPresets(const QList<Preset>& saved);
     void setHeld(bool held);
-    void changed();
+    // After a change from the saved presets `before` to those saved now: lists them again, emits
+    // presetsChanged and keeps the change, under `what`, in the window's history.
+    void changed(const QList<Preset>& before, const QString& what);
     QString firstNotSaved(const QStringList& names) const;
 
     QString fileFolder() const;
