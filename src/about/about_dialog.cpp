@@ -172,7 +172,8 @@ private:
 
 // A one-line label in a strip exactly as high as its font's pixel size. The font's line box
 // is taller than that, so the text is placed by its ink, not by the line box, and neither
-// edge of the strip cuts the ideographs.
+// edge of the strip cuts the ideographs. A line in letters is placed by the ink of the whole
+// line instead, whose descenders reach lower than an ideograph.
 class StripLabel : public QLabel
 {
 public:
@@ -181,16 +182,33 @@ public:
         setTextFormat(Qt::PlainText);
     }
 
+    void setWholeLine(const QString& line)
+    {
+        const bool letters = std::any_of(line.begin(), line.end(), [](QChar c) {
+            return c.unicode() < kIdeographicSpace.unicode() && !c.isSpace();
+        });
+        m_inkOf = letters ? line : QStringLiteral("国");
+    }
+    // The strip's height: the font's pixel size, or the ink's height when that is more (the
+    // brackets and descenders of a line in letters).
+    int stripHeight() const
+    {
+        return std::max(kFontPixels, fontMetrics().tightBoundingRect(m_inkOf).height());
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setFont(font());
         painter.setPen(palette().color(foregroundRole()));
-        const QRect ink = fontMetrics().tightBoundingRect(QStringLiteral("国"));
+        const QRect ink = fontMetrics().tightBoundingRect(m_inkOf);
         const int baseline = (height() - ink.height()) / 2 - ink.top();
         painter.drawText(QPoint(0, baseline), text());
     }
+
+private:
+    QString m_inkOf = QStringLiteral("国");
 };
 
 } // namespace
@@ -259,7 +277,7 @@ void AboutDialog::fitRows()
     const int rightEdge = fitRowsOf(right);
     if (rightEdge + kLabelGap > width()) {
         setFixedSize(rightEdge + 2 * kLabelGap, height());
-        m_scrollingLine->setGeometry(0, height() - kFontPixels, width(), kFontPixels);
+        m_scrollingLine->setGeometry(0, m_scrollingLine->y(), width(), m_scrollingLine->height());
     }
 }
 
@@ -375,14 +393,17 @@ void AboutDialog::createControls()
              &AboutDialog::openForum2);
 
     // Drawn from the left edge and cut at the right one; only its front part is ever visible.
-    m_scrollingLine = new StripLabel(quotation(), this);
+    auto* scrollingLine = new StripLabel(quotation(), this);
+    scrollingLine->setWholeLine(quotation() + quotationSource());
+    m_scrollingLine = scrollingLine;
     m_scrollingLine->setObjectName(QStringLiteral("scrollingLine"));
     // Named once, not after each step of the scrolling.
     m_scrollingLine->setAccessibleName(quotation() + quotationSource());
     QPalette maroon = m_scrollingLine->palette();
     maroon.setColor(QPalette::WindowText, kMaroon);
     m_scrollingLine->setPalette(maroon);
-    m_scrollingLine->setGeometry(0, kClientHeight - kFontPixels, kClientWidth, kFontPixels);
+    const int stripHeight = scrollingLine->stripHeight();
+    m_scrollingLine->setGeometry(0, kClientHeight - stripHeight, kClientWidth, stripHeight);
 }
 
 void AboutDialog::makeLink(QWidget* control, ClickHandler handler)

@@ -92,6 +92,11 @@ QStringList clippedCaptions(QWidget* window)
         if (!w->isVisibleTo(window) || w->objectName() == QLatin1String("scrollingLine"))
             continue;
         if (auto* label = qobject_cast<QLabel*>(w)) {
+            // A status bar panel the window has no room for is left out, not cut at its edge.
+            const int right = label->mapTo(window, QPoint(label->width(), 0)).x();
+            if (label->parentWidget()->objectName() == QLatin1String("statusBar") &&
+                right > window->width())
+                check(label, label->text(), label->width() - (right - window->width()));
             if (!label->text().isEmpty() && label->pixmap().isNull())
                 check(label, label->text(), label->contentsRect().width());
         } else if (auto* button = qobject_cast<QPushButton*>(w)) {

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 
@@ -556,6 +557,34 @@ private slots:
             told = error.message();
         }
         QCOMPARE(told, QStringLiteral("找不到名为“Nobody's”的预设。"));
+    }
+
+    // The import dialog opens in ~/Documents, or in the home folder while there is no such folder.
+    void importDialogOpensInAFolderThatIsThere()
+    {
+        const QTemporaryDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", realHome); });
+        MainWindow& window = open(kColourfulStore);
+        const auto openedIn = [&] {
+            QString folder;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    folder = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+                    dialog->reject();
+                }
+            });
+            poll.start(10);
+            menuAction(window, "importPresetsAction")->trigger();
+            return folder;
+        };
+        const QString homeFolder = QFileInfo(home.path()).canonicalFilePath();
+
+        QCOMPARE(openedIn(), homeFolder);
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        QCOMPARE(openedIn(), homeFolder + QStringLiteral("/Documents"));
     }
 
     void presetStepsThatFail_data()

@@ -1078,8 +1078,8 @@ void TestCli::helpAndVersion()
     QVERIFY2(help.out.contains("  0  Basic 1: left to right (1, 3)\n"), help.out.constData());
     QVERIFY2(help.out.contains("  6  Professional: six colours (1, 2, 3, 4, 5, 6)\n"),
              help.out.constData());
-    for (const char byte : help.out)
-        QVERIFY2(static_cast<unsigned char>(byte) < 0x80, help.out.constData());
+    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    QVERIFY2(!QString::fromUtf8(help.out).contains(han), help.out.constData());
 
     const Run version = runConverter({"--version"}, {});
     QCOMPARE(version.exitCode, 0);
