@@ -83,6 +83,8 @@ take_screenshot() {
         [ -n "$window" ] || sleep 0.5
     done
     sleep 2
+    # The window is made again once the preview's browser is there: look it up afresh.
+    window=$(xdotool search --onlyvisible --pid "$app_pid" --name 'Brindlebox' | head -n 1)
 
     printf '%s' "$kSampleText" >"$tmp/sample.txt"
     xclip -quiet -selection clipboard -in "$tmp/sample.txt" >/dev/null 2>&1 &
