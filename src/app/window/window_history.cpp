@@ -43,11 +43,6 @@ WindowHistory::WindowHistory(QWidget* window) : QObject(window)
     updateActions();
 }
 
-const QUndoCommand* WindowHistory::nextUndo() const
-{
-    return m_stack.canUndo() ? m_stack.command(m_stack.index() - 1) : nullptr;
-}
-
 void WindowHistory::undo()
 {
     if (!m_held)

@@ -95,8 +95,6 @@ public:
     QAction* undoAction() const { return m_undoAction; }
     QAction* redoAction() const { return m_redoAction; }
     const QUndoStack& stack() const { return m_stack; }
-    // The change the next undo takes back; null when there is none.
-    const QUndoCommand* nextUndo() const;
 
     void undo();
     void redo();
