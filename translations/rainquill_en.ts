@@ -1042,5 +1042,10 @@ The texts and codes are not affected; the preview comes back at the next convers
         <comment>history</comment>
         <translation>changing the mixing</translation>
     </message>
+    <message>
+        <source>移动预设</source>
+        <comment>history</comment>
+        <translation>moving presets</translation>
+    </message>
 </context>
 </TS>

@@ -1032,5 +1032,10 @@ TAG 兩種標籤語法供應用，美化網
         <comment>history</comment>
         <translation>混色變更</translation>
     </message>
+    <message>
+        <source>移动预设</source>
+        <comment>history</comment>
+        <translation>移動預設</translation>
+    </message>
 </context>
 </TS>

@@ -866,8 +866,18 @@ private slots:
             const QString file = folder + QStringLiteral("/shared.json");
             w.presets().exportTo(file, {QStringLiteral("ocean"), QStringLiteral("Last")});
             // "Last" is saved as it is already.
-            QCOMPARE(w.presets().importFrom(file), QStringList{"海洋 (2)"});
+            QCOMPARE(w.presets().importFrom(file).addedNames, QStringList{"海洋 (2)"});
         }) << "导入预设";
+        // Their ramps go and come back with them.
+        QTest::newRow("ramp presets imported")
+            << UserChange([](MainWindow& w, const QString& folder) {
+                   const QString file = folder + QStringLiteral("/ramps.json");
+                   w.presets().exportTo(file, {QStringLiteral("rainbow"), QStringLiteral("aurora")});
+                   QCOMPARE(w.presets().importFrom(file).addedNames,
+                            (QStringList{"彩虹 (2)", "极光 (2)"}));
+                   QVERIFY(w.presets().store().find(QStringLiteral("极光 (2)"))->ramp);
+               })
+            << "导入预设";
         QTest::newRow("preset renamed") << UserChange([](MainWindow& w, const QString&) {
             w.presets().rename(QStringLiteral("Mine"), QStringLiteral("Autumn"));
         }) << "重命名预设";
@@ -875,6 +885,13 @@ private slots:
         QTest::newRow("preset deleted") << UserChange([](MainWindow& w, const QString&) {
             w.presets().remove(QStringLiteral("Mine"));
         }) << "删除预设";
+        // The presets manager's steps: several deleted at once, and a new order.
+        QTest::newRow("presets deleted together") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().remove(QStringList{QStringLiteral("Last"), QStringLiteral("Mine")});
+        }) << "删除预设";
+        QTest::newRow("presets moved") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().move({QStringLiteral("Last")}, 0);
+        }) << "移动预设";
     }
 
     void everyChangeIsUndoneAndRedone()

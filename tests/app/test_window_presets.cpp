@@ -411,6 +411,24 @@ private slots:
         QCOMPARE(answers.questions.size(), 1);
         QCOMPARE(savedNames(storedPresets()), (QStringList{"Alpha", "Delta", "Bra vo"}));
         QCOMPARE(shownNames(), (QStringList{"Alpha", "Delta", "Bra vo"}));
+
+        // The window's history has the manager's steps, and its keys work in the manager too:
+        // the deleted ones come back in their places, then go again.
+        QCOMPARE(window.history().undoAction()->text(), QStringLiteral("撤销删除预设"));
+        QVERIFY(QTest::qWaitForWindowActive(&manager));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(savedNames(storedPresets()), reordered);
+        QCOMPARE(shownNames(), reordered);
+        QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(shownNames(), (QStringList{"Alpha", "Delta", "Bra vo"}));
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window.history().undoAction()->text(), QStringLiteral("撤销应用预设"));
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window.history().undoAction()->text(), QStringLiteral("撤销重命名预设"));
+        QCOMPARE(savedNames(storedPresets()),
+                 (QStringList{"Alpha", "Bra vo", "Gamma", "Delta", "alphabet"}));
     }
 
     // An import says in one short message how many came in and how many were renamed; it takes

@@ -28,6 +28,14 @@ WindowHistory::WindowHistory(QWidget* window) : QObject(window)
     connect(m_undoAction, &QAction::triggered, this, &WindowHistory::undo);
     connect(m_redoAction, &QAction::triggered, this, &WindowHistory::redo);
 
+    takeKeysIn(window);
+
+    connect(&m_stack, &QUndoStack::indexChanged, this, &WindowHistory::updateActions);
+    updateActions();
+}
+
+void WindowHistory::takeKeysIn(QWidget* window)
+{
     const auto keys = [this, window](const QKeySequence& sequence, bool undoing) {
         auto* shortcut = new QShortcut(sequence, window, nullptr, nullptr, Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, this, [this, undoing] {
@@ -38,9 +46,6 @@ WindowHistory::WindowHistory(QWidget* window) : QObject(window)
     keys(QKeySequence::Undo, true);
     for (const QKeySequence& sequence : m_redoAction->shortcuts())
         keys(sequence, false);
-
-    connect(&m_stack, &QUndoStack::indexChanged, this, &WindowHistory::updateActions);
-    updateActions();
 }
 
 void WindowHistory::undo()

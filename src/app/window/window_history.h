@@ -90,6 +90,9 @@ public:
     }
     // Lets the field hand the keys over as said above.
     void shareKeysWith(QPlainTextEdit* field);
+    // The keys work in that window too (one of the window's own, such as the presets manager), as
+    // in the window.
+    void takeKeysIn(QWidget* window);
 
     // The menus' commands; their shortcuts are shown there and handled by the window's keys.
     QAction* undoAction() const { return m_undoAction; }

@@ -519,8 +519,11 @@ QString WindowPresets::importDetails(const PresetImport& done)
 
 PresetsManager& WindowPresets::manager()
 {
-    if (!m_manager)
+    if (!m_manager) {
         m_manager = new PresetsManager(*this, &m_window);
+        // What it changes is undone there as in the window.
+        m_window.history().takeKeysIn(m_manager);
+    }
     return *m_manager;
 }
 
