@@ -869,15 +869,14 @@ private slots:
             QCOMPARE(w.presets().importFrom(file).addedNames, QStringList{"海洋 (2)"});
         }) << "导入预设";
         // Their ramps go and come back with them.
-        QTest::newRow("ramp presets imported")
-            << UserChange([](MainWindow& w, const QString& folder) {
-                   const QString file = folder + QStringLiteral("/ramps.json");
-                   w.presets().exportTo(file, {QStringLiteral("rainbow"), QStringLiteral("aurora")});
-                   QCOMPARE(w.presets().importFrom(file).addedNames,
-                            (QStringList{"彩虹 (2)", "极光 (2)"}));
-                   QVERIFY(w.presets().store().find(QStringLiteral("极光 (2)"))->ramp);
-               })
-            << "导入预设";
+        QTest::newRow("ramp presets imported") << UserChange([](MainWindow& w,
+                                                                const QString& folder) {
+            const QString file = folder + QStringLiteral("/ramps.json");
+            w.presets().exportTo(file, {QStringLiteral("rainbow"), QStringLiteral("aurora")});
+            QCOMPARE(w.presets().importFrom(file).addedNames,
+                     (QStringList{"彩虹 (2)", "极光 (2)"}));
+            QVERIFY(w.presets().store().find(QStringLiteral("极光 (2)"))->ramp);
+        }) << "导入预设";
         QTest::newRow("preset renamed") << UserChange([](MainWindow& w, const QString&) {
             w.presets().rename(QStringLiteral("Mine"), QStringLiteral("Autumn"));
         }) << "重命名预设";

@@ -1622,6 +1622,12 @@ void TestCli::decodeMessages_data()
         << QStringList{"--decode", "--format", "bbcode", "--lf"}
         << QByteArray("x\n[color=#FF0000]ab[/col") << 0 << "x\n\\[color=FF0000\\]ab\\[/color\\]\n"
         << "line 2, column 18: the text ends inside a tag";
+    QTest::newRow("--encoding reads the decoded input")
+        << QStringList{"--decode", "--encoding", "GB18030"}
+        << QByteArray("[color=#FF0000]\xD6\xD0[/color]") << 0
+        << QStringLiteral("\\{\"lines\":\\[\r\n\\[\\{\"color\":\"#FF0000\",\"text\":\"中\"\\}\\]"
+                          "\r\n\\]\\}\r\n")
+        << "";
     QTest::newRow("not gradient text") << QStringList{"--decode"} << QByteArray("plain words\n")
                                        << 1 << "" << "standard input: no colour codes found";
     QTest::newRow("fit of a two-colour gradient")

@@ -311,8 +311,7 @@ void WindowPresets::rename(const QString& from, const QString& to)
 {
     const QList<Preset> before = m_store.savedPresets();
     const PresetError error = m_store.rename(from, to);
-    check(error, error == PresetError::NameTaken ? cleanPresetName(to) : from,
-          m_store.filePath());
+    check(error, error == PresetError::NameTaken ? cleanPresetName(to) : from, m_store.filePath());
     changed(before, tr("重命名预设", "history"));
 }
 
