@@ -11,7 +11,7 @@ build=${RAINQUILL_BUILD_DIR:-build}
 # Positions inside the window's client area, which is laid out in fixed pixels: the middle of
 # the input text and of the convert button "↓转换＆预览↓".
 readonly kInputPoint=(315 76)
-readonly kConvertPoint=(278 171)
+readonly kConvertPoint=(278 198)
 # Time for the browser to draw the preview after the convert button.
 readonly kPreviewWait=4
 
@@ -83,6 +83,8 @@ take_screenshot() {
         [ -n "$window" ] || sleep 0.5
     done
     sleep 2
+    # The window is made again once the preview's browser is there: look it up afresh.
+    window=$(xdotool search --onlyvisible --pid "$app_pid" --name 'Brindlebox' | head -n 1)
 
     printf '%s' "$kSampleText" >"$tmp/sample.txt"
     xclip -quiet -selection clipboard -in "$tmp/sample.txt" >/dev/null 2>&1 &

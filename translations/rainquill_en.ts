@@ -31,6 +31,10 @@
         <source>极光</source>
         <translation>Aurora</translation>
     </message>
+    <message>
+        <source>未命名预设</source>
+        <translation>Unnamed preset</translation>
+    </message>
 </context>
 <context>
     <name>StyleCatalogue</name>
@@ -209,6 +213,21 @@ Enjoy ^_^</translation>
     </message>
 </context>
 <context>
+    <name>rainquill::InputEncodingButton</name>
+    <message>
+        <source>原文文件的编码</source>
+        <translation>Encoding of the input&apos;s file</translation>
+    </message>
+    <message>
+        <source>编码：%1</source>
+        <translation>Encoding: %1</translation>
+    </message>
+    <message>
+        <source>“%1”读作 %2。文字不对时，可在这里选另一种编码重新读入。</source>
+        <translation>“%1” was read as %2. If the text looks wrong, pick another encoding here to read it again.</translation>
+    </message>
+</context>
+<context>
     <name>rainquill::MainWindow</name>
     <message>
         <source>预览无法显示：文字太多，预览页面过大。
@@ -358,7 +377,7 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
     </message>
     <message>
         <source>BBCode 字数：</source>
-        <translation>BBCode:</translation>
+        <translation>BBCode / (#):</translation>
     </message>
     <message>
         <source>BBCode 字数</source>
@@ -453,10 +472,6 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
         <translation>Convert while typing</translation>
     </message>
     <message>
-        <source>撤销颜色更改</source>
-        <translation>Undo colour change</translation>
-    </message>
-    <message>
         <source>选择颜色…</source>
         <translation>Choose colour…</translation>
     </message>
@@ -477,10 +492,6 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
         <translation>The file “%1” is too large; text files of up to %2 can be loaded.</translation>
     </message>
     <message>
-        <source>文件“%1”不是 UTF-8 编码的文本（第 %2 个字节有误），原文没有改动。</source>
-        <translation>The file “%1” is not UTF-8 text (byte %2 is invalid); the input was not changed.</translation>
-    </message>
-    <message>
         <source>预览提示</source>
         <translation>Preview notice</translation>
     </message>
@@ -489,6 +500,49 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
 转换结果不受影响，可在 BB Code、BB Code(#) 和 HTML Tag 分页中查看和复制。</source>
         <translation>The preview cannot be shown: the browser component that shows it could not be loaded.
 The conversion is not affected: view and copy it on the BB Code, BB Code(#) and HTML Tag tabs.</translation>
+    </message>
+    <message>
+        <source>文件“%1”不是 %2 编码的文本（第 %3 个字节有误），原文没有改动。</source>
+        <translation>The file “%1” is not %2 text (byte %3 is invalid); the input was not changed.</translation>
+    </message>
+    <message>
+        <source>文件“%1”不是 UTF-8 编码的文本，读作 %2 也不通（第 %3 个字节有误），原文没有改动。</source>
+        <translation>The file “%1” is neither UTF-8 nor %2 text (read as %2, byte %3 is invalid); the input was not changed.</translation>
+    </message>
+    <message>
+        <source>不认识的编码“%1”。</source>
+        <translation>Unknown encoding “%1”.</translation>
+    </message>
+    <message>
+        <source>样式更改</source>
+        <comment>history</comment>
+        <translation>changing the style</translation>
+    </message>
+    <message>
+        <source>拖入文字</source>
+        <comment>history</comment>
+        <translation>dropping a file</translation>
+    </message>
+    <message>
+        <source>颜色更改</source>
+        <comment>history</comment>
+        <translation>changing a colour</translation>
+    </message>
+    <message numerus="yes">
+        <source>已复制 %n 个字符</source>
+        <translation>
+            <numerusform>Copied %n character</numerusform>
+            <numerusform>Copied %n characters</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有可复制的内容</source>
+        <translation>Nothing to copy</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <comment>history</comment>
+        <translation>clearing the text</translation>
     </message>
 </context>
 <context>
@@ -804,6 +858,78 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
     </message>
 </context>
 <context>
+    <name>rainquill::PresetsManager</name>
+    <message>
+        <source>管理预设</source>
+        <translation>Manage presets</translation>
+    </message>
+    <message>
+        <source>搜索预设</source>
+        <translation>Search presets</translation>
+    </message>
+    <message>
+        <source>已保存的预设</source>
+        <translation>Saved presets</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>Rename</translation>
+    </message>
+    <message>
+        <source>删除…</source>
+        <translation>Delete…</translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>导入…</source>
+        <translation>Import…</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>要删除预设“%1”吗？</source>
+        <translation>Delete the preset “%1”?</translation>
+    </message>
+    <message numerus="yes">
+        <source>要删除选中的 %n 个预设吗？</source>
+        <translation>
+            <numerusform>Delete the %n selected preset?</numerusform>
+            <numerusform>Delete the %n selected presets?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>删除预设</source>
+        <translation>Delete presets</translation>
+    </message>
+    <message>
+        <source>预设</source>
+        <translation>Presets</translation>
+    </message>
+    <message numerus="yes">
+        <source>共 %n 个预设</source>
+        <translation>
+            <numerusform>%n preset</numerusform>
+            <numerusform>%n presets</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>显示 %1 个，共 %n 个预设</source>
+        <translation>
+            <numerusform>Showing %1 of %n preset</numerusform>
+            <numerusform>Showing %1 of %n presets</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>rainquill::PreviewView</name>
     <message>
         <source>预览无法显示：显示预览的浏览器进程意外结束了。
@@ -824,6 +950,25 @@ The texts and codes are not affected; the preview comes back at the next convers
     </message>
 </context>
 <context>
+    <name>rainquill::WindowHistory</name>
+    <message>
+        <source>撤销%1</source>
+        <translation>Undo %1</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>Undo</translation>
+    </message>
+    <message>
+        <source>重做%1</source>
+        <translation>Redo %1</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>Redo</translation>
+    </message>
+</context>
+<context>
     <name>rainquill::WindowPresets</name>
     <message>
         <source>预设</source>
@@ -832,14 +977,6 @@ The texts and codes are not affected; the preview comes back at the next convers
     <message>
         <source>保存为预设…</source>
         <translation>Save as preset…</translation>
-    </message>
-    <message>
-        <source>重命名预设</source>
-        <translation>Rename preset</translation>
-    </message>
-    <message>
-        <source>删除预设</source>
-        <translation>Delete preset</translation>
     </message>
     <message>
         <source>导出预设</source>
@@ -860,10 +997,6 @@ The texts and codes are not affected; the preview comes back at the next convers
     <message>
         <source>混色：感知 (OKLab)</source>
         <translation>Mixing: perceptual (OKLab)</translation>
-    </message>
-    <message>
-        <source>全部已保存的预设…</source>
-        <translation>All saved presets…</translation>
     </message>
     <message>
         <source>预设的名称不能是空白。</source>
@@ -942,27 +1075,84 @@ The texts and codes are not affected; the preview comes back at the next convers
         <translation>There is already a preset named “%1”. Replace it with the present colours?</translation>
     </message>
     <message>
-        <source>新的名称：</source>
-        <translation>New name:</translation>
-    </message>
-    <message>
-        <source>要删除预设“%1”吗？</source>
-        <translation>Delete the preset “%1”?</translation>
-    </message>
-    <message>
         <source>导入预设</source>
         <translation>Import presets</translation>
     </message>
     <message>
-        <source>文件“%1”中的预设都已经有了，没有导入新的预设。</source>
-        <translation>Every preset in the file “%1” is here already; no preset was imported.</translation>
+        <source>管理预设…</source>
+        <translation>Manage presets…</translation>
     </message>
     <message numerus="yes">
-        <source>已从文件“%1”导入 %n 个预设。</source>
+        <source>全部 %n 个已保存的预设…</source>
         <translation>
-            <numerusform>Imported %n preset from the file “%1”.</numerusform>
-            <numerusform>Imported %n presets from the file “%1”.</numerusform>
+            <numerusform>All %n saved preset…</numerusform>
+            <numerusform>All %n saved presets…</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>文件中的预设都已经有了，没有导入新的预设。</source>
+        <translation>Every preset in the file is here already; no preset was imported.</translation>
+    </message>
+    <message numerus="yes">
+        <source>已导入 %n 个预设。</source>
+        <translation>
+            <numerusform>Imported %n preset.</numerusform>
+            <numerusform>Imported %n presets.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已导入 %n 个预设，%1 个改了名。</source>
+        <translation>
+            <numerusform>Imported %n preset, %1 renamed.</numerusform>
+            <numerusform>Imported %n presets, %1 renamed.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>文件中另有 %n 个预设没有导入：一次最多导入 %1 个。</source>
+        <translation>
+            <numerusform>%n more preset in the file was not imported: an import takes at most %1.</numerusform>
+            <numerusform>%n more presets in the file were not imported: an import takes at most %1.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>应用预设</source>
+        <comment>history</comment>
+        <translation>applying a preset</translation>
+    </message>
+    <message>
+        <source>保存预设</source>
+        <comment>history</comment>
+        <translation>saving a preset</translation>
+    </message>
+    <message>
+        <source>重命名预设</source>
+        <comment>history</comment>
+        <translation>renaming a preset</translation>
+    </message>
+    <message>
+        <source>删除预设</source>
+        <comment>history</comment>
+        <translation>deleting a preset</translation>
+    </message>
+    <message>
+        <source>导入预设</source>
+        <comment>history</comment>
+        <translation>importing presets</translation>
+    </message>
+    <message>
+        <source>反转颜色</source>
+        <comment>history</comment>
+        <translation>reversing the colours</translation>
+    </message>
+    <message>
+        <source>混色更改</source>
+        <comment>history</comment>
+        <translation>changing the mixing</translation>
+    </message>
+    <message>
+        <source>移动预设</source>
+        <comment>history</comment>
+        <translation>moving presets</translation>
     </message>
 </context>
 </TS>

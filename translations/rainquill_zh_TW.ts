@@ -31,6 +31,10 @@
         <source>极光</source>
         <translation>極光</translation>
     </message>
+    <message>
+        <source>未命名预设</source>
+        <translation>未命名預設</translation>
+    </message>
 </context>
 <context>
     <name>StyleCatalogue</name>
@@ -204,6 +208,21 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>屏幕取色</source>
         <translation>螢幕取色</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::InputEncodingButton</name>
+    <message>
+        <source>原文文件的编码</source>
+        <translation>原文檔案的編碼</translation>
+    </message>
+    <message>
+        <source>编码：%1</source>
+        <translation>編碼：%1</translation>
+    </message>
+    <message>
+        <source>“%1”读作 %2。文字不对时，可在这里选另一种编码重新读入。</source>
+        <translation>「%1」以 %2 讀取。文字不對時，可在這裡選另一種編碼重新讀取。</translation>
     </message>
 </context>
 <context>
@@ -451,10 +470,6 @@ TAG 兩種標籤語法供應用，美化網
         <translation>輸入時自動轉換</translation>
     </message>
     <message>
-        <source>撤销颜色更改</source>
-        <translation>復原顏色變更</translation>
-    </message>
-    <message>
         <source>选择颜色…</source>
         <translation>選擇顏色…</translation>
     </message>
@@ -475,10 +490,6 @@ TAG 兩種標籤語法供應用，美化網
         <translation>檔案「%1」太大了，能載入的文字檔最大為 %2。</translation>
     </message>
     <message>
-        <source>文件“%1”不是 UTF-8 编码的文本（第 %2 个字节有误），原文没有改动。</source>
-        <translation>檔案「%1」不是 UTF-8 編碼的文字（第 %2 個位元組有誤），原文沒有更動。</translation>
-    </message>
-    <message>
         <source>预览提示</source>
         <translation>預覽提示</translation>
     </message>
@@ -487,6 +498,48 @@ TAG 兩種標籤語法供應用，美化網
 转换结果不受影响，可在 BB Code、BB Code(#) 和 HTML Tag 分页中查看和复制。</source>
         <translation>預覽無法顯示：顯示預覽的瀏覽器元件無法載入。
 轉換結果不受影響，可在 BB Code、BB Code(#) 和 HTML Tag 分頁中檢視和複製。</translation>
+    </message>
+    <message>
+        <source>文件“%1”不是 %2 编码的文本（第 %3 个字节有误），原文没有改动。</source>
+        <translation>檔案「%1」不是 %2 編碼的文字（第 %3 個位元組有誤），原文沒有更動。</translation>
+    </message>
+    <message>
+        <source>文件“%1”不是 UTF-8 编码的文本，读作 %2 也不通（第 %3 个字节有误），原文没有改动。</source>
+        <translation>檔案「%1」不是 UTF-8 編碼的文字，以 %2 讀取也不通（第 %3 個位元組有誤），原文沒有更動。</translation>
+    </message>
+    <message>
+        <source>不认识的编码“%1”。</source>
+        <translation>不認識的編碼「%1」。</translation>
+    </message>
+    <message>
+        <source>样式更改</source>
+        <comment>history</comment>
+        <translation>樣式變更</translation>
+    </message>
+    <message>
+        <source>拖入文字</source>
+        <comment>history</comment>
+        <translation>拖入文字</translation>
+    </message>
+    <message>
+        <source>颜色更改</source>
+        <comment>history</comment>
+        <translation>顏色變更</translation>
+    </message>
+    <message numerus="yes">
+        <source>已复制 %n 个字符</source>
+        <translation>
+            <numerusform>已複製 %n 個字元</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>没有可复制的内容</source>
+        <translation>沒有可複製的內容</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <comment>history</comment>
+        <translation>清除</translation>
     </message>
 </context>
 <context>
@@ -802,6 +855,75 @@ TAG 兩種標籤語法供應用，美化網
     </message>
 </context>
 <context>
+    <name>rainquill::PresetsManager</name>
+    <message>
+        <source>管理预设</source>
+        <translation>管理預設</translation>
+    </message>
+    <message>
+        <source>搜索预设</source>
+        <translation>搜尋預設</translation>
+    </message>
+    <message>
+        <source>已保存的预设</source>
+        <translation>已儲存的預設</translation>
+    </message>
+    <message>
+        <source>应用</source>
+        <translation>套用</translation>
+    </message>
+    <message>
+        <source>重命名</source>
+        <translation>重新命名</translation>
+    </message>
+    <message>
+        <source>删除…</source>
+        <translation>刪除…</translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation>匯出…</translation>
+    </message>
+    <message>
+        <source>导入…</source>
+        <translation>匯入…</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>關閉</translation>
+    </message>
+    <message>
+        <source>要删除预设“%1”吗？</source>
+        <translation>要刪除預設「%1」嗎？</translation>
+    </message>
+    <message numerus="yes">
+        <source>要删除选中的 %n 个预设吗？</source>
+        <translation>
+            <numerusform>要刪除選取的 %n 個預設嗎？</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>删除预设</source>
+        <translation>刪除預設</translation>
+    </message>
+    <message>
+        <source>预设</source>
+        <translation>預設</translation>
+    </message>
+    <message numerus="yes">
+        <source>共 %n 个预设</source>
+        <translation>
+            <numerusform>共 %n 個預設</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>显示 %1 个，共 %n 个预设</source>
+        <translation>
+            <numerusform>顯示 %1 個，共 %n 個預設</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>rainquill::PreviewView</name>
     <message>
         <source>预览无法显示：显示预览的浏览器进程意外结束了。
@@ -822,6 +944,25 @@ TAG 兩種標籤語法供應用，美化網
     </message>
 </context>
 <context>
+    <name>rainquill::WindowHistory</name>
+    <message>
+        <source>撤销%1</source>
+        <translation>復原%1</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>復原</translation>
+    </message>
+    <message>
+        <source>重做%1</source>
+        <translation>重做%1</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>重做</translation>
+    </message>
+</context>
+<context>
     <name>rainquill::WindowPresets</name>
     <message>
         <source>预设</source>
@@ -830,14 +971,6 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>保存为预设…</source>
         <translation>儲存為預設…</translation>
-    </message>
-    <message>
-        <source>重命名预设</source>
-        <translation>重新命名預設</translation>
-    </message>
-    <message>
-        <source>删除预设</source>
-        <translation>刪除預設</translation>
     </message>
     <message>
         <source>导出预设</source>
@@ -858,10 +991,6 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>混色：感知 (OKLab)</source>
         <translation>混色：感知 (OKLab)</translation>
-    </message>
-    <message>
-        <source>全部已保存的预设…</source>
-        <translation>全部已儲存的預設…</translation>
     </message>
     <message>
         <source>预设的名称不能是空白。</source>
@@ -940,26 +1069,80 @@ TAG 兩種標籤語法供應用，美化網
         <translation>已經有名為「%1」的預設。要用現在的顏色替換它嗎？</translation>
     </message>
     <message>
-        <source>新的名称：</source>
-        <translation>新的名稱：</translation>
-    </message>
-    <message>
-        <source>要删除预设“%1”吗？</source>
-        <translation>要刪除預設「%1」嗎？</translation>
-    </message>
-    <message>
         <source>导入预设</source>
         <translation>匯入預設</translation>
     </message>
     <message>
-        <source>文件“%1”中的预设都已经有了，没有导入新的预设。</source>
-        <translation>檔案「%1」中的預設都已經有了，沒有匯入新的預設。</translation>
+        <source>管理预设…</source>
+        <translation>管理預設…</translation>
     </message>
     <message numerus="yes">
-        <source>已从文件“%1”导入 %n 个预设。</source>
+        <source>全部 %n 个已保存的预设…</source>
         <translation>
-            <numerusform>已從檔案「%1」匯入 %n 個預設。</numerusform>
+            <numerusform>全部 %n 個已儲存的預設…</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>文件中的预设都已经有了，没有导入新的预设。</source>
+        <translation>檔案中的預設都已經有了，沒有匯入新的預設。</translation>
+    </message>
+    <message numerus="yes">
+        <source>已导入 %n 个预设。</source>
+        <translation>
+            <numerusform>已匯入 %n 個預設。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>已导入 %n 个预设，%1 个改了名。</source>
+        <translation>
+            <numerusform>已匯入 %n 個預設，%1 個改了名稱。</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>文件中另有 %n 个预设没有导入：一次最多导入 %1 个。</source>
+        <translation>
+            <numerusform>檔案中另有 %n 個預設沒有匯入：一次最多匯入 %1 個。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>应用预设</source>
+        <comment>history</comment>
+        <translation>套用預設</translation>
+    </message>
+    <message>
+        <source>保存预设</source>
+        <comment>history</comment>
+        <translation>儲存預設</translation>
+    </message>
+    <message>
+        <source>重命名预设</source>
+        <comment>history</comment>
+        <translation>重新命名預設</translation>
+    </message>
+    <message>
+        <source>删除预设</source>
+        <comment>history</comment>
+        <translation>刪除預設</translation>
+    </message>
+    <message>
+        <source>导入预设</source>
+        <comment>history</comment>
+        <translation>匯入預設</translation>
+    </message>
+    <message>
+        <source>反转颜色</source>
+        <comment>history</comment>
+        <translation>反轉顏色</translation>
+    </message>
+    <message>
+        <source>混色更改</source>
+        <comment>history</comment>
+        <translation>混色變更</translation>
+    </message>
+    <message>
+        <source>移动预设</source>
+        <comment>history</comment>
+        <translation>移動預設</translation>
     </message>
 </context>
 </TS>

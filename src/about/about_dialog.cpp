@@ -35,6 +35,10 @@ constexpr int kScrollIntervalMs = 250;
 constexpr int kRowTolerance = 6;
 constexpr int kRowPitch = 16;
 constexpr int kLabelGap = 4;
+// The credits' column starts here; a caption of the left column that reaches it moves the whole
+// column along, keeping this gap, so that the two columns never read as one line.
+constexpr int kRightColumnLeft = 248;
+constexpr int kColumnGap = 12;
 // The description box shows this many whole lines at a time, with a small margin around them.
 constexpr int kDescriptionLines = 2;
 constexpr int kDescriptionMargin = 2;
@@ -168,7 +172,8 @@ private:
 
 // A one-line label in a strip exactly as high as its font's pixel size. The font's line box
 // is taller than that, so the text is placed by its ink, not by the line box, and neither
-// edge of the strip cuts the ideographs.
+// edge of the strip cuts the ideographs. A line in letters is placed by the ink of the whole
+// line instead, whose descenders reach lower than an ideograph.
 class StripLabel : public QLabel
 {
 public:
@@ -177,16 +182,33 @@ public:
         setTextFormat(Qt::PlainText);
     }
 
+    void setWholeLine(const QString& line)
+    {
+        const bool letters = std::any_of(line.begin(), line.end(), [](QChar c) {
+            return c.unicode() < kIdeographicSpace.unicode() && !c.isSpace();
+        });
+        m_inkOf = letters ? line : QStringLiteral("国");
+    }
+    // The strip's height: the font's pixel size, or the ink's height when that is more (the
+    // brackets and descenders of a line in letters).
+    int stripHeight() const
+    {
+        return std::max(kFontPixels, fontMetrics().tightBoundingRect(m_inkOf).height());
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setFont(font());
         painter.setPen(palette().color(foregroundRole()));
-        const QRect ink = fontMetrics().tightBoundingRect(QStringLiteral("国"));
+        const QRect ink = fontMetrics().tightBoundingRect(m_inkOf);
         const int baseline = (height() - ink.height()) / 2 - ink.top();
         painter.drawText(QPoint(0, baseline), text());
     }
+
+private:
+    QString m_inkOf = QStringLiteral("国");
 };
 
 } // namespace
@@ -211,31 +233,52 @@ AboutDialog::AboutDialog(QWidget* parent)
     connect(m_scrollTimer, &QTimer::timeout, this, &AboutDialog::scrollLine);
 }
 
-void AboutDialog::fitRows()
+// Labels of a row pushed apart where a caption is longer than its place; gives the rightmost edge.
+static int fitRowsOf(const std::vector<QLabel*>& labels)
 {
-    // The labels of a row, left to right; the scrolling line has a row of its own.
     std::map<int, std::vector<QLabel*>> rows;
-    for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (label == m_scrollingLine)
-            continue;
+    for (QLabel* label : labels) {
         const int row = (label->y() + kRowTolerance) / kRowPitch;
         rows[row].push_back(label);
     }
     int right = 0;
-    for (auto& [row, labels] : rows) {
-        std::sort(labels.begin(), labels.end(),
+    for (auto& [row, rowLabels] : rows) {
+        std::sort(rowLabels.begin(), rowLabels.end(),
                   [](const QLabel* a, const QLabel* b) { return a->x() < b->x(); });
-        for (std::size_t i = 1; i < labels.size(); ++i) {
-            const int overlap = labels[i - 1]->geometry().right() + kLabelGap - labels[i]->x();
+        for (std::size_t i = 1; i < rowLabels.size(); ++i) {
+            const int overlap =
+                rowLabels[i - 1]->geometry().right() + kLabelGap - rowLabels[i]->x();
             if (overlap <= 0)
                 continue;
-            for (std::size_t k = i; k < labels.size(); ++k)
-                labels[k]->move(labels[k]->x() + overlap, labels[k]->y());
+            for (std::size_t k = i; k < rowLabels.size(); ++k)
+                rowLabels[k]->move(rowLabels[k]->x() + overlap, rowLabels[k]->y());
         }
-        right = std::max(right, labels.back()->geometry().right());
+        right = std::max(right, rowLabels.back()->geometry().right());
     }
-    if (right + kLabelGap > width())
-        setFixedSize(right + 2 * kLabelGap, height());
+    return right;
+}
+
+void AboutDialog::fitRows()
+{
+    // The labels of each column; the scrolling line has a row of its own.
+    std::vector<QLabel*> left;
+    std::vector<QLabel*> right;
+    for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label != m_scrollingLine)
+            (label->x() < kRightColumnLeft ? left : right).push_back(label);
+    }
+    const int shift = fitRowsOf(left) + kColumnGap - kRightColumnLeft;
+    if (shift > 0) {
+        for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (w != m_scrollingLine && w->x() >= kRightColumnLeft)
+                w->move(w->x() + shift, w->y());
+        }
+    }
+    const int rightEdge = fitRowsOf(right);
+    if (rightEdge + kLabelGap > width()) {
+        setFixedSize(rightEdge + 2 * kLabelGap, height());
+        m_scrollingLine->setGeometry(0, m_scrollingLine->y(), width(), m_scrollingLine->height());
+    }
 }
 
 void AboutDialog::createControls()
@@ -350,14 +393,17 @@ void AboutDialog::createControls()
              &AboutDialog::openForum2);
 
     // Drawn from the left edge and cut at the right one; only its front part is ever visible.
-    m_scrollingLine = new StripLabel(quotation(), this);
+    auto* scrollingLine = new StripLabel(quotation(), this);
+    scrollingLine->setWholeLine(quotation() + quotationSource());
+    m_scrollingLine = scrollingLine;
     m_scrollingLine->setObjectName(QStringLiteral("scrollingLine"));
     // Named once, not after each step of the scrolling.
     m_scrollingLine->setAccessibleName(quotation() + quotationSource());
     QPalette maroon = m_scrollingLine->palette();
     maroon.setColor(QPalette::WindowText, kMaroon);
     m_scrollingLine->setPalette(maroon);
-    m_scrollingLine->setGeometry(0, kClientHeight - kFontPixels, kClientWidth, kFontPixels);
+    const int stripHeight = scrollingLine->stripHeight();
+    m_scrollingLine->setGeometry(0, kClientHeight - stripHeight, kClientWidth, stripHeight);
 }
 
 void AboutDialog::makeLink(QWidget* control, ClickHandler handler)

@@ -108,7 +108,7 @@ int runDecode(const Options& options, ChunkedOutput& out,
               const std::function<void(const QString&)>& warn)
 {
     const QString name = inputName(options.inputPath);
-    const QString text = decodeInput(readInput(options.inputPath), name);
+    const QString text = decodeInput(readInput(options.inputPath), name, options.inputEncoding);
     const std::u16string_view input(reinterpret_cast<const char16_t*>(text.utf16()),
                                     static_cast<std::size_t>(text.size()));
     const DecodedText decoded = decodeText(input, options.decode.from.toStdString());

@@ -1,10 +1,9 @@
 #include "cli/input_text.h"
 
 #include "cli/cli_error.h"
-#include "markup/utf8_check.h"
+#include "markup/text_encoding.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 #include <cstdio>
 
@@ -35,21 +34,16 @@ QByteArray readInput(const QString& path)
     return bytes;
 }
 
-QString decodeInput(const QByteArray& bytes, const QString& name)
+QString decodeInput(const QByteArray& bytes, const QString& name, const QString& encoding)
 {
-    // Stateless, so that a sequence cut short at the very end counts as an error too.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        const std::ptrdiff_t offset =
-            firstMalformedUtf8(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        throw CliError(
-            kExitFailure,
-            offset >= 0
-                ? QStringLiteral("%1: not valid UTF-8 at byte offset %2").arg(name).arg(offset)
-                : QStringLiteral("%1: not valid UTF-8").arg(name));
+    const DecodedText decoded = decodeText(
+        std::string_view(bytes.constData(), std::size_t(bytes.size())), encoding.toStdString());
+    if (!decoded.ok()) {
+        throw CliError(kExitFailure, QStringLiteral("%1: not valid %2 at byte offset %3")
+                                         .arg(name, QString::fromStdString(decoded.encoding))
+                                         .arg(decoded.malformedAt));
     }
-    return text;
+    return QString::fromStdU16String(decoded.text);
 }
 
 } // namespace rainquill::cli

@@ -12,8 +12,9 @@ QString inputName(const QString& path);
 // Throws CliError (kExitFailure) naming the input and the reason when it cannot be read.
 QByteArray readInput(const QString& path);
 
-// Decodes strict UTF-8 (a leading byte order mark is dropped). Throws CliError (kExitFailure)
-// naming the byte offset of the first malformed sequence.
-QString decodeInput(const QByteArray& bytes, const QString& name);
+// Decodes the bytes as the encoding says (an ICU name it knows), or as their byte order mark says,
+// which is dropped. Nothing is replaced: throws CliError (kExitFailure) naming the encoding and
+// the byte offset of the first sequence that is not text in it.
+QString decodeInput(const QByteArray& bytes, const QString& name, const QString& encoding);
 
 } // namespace rainquill::cli

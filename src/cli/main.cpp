@@ -148,7 +148,8 @@ int convertInput(const Options& options)
     // The whole input is read and checked before anything is written, so that bad input writes
     // nothing.
     // The lines are views into the decoded text, which stays whole until the end.
-    const QString text = decodeInput(readInput(options.inputPath), inputName(options.inputPath));
+    const QString text = decodeInput(readInput(options.inputPath), inputName(options.inputPath),
+                                     options.inputEncoding);
     const std::vector<std::u16string_view> lines = splitLineViews(std::u16string_view(
         reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 

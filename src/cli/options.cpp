@@ -3,6 +3,7 @@
 #include "cli/cli_error.h"
 #include "cli/colour_defaults.h"
 #include "markup/colour_text.h"
+#include "markup/text_encoding.h"
 #include "swatch/catalogue.h"
 
 #include <QCommandLineOption>
@@ -50,6 +51,12 @@ std::u16string toU16(const QString& text)
     return text.toStdU16String();
 }
 
+// The styles in English, as the converter speaks; the window shows their captions, translated.
+const std::array<const char*, kStyleCount> kStyleNames{
+    {"Basic 1: left to right", "Basic 2: top to bottom, a colour a line", "Basic 3: diagonal",
+     "Basic 4: the other diagonal", "Advanced: a curve through three colours",
+     "Expert: four corners", "Professional: six colours"}};
+
 QString styleList()
 {
     QStringList lines{QStringLiteral("Styles (slots used):")};
@@ -63,7 +70,8 @@ QString styleList()
         }
         lines << QStringLiteral("  %1  %2 (%3)")
                      .arg(index)
-                     .arg(QString::fromUtf8(entry.caption), slotNumbers.join(QStringLiteral(", ")));
+                     .arg(QLatin1String(kStyleNames[static_cast<std::size_t>(index)]),
+                          slotNumbers.join(QStringLiteral(", ")));
     }
     return lines.join(QLatin1Char('\n'));
 }
@@ -349,12 +357,20 @@ CommandLine parseCommandLine(const QStringList& arguments)
     parser.addOptions(colourOptions.all());
     for (const QCommandLineOption& option : formattingOptions)
         parser.addOption(option);
-    parser.addOptions({plainSpacesOption, maxLengthOption, maxLineLengthOption, listFormatsOption});
+    const QCommandLineOption encodingOption(
+        QStringLiteral("encoding"),
+        QStringLiteral("Encoding of the input, by any name ICU knows (UTF-8, GB18030, Big5, "
+                       "UTF-16LE ...); default %1. A byte order mark (UTF-8, UTF-16, UTF-32) "
+                       "decides over it.")
+            .arg(defaults.inputEncoding),
+        QStringLiteral("NAME"), defaults.inputEncoding);
+    parser.addOptions(
+        {plainSpacesOption, maxLengthOption, maxLineLengthOption, listFormatsOption, encodingOption});
     const DecodeOptions decodeOptions;
     parser.addOptions(decodeOptions.all());
     parser.addPositionalArgument(
         QStringLiteral("FILE"),
-        QStringLiteral("UTF-8 text to convert; standard input if absent or -."),
+        QStringLiteral("Text to convert (see --encoding); standard input if absent or -."),
         QStringLiteral("[FILE]"));
 
     if (!parser.parse(arguments))
@@ -443,6 +459,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
                                  .arg(options.swatchPath));
         }
     }
+
+    options.inputEncoding = parser.value(encodingOption);
+    if (!isKnownTextEncoding(options.inputEncoding.toStdString()))
+        throw usageError(QStringLiteral("unknown encoding '%1'").arg(options.inputEncoding));
 
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)

@@ -27,6 +27,7 @@ struct Options
     Colour background = kWhite;
     QString swatchPath; // empty: no swatch file
     QString inputPath;  // empty: standard input
+    QString inputEncoding = QStringLiteral("UTF-8"); // a byte order mark overrides it
     bool lfLineEnds = false;
     bool joinLines = true;   // a run may continue across a line break
     unsigned formatting = 0; // bits of Formatting: --bold, --italic, --underline, --strike

@@ -3,12 +3,104 @@
 #include "swatch/catalogue.h"
 
 #include <QCoreApplication>
+#include <QTextBoundaryFinder>
 
 namespace rainquill {
 
 QString Preset::displayName() const
 {
     return isBuiltIn() ? QCoreApplication::translate(kPresetNameContext, builtInName) : name;
+}
+
+namespace {
+
+// The characters that embed, override or isolate a writing direction; a name that carries one
+// turns the text after it round in the menu, the messages and file names.
+bool setsDirection(char32_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The end of the longest start of the text that keeps whole characters (grapheme clusters) and
+// satisfies `fits` (given the end of a cluster, whether the text up to it fits).
+template <typename Fits> qsizetype wholeCharactersEnd(const QString& text, Fits fits)
+{
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype next = clusters.toNextBoundary(); next > 0 && fits(next);
+         next = clusters.toNextBoundary())
+        end = next;
+    return end;
+}
+
+} // namespace
+
+QString cleanPresetName(const QString& name, int maxLength)
+{
+    QString clean;
+    clean.reserve(name.size());
+    bool spaced = false; // the last character kept is a space made from a control character
+    for (const char32_t c : name.toUcs4()) {
+        const QChar::Category category = QChar::category(c);
+        const bool control = category == QChar::Other_Control;
+        if (setsDirection(c) || (control && !QChar::isSpace(c)))
+            continue;
+        if (control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph) {
+            if (!spaced)
+                clean += u' ';
+            spaced = true;
+            continue;
+        }
+        clean += QString::fromUcs4(&c, 1);
+        spaced = false;
+    }
+    clean = clean.trimmed();
+    if (clean.size() <= maxLength) // no more code points than units
+        return clean;
+    qsizetype codePoints = 0;
+    qsizetype counted = 0; // units counted so far
+    const qsizetype end = wholeCharactersEnd(clean, [&](qsizetype clusterEnd) {
+        for (; counted < clusterEnd; ++counted) {
+            if (!clean[counted].isLowSurrogate())
+                ++codePoints;
+        }
+        return codePoints <= maxLength;
+    });
+    return clean.left(end).trimmed();
+}
+
+QString unnamedPresetName()
+{
+    return QCoreApplication::translate(kPresetNameContext, QT_TRANSLATE_NOOP("Preset", "未命名预设"));
+}
+
+QString presetFileName(const QString& name)
+{
+    static const QString kRefused = QStringLiteral("/\\:*?\"<>|");
+    constexpr qsizetype kLongestUtf8 = 200;
+    QString base;
+    for (const char32_t c : name.toUcs4()) {
+        const bool refused = (c < 0x80 && kRefused.contains(QChar(c))) ||
+                             QChar::category(c) == QChar::Other_Control || setsDirection(c);
+        base += refused ? QStringLiteral("_") : QString::fromUcs4(&c, 1);
+    }
+    // A leading dot hides the file, and Windows drops trailing dots and spaces.
+    auto isEdge = [](QChar c) { return c == u'.' || c.isSpace(); };
+    while (!base.isEmpty() && isEdge(base.front()))
+        base.remove(0, 1);
+    while (!base.isEmpty() && isEdge(base.back()))
+        base.chop(1);
+    qsizetype bytes = 0;
+    qsizetype counted = 0;
+    base.truncate(wholeCharactersEnd(base, [&](qsizetype clusterEnd) {
+        bytes += base.mid(counted, clusterEnd - counted).toUtf8().size();
+        counted = clusterEnd;
+        return bytes <= kLongestUtf8;
+    }));
+    while (!base.isEmpty() && isEdge(base.back()))
+        base.chop(1);
+    return (base.isEmpty() ? QStringLiteral("presets") : base) + QStringLiteral(".json");
 }
 
 namespace {

@@ -49,5 +49,23 @@ const QList<Preset>& builtInPresets();
 
 // The built-in "rainbow" ramp along a line: red, orange, yellow, green, blue, indigo, violet.
 ColourRamp rainbowRamp();
+// The longest name a preset keeps, in characters (Unicode code points).
+constexpr int kPresetNameMaxLength = 64;
+
+// A name as presets keep it, on import and on save: a tab, a line break or another control
+// character that spaces becomes one space (several in a row one), other control characters and
+// the characters that override or embed a writing direction are dropped, spaces at the ends are
+// trimmed, and a name longer than maxLength code points is cut there (never inside a character
+// that is drawn as one, such as an emoji with its skin tone). May give an empty name.
+QString cleanPresetName(const QString& name, int maxLength = kPresetNameMaxLength);
+
+// What a preset whose name is nothing once cleaned is called instead, in the window's language.
+QString unnamedPresetName();
+
+// A file name for a file holding the preset of that name: the name with the characters that file
+// systems refuse or give meaning to ("/", "\", ":", "*", "?", "\"", "<", ">", "|", control
+// characters) as "_", no dot or space at the ends, at most 200 bytes in UTF-8 before ".json";
+// "presets.json" for a name that leaves nothing.
+QString presetFileName(const QString& name);
 
 } // namespace rainquill

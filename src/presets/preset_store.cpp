@@ -1,6 +1,9 @@
 #include "presets/preset_store.h"
 
 #include <QFile>
+#include <QHash>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -24,8 +27,10 @@ void PresetStore::load(BadFile badFile)
 
     const PresetFile file = readPresetFile(m_filePath);
     if (file.problem.error == PresetError::None) {
+        TakenNames taken = takenNames({});
+        m_saved.reserve(file.presets.size());
         for (Preset preset : file.presets) {
-            preset.name = uniqueNameIn(m_saved, preset.name);
+            preset.name = takeUniqueName(taken, preset.name);
             m_saved << preset;
         }
         return;
@@ -97,21 +102,47 @@ bool PresetStore::isNameTakenIn(const QList<Preset>& saved, const QString& name)
 
 bool PresetStore::isNameTaken(const QString& name) const
 {
-    return isNameTakenIn(m_saved, name.trimmed());
+    return isNameTakenIn(m_saved, cleanPresetName(name));
 }
 
-QString PresetStore::uniqueNameIn(const QList<Preset>& saved, const QString& name) const
+PresetStore::TakenNames PresetStore::takenNames(const QList<Preset>& saved) const
 {
-    const QString base = name.trimmed();
+    TakenNames taken;
+    taken.names.reserve(saved.size() + 3 * builtInPresets().size());
+    for (const Preset& preset : builtInPresets()) {
+        taken.names << preset.name << preset.displayName()
+                    << QString::fromUtf8(preset.builtInName);
+    }
+    for (const Preset& preset : saved)
+        taken.names << preset.name;
+    return taken;
+}
+
+QString PresetStore::takeUniqueName(TakenNames& taken, const QString& name)
+{
+    QString base = cleanPresetName(name);
+    if (base.isEmpty())
+        base = unnamedPresetName();
     QString candidate = base;
-    for (int n = 2; isNameTakenIn(saved, candidate); ++n)
-        candidate = QStringLiteral("%1 (%2)").arg(base, QString::number(n));
+    if (taken.names.contains(candidate)) {
+        // Numbers already tried for this name are not tried again: a file of many presets of one
+        // name is read in a time that grows with their number, not with its square.
+        int& n = taken.nextNumber[base];
+        n = std::max(n, 2);
+        do {
+            // The number stays whole at the end, within the longest name.
+            const QString number = QStringLiteral(" (%1)").arg(n++);
+            candidate = cleanPresetName(base, kPresetNameMaxLength - int(number.size())) + number;
+        } while (taken.names.contains(candidate));
+    }
+    taken.names << candidate;
     return candidate;
 }
 
 QString PresetStore::uniqueName(const QString& name) const
 {
-    return uniqueNameIn(m_saved, name);
+    TakenNames taken = takenNames(m_saved);
+    return takeUniqueName(taken, name);
 }
 
 PresetError PresetStore::save(const QList<Preset>& saved)
@@ -126,7 +157,7 @@ PresetError PresetStore::save(const QList<Preset>& saved)
 
 PresetError PresetStore::add(const Preset& preset)
 {
-    const QString name = preset.name.trimmed();
+    const QString name = cleanPresetName(preset.name);
     if (name.isEmpty())
         return PresetError::EmptyName;
     if (isNameTaken(name))
@@ -153,7 +184,7 @@ PresetError PresetStore::rename(const QString& from, const QString& to)
     const int index = savedIndex(from);
     if (index < 0)
         return builtIn(from) ? PresetError::BuiltIn : PresetError::NotFound;
-    const QString name = to.trimmed();
+    const QString name = cleanPresetName(to);
     if (name.isEmpty())
         return PresetError::EmptyName;
     if (name == from)
@@ -175,6 +206,68 @@ PresetError PresetStore::remove(const QString& name)
     return save(saved);
 }
 
+PresetError PresetStore::markSaved(const QStringList& names, QList<bool>& marks) const
+{
+    QHash<QString, int> indexes;
+    indexes.reserve(m_saved.size());
+    for (int i = 0; i < m_saved.size(); ++i)
+        indexes.insert(m_saved[i].name, i);
+    marks = QList<bool>(m_saved.size(), false);
+    for (const QString& name : names) {
+        const int index = indexes.value(name, -1);
+        if (index < 0)
+            return builtIn(name) ? PresetError::BuiltIn : PresetError::NotFound;
+        marks[index] = true;
+    }
+    return PresetError::None;
+}
+
+PresetError PresetStore::remove(const QStringList& names)
+{
+    QList<bool> removed;
+    if (const PresetError error = markSaved(names, removed); error != PresetError::None)
+        return error;
+    QList<Preset> saved;
+    saved.reserve(m_saved.size());
+    for (int i = 0; i < m_saved.size(); ++i) {
+        if (!removed[i])
+            saved << m_saved[i];
+    }
+    return save(saved);
+}
+
+PresetError PresetStore::move(const QStringList& names, int before)
+{
+    Q_ASSERT(before >= 0 && before <= m_saved.size());
+    QList<bool> moved;
+    if (const PresetError error = markSaved(names, moved); error != PresetError::None)
+        return error;
+    QList<Preset> kept;
+    QList<Preset> moving;
+    int at = 0; // where the moved ones go among the presets kept in place
+    for (int i = 0; i < m_saved.size(); ++i) {
+        if (moved[i]) {
+            moving << m_saved[i];
+        } else {
+            at += i < before ? 1 : 0;
+            kept << m_saved[i];
+        }
+    }
+    const QList<Preset> saved = kept.mid(0, at) + moving + kept.mid(at);
+    return save(saved);
+}
+
+PresetError PresetStore::setSavedPresets(const QList<Preset>& saved)
+{
+    TakenNames taken = takenNames({});
+    QList<Preset> clean = saved;
+    for (Preset& preset : clean) {
+        preset.name = takeUniqueName(taken, preset.name);
+        preset.builtInName = nullptr;
+    }
+    return save(clean);
+}
+
 PresetError PresetStore::exportTo(const QString& path, const QStringList& names)
 {
     QList<Preset> chosen;
@@ -190,25 +283,42 @@ PresetError PresetStore::exportTo(const QString& path, const QStringList& names)
     return m_lastProblem.error;
 }
 
-PresetError PresetStore::importFrom(const QString& path, QStringList* addedNames)
+PresetError PresetStore::importFrom(const QString& path, PresetImport* result)
 {
     const PresetFile file = readPresetFile(path);
     if (file.problem.error != PresetError::None) {
         m_lastProblem = file.problem;
         return file.problem.error;
     }
+    QHash<QString, int> savedIndexes; // a preset already there has the same name
+    for (int i = 0; i < m_saved.size(); ++i)
+        savedIndexes.insert(m_saved[i].name, i);
+    TakenNames taken = takenNames(m_saved);
     QList<Preset> saved = m_saved;
-    QStringList added;
-    for (Preset preset : file.presets) {
-        if (saved.contains(preset))
+    PresetImport done;
+    const qsizetype count = std::min<qsizetype>(file.presets.size(), kPresetImportLimit);
+    done.leftOut = int(file.presets.size() - count);
+    for (qsizetype i = 0; i < count; ++i) {
+        Preset preset = file.presets[i];
+        const int there = savedIndexes.value(cleanPresetName(preset.name), -1);
+        preset.name = cleanPresetName(preset.name);
+        if (there >= 0 && m_saved[there] == preset) {
+            ++done.alreadyThere;
             continue;
-        preset.name = uniqueNameIn(saved, preset.name);
+        }
+        const QString asInFile = file.presets[i].name;
+        preset.name = takeUniqueName(taken, preset.name);
+        done.renamed += preset.name != asInFile ? 1 : 0;
         saved << preset;
-        added << preset.name;
+        done.addedNames << preset.name;
     }
-    const PresetError error = added.isEmpty() ? PresetError::None : save(saved);
-    if (addedNames)
-        *addedNames = error == PresetError::None ? added : QStringList();
+    const PresetError error = done.addedNames.isEmpty() ? PresetError::None : save(saved);
+    if (error != PresetError::None) {
+        done.addedNames.clear();
+        done.renamed = 0;
+    }
+    if (result)
+        *result = done;
     return error;
 }
 

@@ -92,10 +92,11 @@ QStringList clippedCaptions(QWidget* window)
         if (!w->isVisibleTo(window) || w->objectName() == QLatin1String("scrollingLine"))
             continue;
         if (auto* label = qobject_cast<QLabel*>(w)) {
-            // Status bar panels past the window's right edge are cut off there, as designed.
+            // A status bar panel the window has no room for is left out, not cut at its edge.
+            const int right = label->mapTo(window, QPoint(label->width(), 0)).x();
             if (label->parentWidget()->objectName() == QLatin1String("statusBar") &&
-                label->mapTo(window, QPoint(label->width(), 0)).x() > window->width())
-                continue;
+                right > window->width())
+                check(label, label->text(), label->width() - (right - window->width()));
             if (!label->text().isEmpty() && label->pixmap().isNull())
                 check(label, label->text(), label->contentsRect().width());
         } else if (auto* button = qobject_cast<QPushButton*>(w)) {
@@ -212,6 +213,18 @@ private slots:
 
         QCOMPARE(clippedCaptions(&window), QStringList());
         QCOMPARE(clippedCaptions(about), QStringList());
+        // The credits' column stands clear of the left one, its captions still in a line, and the
+        // scrolling line crosses the whole window.
+        const int creditsLeft = about->findChild<QLabel*>(QStringLiteral("authorCaption"))->x();
+        for (const char* name : {"programKind", "editionName", "translatorName", "forum1Address"})
+            QVERIFY2(about->findChild<QLabel*>(QLatin1String(name))->geometry().right() + 8 <
+                         creditsLeft,
+                     name);
+        for (const char* name : {"countryCaption", "schoolCaption", "thanksCaption",
+                                 "forum2Caption", "forum2AddressCaption"})
+            QCOMPARE(about->findChild<QLabel*>(QLatin1String(name))->x(), creditsLeft);
+        QCOMPARE(about->findChild<QLabel*>(QStringLiteral("scrollingLine"))->width(),
+                 about->width());
 
         QStringList texts = shownTexts(&window) + shownTexts(about);
         c.colourDialog()->show();

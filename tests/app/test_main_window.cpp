@@ -1,6 +1,8 @@
 #include "about/about_dialog.h"
+#include "app/window/input_encoding.h"
 #include "app/window/main_window.h"
 #include "app/window/text_file.h"
+#include "app/window/window_presets.h"
 #include "app_test_support.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"
@@ -23,6 +25,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <optional>
 
 using namespace rainquill;
@@ -176,7 +179,32 @@ void handlePostedEvents()
     QTRY_VERIFY(handled);
 }
 
+// What the window's history takes back and puts again: the input, the colour set and the saved
+// presets.
+struct HistoryState
+{
+    QString input;
+    ColourState colours;
+    QList<Preset> saved;
+
+    bool operator==(const HistoryState& other) const
+    {
+        return input == other.input && colours == other.colours && saved == other.saved;
+    }
+};
+
+HistoryState historyState(MainWindow& window)
+{
+    return {window.controls().inputPane->text(), window.colourState(),
+            window.presets().store().savedPresets()};
+}
+
+// A change the user makes, with a folder for files it needs.
+using UserChange = std::function<void(MainWindow& window, const QString& folder)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(UserChange)
 
 class TestMainWindow : public QObject
 {
@@ -713,10 +741,12 @@ private slots:
 
         window.controls().copyButton->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QCOMPARE(window.controls().statusBar->noteText(), QStringLiteral("没有可复制的内容"));
 
         window.controls().bbcodePane->setPlainText(QStringLiteral("edited\nby hand"));
         window.controls().copyButton->click();
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("edited\r\nby hand"));
+        QCOMPARE(window.controls().statusBar->noteText(), QStringLiteral("已复制 15 个字符"));
     }
 
     void clearEmptiesInputAndOutputs()
@@ -744,7 +774,8 @@ private slots:
                  QByteArray("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
     }
 
-    // A Clear by mistake is taken back with Ctrl+Z in the input, and the redo puts it again.
+    // A Clear by mistake is taken back with Ctrl+Z in the input too, and the redo puts it again;
+    // typing since the Clear is undone first.
     void clearCanBeUndone()
     {
         MainWindow& window = open(kColourfulStore);
@@ -752,13 +783,158 @@ private slots:
         QTest::keyClicks(input, QStringLiteral("typed by hand"));
         window.controls().clearButton->click();
         QVERIFY(input->text().isEmpty());
-        QVERIFY(input->document()->isUndoAvailable());
+        QTest::keyClicks(input, QStringLiteral("x"));
+        QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(input->text().isEmpty());
 
         QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(input->text(), QStringLiteral("typed by hand"));
         QCOMPARE(panel(window, 1), QStringLiteral("13"));
         QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(input->text().isEmpty());
+    }
+
+    // After Clear the focus is on its button, not in a text field: Ctrl+Z there brings the text
+    // and the outputs back.
+    void clearUndoneWithTheFocusOnItsButton()
+    {
+        MainWindow& window = open(kColourfulStore);
+        const WindowControls& c = window.controls();
+        QVERIFY(activateWithPreview(window));
+        c.inputPane->setFocus();
+        QTest::keyClicks(c.inputPane, QStringLiteral("typed by hand"));
+        c.convertButton->click();
+        QTRY_VERIFY(!window.isConverting());
+        const QString bbCode = c.bbcodePane->text();
+        QVERIFY(!bbCode.isEmpty());
+
+        c.clearButton->setFocus();
+        QTest::keyClick(c.clearButton, Qt::Key_Space);
+        QVERIFY(c.inputPane->text().isEmpty());
+        QVERIFY(c.bbcodePane->text().isEmpty()); // at once, not once the conversion is done
+        QCOMPARE(window.history().undoAction()->text(), QStringLiteral("撤销清除"));
+
+        QTest::keyClick(c.clearButton, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(c.inputPane->text(), QStringLiteral("typed by hand"));
+        QTRY_VERIFY(!window.isConverting());
+        QCOMPARE(c.bbcodePane->text(), bbCode);
+        QCOMPARE(panel(window, 1), QStringLiteral("13"));
+        QCOMPARE(window.history().redoAction()->text(), QStringLiteral("重做清除"));
+        QVERIFY(!window.history().undoAction()->isEnabled());
+    }
+
+    // Every kind of change goes into the one history: Ctrl+Z takes it back, Ctrl+Shift+Z and
+    // Ctrl+Y put it again, the menus name it, and the outputs and the presets file follow.
+    void everyChangeIsUndoneAndRedone_data()
+    {
+        QTest::addColumn<UserChange>("change");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("clear") << UserChange([](MainWindow& w, const QString&) {
+            w.controls().clearButton->click();
+        }) << "清除";
+        QTest::newRow("dropped text") << UserChange([](MainWindow& w, const QString& folder) {
+            QFile file(folder + QStringLiteral("/dropped.txt"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("from a file\r\nline two");
+            file.close();
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(file.fileName())});
+            QVERIFY(dragAndDrop(w.controls().inputPane->viewport(), &data, QPoint(5, 5)));
+        }) << "拖入文字";
+        QTest::newRow("slot colour") << UserChange([](MainWindow& w, const QString&) {
+            clickAndAnswer(w, w.slotButton(2), QColor(1, 2, 3));
+        }) << "颜色更改";
+        QTest::newRow("background") << UserChange([](MainWindow& w, const QString&) {
+            clickAndAnswer(w, w.controls().backgroundButton, QColor(9, 9, 9));
+        }) << "颜色更改";
+        QTest::newRow("style") << UserChange([](MainWindow& w, const QString&) {
+            chooseStyle(w, 2);
+        }) << "样式更改";
+        QTest::newRow("mixing") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().setMixing(Mixing::Oklab);
+        }) << "混色更改";
+        QTest::newRow("reversed colours") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().reverseColours();
+        }) << "反转颜色";
+        QTest::newRow("preset applied") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().apply(*w.presets().store().find(QStringLiteral("ocean")));
+        }) << "应用预设";
+        QTest::newRow("preset saved") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().saveAs(QStringLiteral("Dusk"));
+        }) << "保存预设";
+        QTest::newRow("presets imported") << UserChange([](MainWindow& w, const QString& folder) {
+            const QString file = folder + QStringLiteral("/shared.json");
+            w.presets().exportTo(file, {QStringLiteral("ocean"), QStringLiteral("Last")});
+            // "Last" is saved as it is already.
+            QCOMPARE(w.presets().importFrom(file).addedNames, QStringList{"海洋 (2)"});
+        }) << "导入预设";
+        // Their ramps go and come back with them.
+        QTest::newRow("ramp presets imported") << UserChange([](MainWindow& w,
+                                                                const QString& folder) {
+            const QString file = folder + QStringLiteral("/ramps.json");
+            w.presets().exportTo(file, {QStringLiteral("rainbow"), QStringLiteral("aurora")});
+            QCOMPARE(w.presets().importFrom(file).addedNames,
+                     (QStringList{"彩虹 (2)", "极光 (2)"}));
+            QVERIFY(w.presets().store().find(QStringLiteral("极光 (2)"))->ramp);
+        }) << "导入预设";
+        QTest::newRow("preset renamed") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().rename(QStringLiteral("Mine"), QStringLiteral("Autumn"));
+        }) << "重命名预设";
+        // Not the last: it comes back in its place.
+        QTest::newRow("preset deleted") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().remove(QStringLiteral("Mine"));
+        }) << "删除预设";
+        // The presets manager's steps: several deleted at once, and a new order.
+        QTest::newRow("presets deleted together") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().remove(QStringList{QStringLiteral("Last"), QStringLiteral("Mine")});
+        }) << "删除预设";
+        QTest::newRow("presets moved") << UserChange([](MainWindow& w, const QString&) {
+            w.presets().move({QStringLiteral("Last")}, 0);
+        }) << "移动预设";
+    }
+
+    void everyChangeIsUndoneAndRedone()
+    {
+        QFETCH(UserChange, change);
+        QFETCH(QString, what);
+        const QTemporaryDir folder;
+        MainWindow& window = open(kColourfulStore);
+        const WindowControls& c = window.controls();
+        window.presets().saveAs(QStringLiteral("Mine"));
+        window.setButtonColour(window.slotButton(1), 0x123456);
+        window.presets().saveAs(QStringLiteral("Last"));
+        c.inputPane->setPlainText(QStringLiteral("Hello,\nworld"));
+        c.convertButton->click();
+        const HistoryState before = historyState(window);
+        const auto outputsFollow = [&] {
+            QTRY_VERIFY(!window.isConverting());
+            QCOMPARE(c.htmlPane->text(),
+                     QString::fromStdU16String(engineResult(window, c.inputPane->text()).htmlTag));
+            PresetStore stored;
+            stored.load(PresetStore::BadFile::LeaveAlone);
+            QCOMPARE(stored.savedPresets(), window.presets().store().savedPresets());
+        };
+
+        change(window, folder.path());
+        const HistoryState after = historyState(window);
+        QVERIFY(!(after == before));
+        QCOMPARE(window.history().undoAction()->text(), QStringLiteral("撤销") + what);
+        QVERIFY(activateWithPreview(window));
+        c.convertButton->setFocus(); // outside the text fields
+
+        QTest::keyClick(c.convertButton, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(historyState(window) == before);
+        QCOMPARE(window.history().redoAction()->text(), QStringLiteral("重做") + what);
+        outputsFollow();
+        QTest::keyClick(c.convertButton, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(historyState(window) == after);
+        outputsFollow();
+        window.history().undoAction()->trigger();
+        QVERIFY(historyState(window) == before);
+        QTest::keyClick(c.convertButton, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(historyState(window) == after);
+        QVERIFY(!window.history().redoAction()->isEnabled());
+        outputsFollow();
     }
 
     // Colour changes come back one by one: Ctrl+Z outside the text fields, and the colour
@@ -770,14 +946,14 @@ private slots:
         c.inputPane->setPlainText(QStringLiteral("abc"));
         const ColourState start = window.colourState();
         const Raster startSwatch = window.swatch();
-        QVERIFY(!window.undoColourAction()->isEnabled());
+        QVERIFY(!window.history().undoAction()->isEnabled());
 
         clickAndAnswer(window, window.slotButton(3), QColor(1, 2, 3));
         clickAndAnswer(window, window.slotButton(3), QColor(1, 2, 3)); // no change: not kept
         clickAndAnswer(window, c.backgroundButton, QColor(9, 9, 9));
         chooseStyle(window, 2);
         const ColourState changed = window.colourState();
-        QVERIFY(window.undoColourAction()->isEnabled());
+        QVERIFY(window.history().undoAction()->isEnabled());
         window.activateWindow(); // the keys reach the window's commands only while it is active
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
@@ -800,8 +976,9 @@ private slots:
         auto* menu = window.findChild<QMenu*>(QStringLiteral("colourButtonMenu"));
         QVERIFY(menu);
         QTRY_VERIFY(menu->isVisible());
-        QVERIFY(menu->actions().contains(window.undoColourAction()));
-        window.undoColourAction()->trigger();
+        QVERIFY(menu->actions().contains(window.history().undoAction()));
+        QVERIFY(menu->actions().contains(window.history().redoAction()));
+        window.history().undoAction()->trigger();
         menu->close();
         QCOMPARE(window.colourState().background, start.background);
 
@@ -809,7 +986,7 @@ private slots:
         QTest::keyClick(c.styleList, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(window.colourState(), start);
         QCOMPARE(window.swatch(), startSwatch);
-        QVERIFY(!window.undoColourAction()->isEnabled());
+        QVERIFY(!window.history().undoAction()->isEnabled());
         QTRY_VERIFY(!window.isConverting());
         QCOMPARE(c.htmlPane->text(),
                  QString::fromStdU16String(engineResult(window, QStringLiteral("abc")).htmlTag));
@@ -845,26 +1022,27 @@ private slots:
     {
         MainWindow& window = open();
         QCOMPARE(window.size(), QSize(518, 410));
-        QCOMPARE(window.controls().topBand->geometry(), QRect(0, 0, 518, 193));
-        QCOMPARE(window.controls().styleColumn->geometry(), QRect(1, 1, 112, 191));
-        QCOMPARE(window.controls().inputSide->geometry(), QRect(113, 1, 404, 191));
-        QCOMPARE(window.controls().inputPane->geometry(), QRect(1, 1, 402, 149));
-        QCOMPARE(window.controls().commandBar->geometry(), QRect(1, 150, 402, 40));
+        // The designed band, and a row under the colour buttons for the presets button.
+        QCOMPARE(window.controls().topBand->geometry(), QRect(0, 0, 518, 220));
+        QCOMPARE(window.controls().styleColumn->geometry(), QRect(1, 1, 112, 218));
+        QCOMPARE(window.controls().inputSide->geometry(), QRect(113, 1, 404, 218));
+        QCOMPARE(window.controls().inputPane->geometry(), QRect(1, 1, 402, 176));
+        QCOMPARE(window.controls().commandBar->geometry(), QRect(1, 177, 402, 40));
         QCOMPARE(window.controls().aboutPanel->geometry(), QRect(363, 1, 38, 38));
-        QCOMPARE(window.controls().outputArea->geometry(), QRect(0, 193, 518, 198));
-        QCOMPARE(window.controls().outputPages->geometry(), QRect(1, 1, 516, 175));
-        QCOMPARE(window.controls().outputTabs->geometry(), QRect(1, 176, 516, 21));
+        QCOMPARE(window.controls().outputArea->geometry(), QRect(0, 220, 518, 171));
+        QCOMPARE(window.controls().outputPages->geometry(), QRect(1, 1, 516, 148));
+        QCOMPARE(window.controls().outputTabs->geometry(), QRect(1, 149, 516, 21));
         QCOMPARE(window.controls().statusBar->geometry(), QRect(0, 391, 518, 19));
 
         window.resize(800, 600);
         QTRY_COMPARE(window.controls().statusBar->geometry(), QRect(0, 581, 800, 19));
-        QCOMPARE(window.controls().topBand->geometry(), QRect(0, 0, 800, 193));
-        QCOMPARE(window.controls().styleColumn->geometry(), QRect(1, 1, 112, 191));
-        QCOMPARE(window.controls().inputPane->geometry(), QRect(1, 1, 684, 149));
+        QCOMPARE(window.controls().topBand->geometry(), QRect(0, 0, 800, 220));
+        QCOMPARE(window.controls().styleColumn->geometry(), QRect(1, 1, 112, 218));
+        QCOMPARE(window.controls().inputPane->geometry(), QRect(1, 1, 684, 176));
         QCOMPARE(window.controls().aboutPanel->geometry(), QRect(645, 1, 38, 38));
         QCOMPARE(window.controls().clearButton->geometry(), QRect(298, 8, 57, 25));
-        QCOMPARE(window.controls().outputArea->geometry(), QRect(0, 193, 800, 388));
-        QCOMPARE(window.controls().outputTabs->geometry(), QRect(1, 366, 798, 21));
+        QCOMPARE(window.controls().outputArea->geometry(), QRect(0, 220, 800, 361));
+        QCOMPARE(window.controls().outputTabs->geometry(), QRect(1, 339, 798, 21));
     }
 
     // Convert while typing: off as designed; on, the outputs follow a pause in typing, the focus
@@ -913,47 +1091,65 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QList<QByteArray>>("contents"); // of the files, in order
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fallback"); // for a file that is not UTF-8
         QTest::addColumn<QString>("input");     // the input afterwards; "before": unchanged
+        QTest::addColumn<QString>("encoding");  // the status bar's, for a file taken
         QTest::addColumn<QString>("message");   // a part of the message told; none: empty
         QTest::addColumn<QString>("messageFile"); // the file the message names
 
         const QString none;
+        const QString gb = QStringLiteral("GB18030");
         const QStringList oneFile{QStringLiteral("dropped.txt")};
         auto file = [&](const char* name, const QByteArray& bytes, const QString& input,
-                        const QString& message = QString()) {
-            QTest::newRow(name) << oneFile << QList<QByteArray>{bytes} << none << input << message
+                        const QString& encoding, const QString& message = QString(),
+                        const QString& fallback = QStringLiteral("GB18030")) {
+            QTest::newRow(name) << oneFile << QList<QByteArray>{bytes} << none << fallback << input
+                                << encoding << message
                                 << (message.isEmpty() ? none : oneFile.first());
         };
+        const QString utf8 = QStringLiteral("UTF-8");
         file("UTF-8 with CJK, emoji and both line ends",
              "\xE4\xB8\xAD\xE6\x96\x87 \xF0\x9F\x98\x80\r\nsecond \xC3\xBC\nthird",
-             QStringLiteral("中文 \U0001F600\r\nsecond ü\r\nthird"));
-        file("byte order mark dropped", "\xEF\xBB\xBF" "abc", QStringLiteral("abc"));
-        file("empty file", "", QString());
-        file("overlong form", "ok\xC0\xAFmore", QStringLiteral("before"),
+             QStringLiteral("中文 \U0001F600\r\nsecond ü\r\nthird"), utf8);
+        file("byte order mark dropped", "\xEF\xBB\xBF" "abc", QStringLiteral("abc"), utf8);
+        file("empty file", "", QString(), utf8);
+        // What Windows Notepad saves as "ANSI" in China and in Taiwan, and as "Unicode".
+        file("GBK, not UTF-8: read as GB18030", "\xD6\xD0\xCE\xC4\r\nab",
+             QStringLiteral("中文\r\nab"), gb);
+        file("Big5 where Traditional Chinese is spoken", "\xA4\xA4\xA4\xE5",
+             QStringLiteral("中文"), QStringLiteral("Big5"), none, QStringLiteral("Big5"));
+        file("UTF-16LE with its mark",
+             QByteArray("\xFF\xFE\x2D\x4E\x87\x65\x0D\x00\x0A\x00\x41\x00", 12),
+             QStringLiteral("中文\r\nA"), QStringLiteral("UTF-16LE"));
+        file("not UTF-8 and no fallback", "ok\xC0\xAFmore", QStringLiteral("before"), none,
+             QStringLiteral("不是 UTF-8 编码的文本（第 3 个字节"), none);
+        file("neither UTF-8 nor GB18030", "ok\xC0\xAF\xFF", QStringLiteral("before"), none,
+             QStringLiteral("读作 GB18030 也不通（第 5 个字节"));
+        file("bad byte after a byte order mark, which decides", "\xEF\xBB\xBF" "ab\xFF",
+             QStringLiteral("before"), none, QStringLiteral("不是 UTF-8 编码的文本（第 6 个字节"));
+        file("sequence cut short at the end", "ab\xE2", QStringLiteral("before"), none,
              QStringLiteral("第 3 个字节"));
-        file("bad byte after a byte order mark", "\xEF\xBB\xBF" "ab\xFF", QStringLiteral("before"),
-             QStringLiteral("第 6 个字节"));
-        file("sequence cut short at the end", "ab\xE2\x82", QStringLiteral("before"),
-             QStringLiteral("第 3 个字节"));
-        file("surrogate", "x\xED\xA0\x80", QStringLiteral("before"), QStringLiteral("第 2 个字节"));
+        file("UTF-16 with an unpaired surrogate", QByteArray("\xFF\xFE\x41\x00\x00\xD8", 6),
+             QStringLiteral("before"), none, QStringLiteral("不是 UTF-16LE 编码的文本（第 5 个字节"));
         QTest::newRow("folder") << QStringList{QStringLiteral("folder")} << QList<QByteArray>{}
-                                << none << QStringLiteral("before")
+                                << none << gb << QStringLiteral("before") << none
                                 << QStringLiteral("是文件夹") << QStringLiteral("folder");
         QTest::newRow("missing file")
-            << QStringList{QStringLiteral("gone.txt")} << QList<QByteArray>{} << none
-            << QStringLiteral("before") << QStringLiteral("无法读取文件")
+            << QStringList{QStringLiteral("gone.txt")} << QList<QByteArray>{} << none << gb
+            << QStringLiteral("before") << none << QStringLiteral("无法读取文件")
             << QStringLiteral("gone.txt");
         // A file over the limit is refused by its size, before anything is read.
         QTest::newRow("larger than the limit")
             << QStringList{QStringLiteral("huge.txt")} << QList<QByteArray>{QByteArray()} << none
-            << QStringLiteral("before") << QStringLiteral("太大") << QStringLiteral("huge.txt");
+            << gb << QStringLiteral("before") << none << QStringLiteral("太大")
+            << QStringLiteral("huge.txt");
         QTest::newRow("two files: the first taken")
             << QStringList{QStringLiteral("first.txt"), QStringLiteral("second.txt")}
-            << QList<QByteArray>{"first", "\xFF"} << none << QStringLiteral("first") << none
-            << none;
+            << QList<QByteArray>{"first", "\xFF"} << none << gb << QStringLiteral("first") << utf8
+            << none << none;
         QTest::newRow("plain text goes in where it falls")
-            << QStringList{} << QList<QByteArray>{} << QStringLiteral("dropped")
-            << QStringLiteral("beforedropped") << none << none;
+            << QStringList{} << QList<QByteArray>{} << QStringLiteral("dropped") << gb
+            << QStringLiteral("beforedropped") << none << none << none;
     }
 
     void droppedOnTheInput()
@@ -961,7 +1157,9 @@ private slots:
         QFETCH(QStringList, files);
         QFETCH(QList<QByteArray>, contents);
         QFETCH(QString, text);
+        QFETCH(QString, fallback);
         QFETCH(QString, input);
+        QFETCH(QString, encoding);
         QFETCH(QString, message);
         QFETCH(QString, messageFile);
         QTemporaryDir dir;
@@ -986,6 +1184,7 @@ private slots:
 
         MainWindow& window = open();
         TextPane* pane = window.controls().inputPane;
+        pane->setFallbackEncoding(fallback);
         pane->setPlainText(QStringLiteral("before"));
         ShownFileProblems problems;
         // At the right end of the first line, past its text.
@@ -1009,12 +1208,84 @@ private slots:
         }
         QCOMPARE(pane->text(), input);
         QCOMPARE(panel(window, 1), QString::number(input.size()));
+        // The status bar says which encoding a file taken was read in.
+        const InputEncodingButton* shown = window.controls().inputEncodingButton;
+        QCOMPARE(shown->isVisible(), !encoding.isEmpty());
+        QCOMPARE(shown->encoding(), encoding);
+        if (!encoding.isEmpty()) {
+            QVERIFY2(shown->text().contains(encoding), qPrintable(shown->text()));
+            QVERIFY(window.controls().statusBar->rect().contains(shown->geometry()));
+        }
         if (input != QLatin1String("before")) {
             // One step back brings the text before the drop.
             pane->setFocus();
             QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(pane->text(), QStringLiteral("before"));
         }
+    }
+
+    // A file whose text looks wrong is read again in an encoding picked in the status bar.
+    void fileReadAgainInAnotherEncoding()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("big5.txt"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("\xA4\xA4\xA4\xE5"); // "中文" in Big5, other characters in GB18030
+        }
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        MainWindow& window = open();
+        TextPane* pane = window.controls().inputPane;
+        pane->setFallbackEncoding(QStringLiteral("GB18030"));
+        InputEncodingButton* button = window.controls().inputEncodingButton;
+        dragAndDrop(pane->viewport(), &data, QPoint(5, 5));
+        const QString misread = pane->text();
+        QVERIFY(misread != QStringLiteral("中文"));
+        QCOMPARE(button->encoding(), QStringLiteral("GB18030"));
+
+        auto pick = [&](const QString& encoding) {
+            for (QAction* action : button->menu()->actions()) {
+                if (action->text() == encoding) {
+                    action->trigger();
+                    return true;
+                }
+            }
+            return false;
+        };
+        auto checked = [&] {
+            for (QAction* action : button->menu()->actions()) {
+                if (action->isChecked())
+                    return action->text();
+            }
+            return QString();
+        };
+        QCOMPARE(checked(), QStringLiteral("GB18030"));
+        QVERIFY(pick(QStringLiteral("Big5")));
+        QCOMPARE(pane->text(), QStringLiteral("中文"));
+        QCOMPARE(button->encoding(), QStringLiteral("Big5"));
+        QVERIFY(button->text().contains(QStringLiteral("Big5")));
+        QCOMPARE(checked(), QStringLiteral("Big5"));
+        QCOMPARE(panel(window, 1), QStringLiteral("2"));
+
+        // Not text in that encoding: nothing changes, and a message says why.
+        ShownFileProblems problems;
+        QVERIFY(pick(QStringLiteral("UTF-8")));
+        QTRY_COMPARE(problems.texts.size(), 1);
+        QVERIFY2(problems.texts.first().contains(QStringLiteral("UTF-8")),
+                 qPrintable(problems.texts.first()));
+        QCOMPARE(pane->text(), QStringLiteral("中文"));
+        QCOMPARE(checked(), QStringLiteral("Big5"));
+
+        // Each reading is a step back, as a drop is.
+        pane->setFocus();
+        QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(pane->text(), misread);
+
+        // An empty input has no file's encoding to tell.
+        window.controls().clearButton->click();
+        QVERIFY(!button->isVisible());
     }
 
     // Only the input loads dropped files.

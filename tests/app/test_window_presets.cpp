@@ -1,5 +1,6 @@
 #include "app/window/main_window.h"
 #include "app/settings/rainquill_error.h"
+#include "app/window/presets_manager.h"
 #include "app/window/window_presets.h"
 #include "app_test_support.h"
 #include "markup/colour_text.h"
@@ -9,13 +10,20 @@
 #include "swatch/style_slots.h"
 
 #include <QComboBox>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QScreen>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolButton>
 
+#include <functional>
 #include <optional>
 
 using namespace rainquill;
@@ -116,13 +124,19 @@ public:
     {
         connect(&m_poll, &QTimer::timeout, this, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+            if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+                suggested << QFileInfo(files->selectedFiles().value(0)).fileName();
+                files->selectFile(fileName);
+                // Accepted as its Open or Save button does (accept() is not public).
+                QMetaObject::invokeMethod(files, "accept");
+            } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
                 input->setTextValue(name);
                 input->accept();
             } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
                     texts << box->text();
                     details << box->informativeText();
+                    boxSizes << box->size();
                     ok->click();
                 } else {
                     questions << box->text();
@@ -134,14 +148,45 @@ public:
     }
 
     QString name;
+    QString fileName; // for a file dialog
     QMessageBox::StandardButton answer = QMessageBox::No;
     QStringList texts;
+    QList<QSize> boxSizes;
+    QStringList suggested; // the file names the file dialogs proposed
     QStringList details;
     QStringList questions;
 
 private:
     QTimer m_poll;
 };
+
+// A presets file of `count` presets named by `name` (given the number from 0).
+void writePresets(const QString& path, int count, const std::function<QString(int)>& name)
+{
+    QList<Preset> presets;
+    for (int i = 0; i < count; ++i) {
+        Preset preset;
+        preset.name = name(i);
+        preset.style = i % 7;
+        preset.colours = {Colour(i), 255, 65280, 16711680, 65535, 8388736};
+        presets << preset;
+    }
+    QCOMPARE(writePresetFile(path, presets).error, PresetError::None);
+}
+
+// The colours across the middle row of an icon's picture, one a band, left to right.
+QList<Colour> stripColours(const QIcon& icon, QSize size)
+{
+    const QImage image = icon.pixmap(size).toImage();
+    QList<Colour> colours;
+    for (int x = 1; x < image.width() - 1; ++x) {
+        const QColor c = image.pixelColor(x, image.height() / 2);
+        const Colour colour = rgb(c.red(), c.green(), c.blue());
+        if (colours.isEmpty() || colours.constLast() != colour)
+            colours << colour;
+    }
+    return colours;
+}
 
 } // namespace
 
@@ -174,19 +219,27 @@ private slots:
     void init() { m_folder.emplace(); }
     void cleanup() { m_window.reset(); }
 
-    void menuOpensFromTheButtonBesideTheSwatch()
+    void menuOpensFromTheButtonUnderTheColours()
     {
         MainWindow& window = open(kColourfulStore);
         const WindowControls& c = window.controls();
         QCOMPARE(c.presetsButton->menu(), window.presets().menu());
-        // Beside the swatch, inside the style column, over no designed control.
+        // A button with its caption, under the colour buttons, inside the style column, over no
+        // designed control, which keep their places.
+        QCOMPARE(c.presetsButton->text(), QStringLiteral("预设"));
+        QVERIFY(c.presetsButton->isVisible());
         const QRect button = c.presetsButton->geometry();
         QVERIFY(c.styleColumn->contentsRect().contains(button));
-        const QList<QWidget*> designed{c.styleList, c.swatchView, c.slotButton(3)};
+        QVERIFY(button.top() > c.slotButton(6)->geometry().bottom());
+        QVERIFY(c.presetsButton->fontMetrics().horizontalAdvance(c.presetsButton->text()) <
+                button.width());
+        const QList<QWidget*> designed{c.styleList, c.swatchView, c.slotButton(4),
+                                       c.slotButton(6)};
         for (const QWidget* control : designed)
             QVERIFY2(!button.intersects(control->geometry()), qPrintable(control->objectName()));
         QCOMPARE(c.swatchView->geometry(), QRect(12, 32, 88, 88));
         QCOMPARE(c.styleList->geometry(), QRect(8, 8, 97, 20));
+        QCOMPARE(c.slotButton(6)->geometry(), QRect(75, 160, 26, 26));
         // The same menu on the swatch's context menu.
         emit c.swatchView->customContextMenuRequested(QPoint(40, 40));
         QTRY_VERIFY(window.presets().menu()->isVisible());
@@ -204,11 +257,216 @@ private slots:
         const QStringList items = itemTexts(window.presets().menu());
         QCOMPARE(items.mid(0, 8),
                  (QStringList{"彩虹", "日落", "海洋", "森林", "霓虹", "粉彩", "极光", "-"}));
-        QCOMPARE(items.mid(8),
-                 (QStringList{"保存为预设…", "重命名预设", "删除预设", "导出预设", "导入预设…", "-",
-                              "反转颜色", "撤销颜色更改", "-", "混色：标准",
-                              "混色：感知 (OKLab)"}));
+        QCOMPARE(items.mid(8), (QStringList{"保存为预设…", "管理预设…", "导入预设…", "-",
+                                           "反转颜色", "撤销", "重做", "-", "混色：标准",
+                                           "混色：感知 (OKLab)"}));
         QVERIFY(menuAction(window, "standardMixingAction")->isChecked());
+    }
+
+    // Each preset in the menu shows its colours: the slots its style uses, in order.
+    void menuEntriesShowTheirColours()
+    {
+        MainWindow& window = open(kColourfulStore);
+        for (const Preset& preset : window.presets().store().presets()) {
+            const QAction* item = presetItem(window, preset.name);
+            QVERIFY(item);
+            QList<Colour> expected;
+            for (int slot : usedSlots(preset.style))
+                expected << preset.colours[std::size_t(slot - 1)];
+            QCOMPARE(stripColours(item->icon(), QSize(16, 10)), expected);
+        }
+    }
+
+    // Ten thousand saved presets: the menu keeps to the screen, with its commands in reach, and
+    // sends the rest to the manager, which lists them all and deletes them at once.
+    void tenThousandPresets()
+    {
+        QVERIFY(QDir().mkpath(m_folder->storeFolder()));
+        writePresets(presetsFile(), 10000, [](int i) { return QStringLiteral("Preset %1").arg(i); });
+        MainWindow& window = open(kColourfulStore);
+        WindowPresets& presets = window.presets();
+        QMenu* menu = presets.menu();
+        QCOMPARE(presets.store().savedPresets().size(), 10000);
+
+        const QRect screen = window.screen()->availableGeometry();
+        QVERIFY(presets.savedPresetsListed() > 0);
+        QVERIFY(presets.savedPresetsListed() < 100);
+        QVERIFY(menu->sizeHint().height() <= screen.height());
+        menu->popup(screen.topLeft());
+        QTRY_VERIFY(menu->isVisible());
+        QVERIFY2(screen.contains(menu->geometry()), qPrintable(QString::number(menu->height())));
+        for (const char* command : {"savePresetAction", "managePresetsAction", "importPresetsAction",
+                                    "reverseColoursAction", "oklabMixingAction"}) {
+            QAction* action = menuAction(window, command);
+            QVERIFY2(action && menu->actions().contains(action), command);
+            QVERIFY2(screen.contains(menu->mapToGlobal(menu->actionGeometry(action).center())),
+                     command);
+        }
+        QAction* more = menuAction(window, "morePresetsAction");
+        QVERIFY(more && menu->actions().contains(more));
+        QVERIFY2(more->text().contains(QStringLiteral("10000")), qPrintable(more->text()));
+        menu->hide();
+
+        more->trigger();
+        PresetsManager& manager = presets.manager();
+        QTRY_VERIFY(manager.isVisible());
+        QCOMPARE(manager.list()->model()->rowCount(), 10000);
+        manager.searchField()->setText(QStringLiteral("preset 999"));
+        QCOMPARE(manager.list()->model()->rowCount(), 11); // 999 and 9990 to 9999
+        manager.searchField()->clear();
+
+        // All of them, with one question.
+        manager.list()->selectAll();
+        DialogAnswers answers;
+        answers.answer = QMessageBox::Yes;
+        manager.askToRemoveSelected();
+        QCOMPARE(answers.questions.size(), 1);
+        QVERIFY2(answers.questions[0].contains(QStringLiteral("10000")),
+                 qPrintable(answers.questions[0]));
+        QCOMPARE(presets.store().savedPresets().size(), 0);
+        QCOMPARE(storedPresets().savedPresets().size(), 0);
+        QCOMPARE(manager.list()->model()->rowCount(), 0);
+        QVERIFY(!menuAction(window, "morePresetsAction"));
+    }
+
+    // The manager finds, renames in place, puts in order, exports, applies and deletes.
+    void managerSteps()
+    {
+        QVERIFY(QDir().mkpath(m_folder->storeFolder()));
+        const QStringList names{"Alpha", "Beta", "Gamma", "Delta", "alphabet"};
+        writePresets(presetsFile(), int(names.size()), [&](int i) { return names[i]; });
+        MainWindow& window = open(kColourfulStore);
+        WindowPresets& presets = window.presets();
+        presets.showManager();
+        PresetsManager& manager = presets.manager();
+        QListView* list = manager.list();
+        QTRY_VERIFY(manager.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&manager));
+        QAbstractItemModel* model = list->model();
+        auto shownNames = [&] {
+            QStringList shown;
+            for (int row = 0; row < model->rowCount(); ++row)
+                shown << model->index(row, 0).data().toString();
+            return shown;
+        };
+        QCOMPARE(shownNames(), names);
+        QCOMPARE(stripColours(model->index(2, 0).data(Qt::DecorationRole).value<QIcon>(),
+                              QSize(40, 14)),
+                 (QList<Colour>{2, 8388736})); // style 2: slots 1 and 6
+
+        manager.searchField()->setText(QStringLiteral("ALPH"));
+        QCOMPARE(shownNames(), (QStringList{"Alpha", "alphabet"}));
+        QVERIFY(!list->dragEnabled()); // the order is changed in the whole list only
+        manager.searchField()->clear();
+        QVERIFY(list->dragEnabled());
+
+        // In place: F2, a name with a line break, Enter.
+        DialogAnswers answers;
+        list->setFocus();
+        list->setCurrentIndex(model->index(1, 0));
+        QTest::keyClick(list, Qt::Key_F2);
+        auto* editor = list->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("Bra\nvo"));
+        QTest::keyClick(editor, Qt::Key_Return); // committed once the key is handled
+        QTRY_COMPARE(savedNames(storedPresets()),
+                     (QStringList{"Alpha", "Bra vo", "Gamma", "Delta", "alphabet"}));
+        QVERIFY(presetItem(window, QStringLiteral("Bra vo")));
+        // A taken name is refused, and said so over the manager.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the last editor
+        QTest::keyClick(list, Qt::Key_F2);
+        editor = list->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("Gamma"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(answers.texts, QStringList{"已经有名为“Gamma”的预设。"});
+        QCOMPARE(shownNames().at(1), QStringLiteral("Bra vo"));
+
+        // Dragged before the second: the way the list's drop hands them to its model.
+        std::unique_ptr<QMimeData> dragged(
+            model->mimeData({model->index(3, 0), model->index(0, 0)}));
+        model->dropMimeData(dragged.get(), Qt::MoveAction, 1, 0, QModelIndex());
+        const QStringList reordered{"Alpha", "Delta", "Bra vo", "Gamma", "alphabet"};
+        QCOMPARE(shownNames(), reordered);
+        QCOMPARE(savedNames(storedPresets()), reordered);
+        QTRY_COMPARE(manager.selectedNames(), (QStringList{"Alpha", "Delta"}));
+
+        // Two exported under the proposed name, then applied, then deleted.
+        const QTemporaryDir dir;
+        answers.fileName = dir.filePath(QStringLiteral("two.json"));
+        manager.askToExportSelected();
+        QCOMPARE(answers.suggested, QStringList{"预设.json"});
+        const PresetFile exported = readPresetFile(answers.fileName);
+        QCOMPARE(exported.presets.size(), 2);
+        QCOMPARE(exported.presets[1].name, QStringLiteral("Delta"));
+
+        manager.selectNames({QStringLiteral("Gamma")});
+        QTest::keyClick(list, Qt::Key_Return); // applies, as a double click does
+        QCOMPARE(window.colourState().style, 2);
+        QCOMPARE(slotColours(window), (*presets.store().find(QStringLiteral("Gamma"))).colours);
+
+        manager.selectNames({QStringLiteral("Gamma"), QStringLiteral("alphabet")});
+        answers.answer = QMessageBox::Yes;
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(answers.questions.size(), 1);
+        QCOMPARE(savedNames(storedPresets()), (QStringList{"Alpha", "Delta", "Bra vo"}));
+        QCOMPARE(shownNames(), (QStringList{"Alpha", "Delta", "Bra vo"}));
+
+        // The window's history has the manager's steps, and its keys work in the manager too:
+        // the deleted ones come back in their places, then go again.
+        QCOMPARE(window.history().undoAction()->text(), QStringLiteral("撤销删除预设"));
+        QVERIFY(QTest::qWaitForWindowActive(&manager));
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(savedNames(storedPresets()), reordered);
+        QCOMPARE(shownNames(), reordered);
+        QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(shownNames(), (QStringList{"Alpha", "Delta", "Bra vo"}));
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window.history().undoAction()->text(), QStringLiteral("撤销应用预设"));
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window.history().undoAction()->text(), QStringLiteral("撤销重命名预设"));
+        QCOMPARE(savedNames(storedPresets()),
+                 (QStringList{"Alpha", "Bra vo", "Gamma", "Delta", "alphabet"}));
+    }
+
+    // An import says in one short message how many came in and how many were renamed; it takes
+    // a thousand from a file and tells the rest. Odd names come in cleaned.
+    void importsAreSummarisedAndBounded()
+    {
+        MainWindow& window = open(kColourfulStore);
+        const QTemporaryDir dir;
+        const QString shared = dir.filePath(QStringLiteral("many.json"));
+        const QStringList odd{"two\nlines", "tab\there", QStringLiteral("\u202Egnp.exe"),
+                              QString(400, u'x'), QStringLiteral("彩虹")};
+        writePresets(shared, 1200, [&](int i) {
+            return i < odd.size() ? odd[i] : QStringLiteral("Imported %1").arg(i);
+        });
+        DialogAnswers answers;
+        answers.fileName = shared;
+
+        menuAction(window, "importPresetsAction")->trigger();
+
+        QCOMPARE(answers.texts, QStringList{"已导入 1000 个预设，5 个改了名。"});
+        QCOMPARE(answers.details, QStringList{"文件中另有 200 个预设没有导入：一次最多导入 1000 个。"});
+        QVERIFY(answers.boxSizes[0].height() < window.screen()->availableGeometry().height() / 2);
+        QCOMPARE(window.presets().store().savedPresets().size(), 1000);
+        const QStringList saved = savedNames(storedPresets()).mid(0, 5);
+        QCOMPARE(saved, (QStringList{"two lines", "tab here", "gnp.exe", QString(64, u'x'),
+                                     "彩虹 (2)"}));
+        for (const QString& item : itemTexts(window.presets().menu())) {
+            QVERIFY2(item.size() <= 64 + 1, qPrintable(item));
+            QVERIFY(!item.contains(u'\n') && !item.contains(u'\t') &&
+                    !item.contains(QChar(0x202E)));
+        }
+        // Its file name made from the name.
+        window.presets().showManager();
+        PresetsManager& manager = window.presets().manager();
+        manager.selectNames({QStringLiteral("tab here")});
+        answers.fileName = dir.filePath(QStringLiteral("one.json"));
+        manager.askToExportSelected();
+        QCOMPARE(answers.suggested.constLast(), QStringLiteral("tab here.json"));
     }
 
     void presetAppliedFromTheMenu_data()
@@ -241,9 +499,9 @@ private slots:
         QVERIFY(window.previewView()->lastPage().startsWith(
             "<body bgcolor=" + QByteArray::fromStdString(ColourText(preset.background))));
 
-        window.undoColourAction()->trigger(); // the whole set comes back at once
+        window.history().undoAction()->trigger(); // the whole set comes back at once
         QCOMPARE(window.colourState(), before);
-        QVERIFY(!window.canUndoColourChange());
+        QVERIFY(!window.history().stack().canUndo());
     }
 
     void savedPresetsThroughTheWindow()
@@ -260,13 +518,6 @@ private slots:
         QCOMPARE(*storedPresets().find(name), presets.currentColourSet(name));
         QCOMPARE(storedPresets().find(name)->style, 4);
         QCOMPARE(itemTexts(presets.menu()).mid(7, 3), (QStringList{"-", "秋 && 冬", "-"}));
-        const auto* renameMenu =
-            presets.menu()->findChild<QMenu*>(QStringLiteral("renamePresetMenu"));
-        const auto* removeMenu =
-            presets.menu()->findChild<QMenu*>(QStringLiteral("removePresetMenu"));
-        QCOMPARE(itemTexts(renameMenu), QStringList{"秋 && 冬…"});
-        QCOMPARE(itemTexts(removeMenu), QStringList{"秋 && 冬…"});
-        QVERIFY(renameMenu->menuAction()->isEnabled());
 
         // Another colour set, then the saved one back from the menu.
         presetItem(window, QStringLiteral("rainbow"))->trigger();
@@ -288,8 +539,6 @@ private slots:
         QCOMPARE(savedNames(storedPresets()), QStringList());
         QCOMPARE(itemTexts(presets.menu()).at(7), QStringLiteral("-"));
         QCOMPARE(itemTexts(presets.menu()).at(8), QStringLiteral("保存为预设…"));
-        QVERIFY(!renameMenu->menuAction()->isEnabled());
-        QVERIFY(!removeMenu->menuAction()->isEnabled());
     }
 
     void presetsSharedThroughAFile()
@@ -304,12 +553,12 @@ private slots:
         presets.remove(QStringLiteral("Mine"));
 
         // The built-in comes back under its name, which is taken: " (2)".
-        QCOMPARE(presets.importFrom(shared), (QStringList{"彩虹 (2)", "Mine"}));
+        QCOMPARE(presets.importFrom(shared).addedNames, (QStringList{"彩虹 (2)", "Mine"}));
         QCOMPARE(savedNames(storedPresets()), (QStringList{"彩虹 (2)", "Mine"}));
         QVERIFY(presetItem(window, QStringLiteral("彩虹 (2)")));
         QCOMPARE(storedPresets().find(QStringLiteral("Mine"))->colours, kColourful);
         presets.exportTo(shared, {QStringLiteral("Mine")});
-        QCOMPARE(presets.importFrom(shared), QStringList()); // nothing twice
+        QCOMPARE(presets.importFrom(shared).addedNames, QStringList()); // nothing twice
 
         QString told;
         try {
@@ -326,6 +575,34 @@ private slots:
             told = error.message();
         }
         QCOMPARE(told, QStringLiteral("找不到名为“Nobody's”的预设。"));
+    }
+
+    // The import dialog opens in ~/Documents, or in the home folder while there is no such folder.
+    void importDialogOpensInAFolderThatIsThere()
+    {
+        const QTemporaryDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const auto restoreHome = qScopeGuard([&] { qputenv("HOME", realHome); });
+        MainWindow& window = open(kColourfulStore);
+        const auto openedIn = [&] {
+            QString folder;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                    folder = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+                    dialog->reject();
+                }
+            });
+            poll.start(10);
+            menuAction(window, "importPresetsAction")->trigger();
+            return folder;
+        };
+        const QString homeFolder = QFileInfo(home.path()).canonicalFilePath();
+
+        QCOMPARE(openedIn(), homeFolder);
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+        QCOMPARE(openedIn(), homeFolder + QStringLiteral("/Documents"));
     }
 
     void presetStepsThatFail_data()
@@ -466,7 +743,7 @@ private slots:
         QCOMPARE(window.controls().bbcodePane->text(), engineBbCode(window, input));
         QCOMPARE(enabledSlots(window), usedSlots(style));
 
-        window.undoColourAction()->trigger();
+        window.history().undoAction()->trigger();
         QCOMPARE(slotColours(window), kColourful);
         QCOMPARE(window.swatch(), before);
     }

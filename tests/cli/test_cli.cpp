@@ -307,6 +307,22 @@ void TestCli::options_data()
         << QByteArray("\xEF\xBB\xBF"
                       "ab")
         << false << QByteArray("[color=336699]ab[/color]\r\n");
+    // "中文" as Windows Notepad saves it: "ANSI" in China and Taiwan, "Unicode" with its mark.
+    const QByteArray zhongwen("[color=336699]\xE4\xB8\xAD\xE6\x96\x87[/color]\r\n");
+    QTest::newRow("--encoding GBK read as GB18030")
+        << (kUniform + QStringList{"--encoding", "GB18030"}) << QByteArray("\xD6\xD0\xCE\xC4")
+        << true << zhongwen;
+    QTest::newRow("--encoding Big5") << (kUniform + QStringList{"--encoding", "big5"})
+                                     << QByteArray("\xA4\xA4\xA4\xE5") << false << zhongwen;
+    QTest::newRow("UTF-16LE mark, no --encoding")
+        << kUniform << QByteArray("\xFF\xFE\x2D\x4E\x87\x65", 6) << false << zhongwen;
+    QTest::newRow("UTF-16BE mark decides over --encoding")
+        << (kUniform + QStringList{"--encoding", "GB18030"})
+        << QByteArray("\xFE\xFF\x4E\x2D\x65\x87", 6) << true << zhongwen;
+    QTest::newRow("UTF-32LE mark") << kUniform
+                                   << QByteArray("\xFF\xFE\x00\x00\x2D\x4E\x00\x00"
+                                                 "\x87\x65\x00\x00", 12)
+                                   << false << zhongwen;
     QTest::newRow("input from a file")
         << kFourCorners << QByteArray("ab\r\nc") << true
         << QByteArray("[color=FF0000]a[/color][color=0000FF]b[/color]\r\n"
@@ -1165,6 +1181,17 @@ void TestCli::errors_data()
         << QStringList{"%DIR%/latin1.txt"} << QByteArray("caf\xE9") << "latin1.txt" << none << 1
         << "latin1.txt: not valid UTF-8 at byte offset 3\n";
 
+    QTest::newRow("not GB18030 names the encoding")
+        << QStringList{"--encoding", "GB18030"} << QByteArray("ab\xD6\xD0\x80") << none << none
+        << 1 << "standard input: not valid GB18030 at byte offset 4\n";
+    QTest::newRow("UTF-16 cut short, offset counts the mark")
+        << QStringList{"--encoding", "GB18030"} << QByteArray("\xFF\xFE\x41\x00\x42", 5) << none
+        << none << 1 << "not valid UTF-16LE at byte offset 4\n";
+    QTest::newRow("unknown encoding") << QStringList{"--encoding", "klingon"} << QByteArray("a")
+                                      << none << none << 2 << "unknown encoding 'klingon'\n";
+    QTest::newRow("empty encoding") << QStringList{"--encoding", ""} << QByteArray("a") << none
+                                    << none << 2 << "unknown encoding ''\n";
+
     QTest::newRow("missing input file")
         << QStringList{"%DIR%/missing.txt"} << QByteArray("a") << none << none << 1
         << "missing.txt: No such file or directory";
@@ -1206,20 +1233,21 @@ void TestCli::helpAndVersion()
 {
     const Run help = runConverter({"--help"}, {});
     QCOMPARE(help.exitCode, 0);
-    for (const char* word : {"--style",        "--colors",
-                             "--format",       "bbcode-hash",
-                             "preview-page",   "span",
-                             "template",       "json",
-                             "--open",         "--close",
-                             "--line-end",     "{hex}",
-                             "--no-join",      "--background",
-                             "--swatch",       "--lf",
-                             "--version",      "--preset",
-                             "--list-presets", "--mix",
-                             "--no-settings",  "--max-line-length",
-                             "--list-formats", "minecraft-json",
-                             "godot"})
+    for (const char* word :
+         {"--style",         "--colors",         "--format",       "bbcode-hash",
+          "preview-page",    "span",             "template",       "json",
+          "--open",          "--close",          "--line-end",     "{hex}",
+          "--no-join",       "--background",     "--swatch",       "--lf",
+          "--version",       "--preset",         "--list-presets", "--mix",
+          "--no-settings",   "--max-line-length", "--list-formats", "minecraft-json",
+          "godot",           "--encoding"})
         QVERIFY2(help.out.contains(word), word);
+    // In English throughout, the style names too.
+    QVERIFY2(help.out.contains("  0  Basic 1: left to right (1, 3)\n"), help.out.constData());
+    QVERIFY2(help.out.contains("  6  Professional: six colours (1, 2, 3, 4, 5, 6)\n"),
+             help.out.constData());
+    const QRegularExpression han(QStringLiteral("\\p{Han}"));
+    QVERIFY2(!QString::fromUtf8(help.out).contains(han), help.out.constData());
 
     const Run version = runConverter({"--version"}, {});
     QCOMPARE(version.exitCode, 0);
@@ -1762,6 +1790,12 @@ void TestCli::decodeMessages_data()
         << QStringList{"--decode", "--format", "bbcode", "--lf"}
         << QByteArray("x\n[color=#FF0000]ab[/col") << 0 << "x\n\\[color=FF0000\\]ab\\[/color\\]\n"
         << "line 2, column 18: the text ends inside a tag";
+    QTest::newRow("--encoding reads the decoded input")
+        << QStringList{"--decode", "--encoding", "GB18030"}
+        << QByteArray("[color=#FF0000]\xD6\xD0[/color]") << 0
+        << QStringLiteral("\\{\"lines\":\\[\r\n\\[\\{\"color\":\"#FF0000\",\"text\":\"中\"\\}\\]"
+                          "\r\n\\]\\}\r\n")
+        << "";
     QTest::newRow("not gradient text") << QStringList{"--decode"} << QByteArray("plain words\n")
                                        << 1 << "" << "standard input: no colour codes found";
     QTest::newRow("fit of a two-colour gradient")

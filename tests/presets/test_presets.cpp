@@ -91,6 +91,14 @@ private slots:
     void badFileAlreadySetAsideOnce();
     void fileKeptWhenItCannotBeReplaced();
     void failedWriteChangesNothing();
+    void namesCleaned_data();
+    void namesCleaned();
+    void namesCleanedOnSaveImportAndLoad();
+    void importTakesAThousandAFile();
+    void manyOfOneNameLoad();
+    void removeAndMoveMany();
+    void fileNamesFromPresetNames_data();
+    void fileNamesFromPresetNames();
 
     void settingsKeepTheRamp();
     void olderReaderReadsSettingsWithARamp_data();
@@ -271,15 +279,18 @@ void TestPresets::exportImportRoundTrip()
 
     PresetStore theirs(path(QStringLiteral("theirs/presets.json")));
     theirs.load();
-    QStringList added;
+    PresetImport added;
     QCOMPARE(theirs.importFrom(path(QStringLiteral("all.json")), &added), PresetError::None);
-    QCOMPARE(added, (QStringList{"Warm", "Cool", "Ramped"}));
+    QCOMPARE(added.addedNames, (QStringList{"Warm", "Cool", "Ramped"}));
+    QCOMPARE(added.renamed, 0);
     QCOMPARE(theirs.savedPresets(), mine.savedPresets());
     QCOMPARE(theirs.find(QStringLiteral("Ramped"))->ramp, ramped.ramp);
 
     // Only the built-in is new: its display name belongs to the built-in, so it gets " (2)".
     QCOMPARE(theirs.importFrom(path(QStringLiteral("two.json")), &added), PresetError::None);
-    QCOMPARE(added, QStringList{"海洋 (2)"});
+    QCOMPARE(added.addedNames, QStringList{"海洋 (2)"});
+    QCOMPARE(added.renamed, 1);
+    QCOMPARE(added.alreadyThere, 1);
     Preset ocean = *theirs.find(QStringLiteral("ocean"));
     ocean.name = QStringLiteral("海洋 (2)");
     ocean.builtInName = nullptr;
@@ -310,9 +321,12 @@ void TestPresets::importClashingNames()
                                       preset(QStringLiteral("forest"), 3, 30)})
                  .error,
              PresetError::None);
-    QStringList added;
+    PresetImport added;
     QCOMPARE(store.importFrom(shared, &added), PresetError::None);
-    QCOMPARE(added, (QStringList{"Mine (3)", "Mine (4)", "forest (2)"}));
+    QCOMPARE(added.addedNames, (QStringList{"Mine (3)", "Mine (4)", "forest (2)"}));
+    QCOMPARE(added.renamed, 3);
+    QCOMPARE(added.alreadyThere, 1);
+    QCOMPARE(added.leftOut, 0);
     QCOMPARE(store.find(QStringLiteral("Mine (4)"))->colours[0], Colour(20));
 
     PresetStore reread(store.filePath());
@@ -595,6 +609,174 @@ void TestPresets::settingsSnapshot()
     QCOMPARE(QFileInfo(file).isFile(), kind == QLatin1String("file"));
     if (kind == QLatin1String("file"))
         QCOMPARE(contentsOf(file), contents);
+}
+
+void TestPresets::namesCleaned_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("cleaned");
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"); // 5 code points
+    QTest::newRow("kept as it is") << QStringLiteral("秋 & 冬  (2)") << QStringLiteral("秋 & 冬  (2)");
+    QTest::newRow("line breaks and tabs: one space")
+        << QStringLiteral("a\r\n\tb\nc\u2028d") << QStringLiteral("a b c d");
+    QTest::newRow("other controls dropped")
+        << QStringLiteral("a\u0000b\u0007c\u007Fd\u009Be") << QStringLiteral("abcde");
+    QTest::newRow("direction overrides and isolates dropped")
+        << QStringLiteral("\u202Egnp.exe\u202C \u2066x\u2069") << QStringLiteral("gnp.exe x");
+    QTest::newRow("trimmed, spaces from controls too")
+        << QStringLiteral("\n  Dusk \t") << QStringLiteral("Dusk");
+    QTest::newRow("nothing left") << QStringLiteral("\u202E\n\t") << QString();
+    QTest::newRow("64 kept") << QString(64, u'x') << QString(64, u'x');
+    QTest::newRow("400 cut to 64") << QString(400, u'y') << QString(64, u'y');
+    QTest::newRow("64 counted in code points, not units")
+        << QStringLiteral("\U0001F600").repeated(70)
+        << QStringLiteral("\U0001F600").repeated(64);
+    // 61 letters and a family of five code points: the family would end past 64, so it goes
+    // whole.
+    QTest::newRow("a character drawn as one is not cut")
+        << QString(61, u'z') + family + QStringLiteral("tail") << QString(61, u'z');
+    QTest::newRow("cut, then trimmed") << QString(63, u'w') + QStringLiteral("  more")
+                                       << QString(63, u'w');
+}
+
+void TestPresets::namesCleaned()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, cleaned);
+    QCOMPARE(cleanPresetName(name), cleaned);
+}
+
+void TestPresets::namesCleanedOnSaveImportAndLoad()
+{
+    PresetStore store(path(QStringLiteral("presets.json")));
+    store.load();
+    QCOMPARE(store.add(preset(QStringLiteral("\tEvening\nsky\u202E"), 0, 1)), PresetError::None);
+    QCOMPARE(savedNames(store), QStringList{"Evening sky"});
+    QCOMPARE(store.add(preset(QStringLiteral(" \u202E\r\n"), 0, 1)), PresetError::EmptyName);
+    QCOMPARE(store.add(preset(QStringLiteral("Evening\tsky"), 0, 1)), PresetError::NameTaken);
+    QCOMPARE(store.rename(QStringLiteral("Evening sky"), QString(400, u'n')), PresetError::None);
+    QCOMPARE(savedNames(store), QStringList{QString(64, u'n')});
+
+    // An import cleans the names, and a name made unique keeps within the longest.
+    const QString shared = path(QStringLiteral("shared.json"));
+    QCOMPARE(writePresetFile(shared, {preset(QString(400, u'n'), 1, 2),
+                                      preset(QStringLiteral("\u202E"), 1, 3),
+                                      preset(QStringLiteral("two\nlines"), 1, 4),
+                                      preset(QStringLiteral("Plain"), 1, 5)})
+                 .error,
+             PresetError::None);
+    PresetImport done;
+    QCOMPARE(store.importFrom(shared, &done), PresetError::None);
+    const QString unnamed = unnamedPresetName();
+    QCOMPARE(done.addedNames,
+             (QStringList{QString(60, u'n') + " (2)", unnamed, "two lines", "Plain"}));
+    QCOMPARE(done.renamed, 3);
+
+    // A hand-edited store file is read cleaned.
+    PresetStore edited(path(QStringLiteral("edited.json")));
+    writeFile(edited.filePath(), R"({"format": "rainquill-presets", "version": 1, "presets": [
+        {"name": "a\tb\u202e", "style": 0, "colors": ["#000000", "#000000", "#000000",
+         "#000000", "#000000", "#000000"]}]})");
+    edited.load();
+    QCOMPARE(savedNames(edited), QStringList{"a b"});
+}
+
+void TestPresets::importTakesAThousandAFile()
+{
+    QList<Preset> many;
+    for (int i = 0; i < kPresetImportLimit + 234; ++i)
+        many << preset(QStringLiteral("P%1").arg(i), 0, Colour(i));
+    const QString shared = path(QStringLiteral("many.json"));
+    QCOMPARE(writePresetFile(shared, many).error, PresetError::None);
+
+    PresetStore store(path(QStringLiteral("presets.json")));
+    store.load();
+    PresetImport done;
+    QCOMPARE(store.importFrom(shared, &done), PresetError::None);
+    QCOMPARE(done.addedNames.size(), kPresetImportLimit);
+    QCOMPARE(done.leftOut, 234);
+    QCOMPARE(done.addedNames.constLast(), QStringLiteral("P%1").arg(kPresetImportLimit - 1));
+    PresetStore reread(store.filePath());
+    reread.load();
+    QCOMPARE(reread.savedPresets().size(), kPresetImportLimit);
+
+    // The same file again: the first thousand are there, and nothing is added.
+    QCOMPARE(store.importFrom(shared, &done), PresetError::None);
+    QCOMPARE(done.addedNames, QStringList());
+    QCOMPARE(done.alreadyThere, kPresetImportLimit);
+    QCOMPARE(done.leftOut, 234);
+}
+
+// A hand-made file of ten thousand presets of one name reads with every name unique.
+void TestPresets::manyOfOneNameLoad()
+{
+    QList<Preset> many(10000, preset(QStringLiteral("Same"), 0, 1));
+    const QString file = path(QStringLiteral("presets.json"));
+    QCOMPARE(writePresetFile(file, many).error, PresetError::None);
+    PresetStore store(file);
+    store.load();
+    QCOMPARE(store.savedPresets().size(), 10000);
+    QCOMPARE(store.savedPresets()[0].name, QStringLiteral("Same"));
+    QCOMPARE(store.savedPresets()[1].name, QStringLiteral("Same (2)"));
+    QCOMPARE(store.savedPresets()[9999].name, QStringLiteral("Same (10000)"));
+    QCOMPARE(store.uniqueName(QStringLiteral("Same")), QStringLiteral("Same (10001)"));
+}
+
+void TestPresets::removeAndMoveMany()
+{
+    PresetStore store(path(QStringLiteral("presets.json")));
+    store.load();
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        QCOMPARE(store.add(preset(QString::fromLatin1(name), 0, 1)), PresetError::None);
+
+    // Moved in their present order, whatever order they are named in.
+    QCOMPARE(store.move({"e", "b"}, 1), PresetError::None);
+    QCOMPARE(savedNames(store), (QStringList{"a", "b", "e", "c", "d"}));
+    QCOMPARE(store.move({"a"}, 5), PresetError::None);
+    QCOMPARE(savedNames(store), (QStringList{"b", "e", "c", "d", "a"}));
+    QCOMPARE(store.move({"d", "a"}, 0), PresetError::None);
+    QCOMPARE(savedNames(store), (QStringList{"d", "a", "b", "e", "c"}));
+
+    const QByteArray before = contentsOf(store.filePath());
+    QCOMPARE(store.remove(QStringList{"a", "rainbow"}), PresetError::BuiltIn);
+    QCOMPARE(store.move({"a", "nobody"}, 0), PresetError::NotFound);
+    QCOMPARE(contentsOf(store.filePath()), before);
+
+    QCOMPARE(store.remove(QStringList{"e", "d", "c"}), PresetError::None);
+    PresetStore reread(store.filePath());
+    reread.load();
+    QCOMPARE(savedNames(reread), (QStringList{"a", "b"}));
+
+    // All at once, as an undo puts them back: names cleaned and unique.
+    QCOMPARE(store.setSavedPresets({preset("x\ny", 0, 1), preset("x y", 0, 2), preset("日落", 0, 3)}),
+             PresetError::None);
+    QCOMPARE(savedNames(store), (QStringList{"x y", "x y (2)", "日落 (2)"}));
+}
+
+void TestPresets::fileNamesFromPresetNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("plain") << QStringLiteral("Autumn 2") << QStringLiteral("Autumn 2.json");
+    QTest::newRow("folders and marks Windows refuses")
+        << QStringLiteral("a/b\\c:d*e?f\"g<h>i|j") << QStringLiteral("a_b_c_d_e_f_g_h_i_j.json");
+    QTest::newRow("no climbing out") << QStringLiteral("../../etc/passwd")
+                                     << QStringLiteral("_.._etc_passwd.json");
+    QTest::newRow("controls and direction marks")
+        << QStringLiteral("a\tb\u202Egnp") << QStringLiteral("a_b_gnp.json");
+    QTest::newRow("no dot or space at the ends")
+        << QStringLiteral(" .hidden. ") << QStringLiteral("hidden.json");
+    QTest::newRow("nothing left") << QStringLiteral("...") << QStringLiteral("presets.json");
+    // 70 characters of three bytes each: 66 make 198 bytes, the 67th would pass 200.
+    QTest::newRow("at most 200 bytes, whole characters")
+        << QString(70, u'秋') << QString(66, u'秋') + QStringLiteral(".json");
+}
+
+void TestPresets::fileNamesFromPresetNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, fileName);
+    QCOMPARE(presetFileName(name), fileName);
 }
 
 QTEST_GUILESS_MAIN(TestPresets)

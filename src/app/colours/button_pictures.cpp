@@ -205,4 +205,26 @@ QPixmap HeartPicture()
     return QPixmap::fromImage(heartImage());
 }
 
+QPixmap ColourStripPicture(const std::vector<Colour>& colours, QSize size, qreal devicePixelRatio)
+{
+    QImage image(size * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    // Inside the frame, each band from one whole pixel to the next, so that none blurs.
+    const int inner = size.width() - 2;
+    const int count = int(colours.size());
+    for (int i = 0; i < count; ++i) {
+        const Colour c = colours[std::size_t(i)];
+        const int left = 1 + inner * i / count;
+        const int right = 1 + inner * (i + 1) / count;
+        p.fillRect(QRect(left, 1, right - left, size.height() - 2),
+                   QColor(redOf(c), greenOf(c), blueOf(c)));
+    }
+    p.setPen(QPen(QColor(96, 96, 96), 1));
+    p.drawRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1));
+    p.end();
+    return QPixmap::fromImage(image);
+}
+
 } // namespace rainquill

@@ -21,17 +21,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTextCursor>
-#include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
 
@@ -108,7 +104,7 @@ void MainWindow::wireEvents()
         ColourState before = colourState();
         before.style = m_styleShown;
         styleChanged();
-        recordColourChange(before);
+        recordColourChange(before, tr("样式更改", "history"));
     });
     for (int slot = 1; slot <= 7; ++slot) {
         ColourButton* b = slot <= 6 ? slotButton(slot) : c.backgroundButton;
@@ -118,16 +114,12 @@ void MainWindow::wireEvents()
                        int, int) { colourButtonPressed(sender, mouseButton); });
         connect(b, &ColourButton::keyboardMenuRequested, this, &MainWindow::showColourButtonMenu);
     }
-    // Colour changes are taken back one by one: from the menus, or with the usual keys wherever
-    // they do not undo typing.
-    m_undoColourAction = new QAction(tr("撤销颜色更改"), this);
-    m_undoColourAction->setObjectName(QStringLiteral("undoColourAction"));
-    m_undoColourAction->setShortcut(QKeySequence::Undo);
-    m_undoColourAction->setShortcutContext(Qt::WidgetShortcut); // shown in menus; keys below
-    m_undoColourAction->setEnabled(false);
-    connect(m_undoColourAction, &QAction::triggered, this, [this] { undoColourChange(); });
-    auto* undoKeys = new QShortcut(QKeySequence::Undo, this, nullptr, nullptr, Qt::WindowShortcut);
-    connect(undoKeys, &QShortcut::activated, this, [this] { undoColourChangeFromKeys(); });
+    m_history = new WindowHistory(this);
+    m_history->shareKeysWith(c.inputPane);
+    connect(c.inputPane, &TextPane::fileTaken, this,
+            [this](const QString&, const QString&, const QString& before) {
+                recordInputChange(before, tr("拖入文字", "history"));
+            });
     connect(c.convertButton, &QPushButton::clicked, this, [this] { convertAndPreview(); });
     for (const QKeySequence& keys :
          {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
@@ -311,7 +303,7 @@ void MainWindow::chooseColour(ColourButton* button)
         return;
     const ColourState before = colourState();
     setButtonColour(button, FromQColor(dialog->selectedColor()));
-    recordColourChange(before);
+    recordColourChange(before, tr("颜色更改", "history"));
     m_slots.paint(m_controls.styleList->currentIndex());
     convertAndPreview();
 }
@@ -334,7 +326,7 @@ void MainWindow::applyPickedColour(ColourButton* target, Colour colour)
 {
     const ColourState before = colourState();
     setButtonColour(target, colour);
-    recordColourChange(before);
+    recordColourChange(before, tr("颜色更改", "history"));
     // A slot colour changes the swatch and the markup; the background only the next preview.
     if (target != m_controls.backgroundButton)
         styleChanged();
@@ -393,7 +385,7 @@ void MainWindow::showPreview(const ConversionOutputs& outputs)
 void MainWindow::setBusy(bool busy)
 {
     holdRacingControls(busy);
-    updateUndoColourAction();
+    m_history->setHeld(busy);
     m_controls.statusBar->setBusyText(busy ? tr("正在转换…") : QString());
     if (busy)
         QGuiApplication::setOverrideCursor(Qt::BusyCursor);
@@ -450,25 +442,39 @@ void MainWindow::copyShownPane()
     const QString text = shown->text();
     if (!text.isEmpty())
         QGuiApplication::clipboard()->setText(text);
+    tellCopied(text.size());
 }
 
 void MainWindow::copyPreview()
 {
     // Leaves the clipboard as it was when nothing has been converted.
-    if (QMimeData* copied = PreviewClipboardData(m_conversions.lastOutputs()))
+    const ConversionOutputs& outputs = m_conversions.lastOutputs();
+    QMimeData* copied = PreviewClipboardData(outputs);
+    if (copied)
         QGuiApplication::clipboard()->setMimeData(copied);
+    tellCopied(copied ? outputs.input.size() : 0);
+}
+
+void MainWindow::tellCopied(qsizetype length)
+{
+    m_controls.statusBar->showNote(length > 0 ? tr("已复制 %n 个字符", nullptr, int(length))
+                                              : tr("没有可复制的内容"));
 }
 
 void MainWindow::clearInput()
 {
-    // Removed as an edit, not cleared: the input's undo takes a Clear back.
-    QTextCursor everything(m_controls.inputPane->document());
-    everything.select(QTextCursor::Document);
-    everything.removeSelectedText();
+    const QString before = m_controls.inputPane->text();
+    m_controls.inputPane->setPlainText(QString());
+    // The outputs of a long text would stay in view until the conversion of none is done.
+    for (TextPane* pane :
+         {m_controls.bbcodePane, m_controls.bbcodeHashPane, m_controls.htmlPane})
+        pane->replaceText(PaneText());
+    openBlankPreview();
     for (int panel : {WindowControls::InputCount, WindowControls::BbCodeCount,
                       WindowControls::BbCodeHashCount, WindowControls::HtmlCount})
         m_controls.statusBar->setPanelText(panel, QStringLiteral("0"));
     convertAndPreview();
+    recordInputChange(before, tr("清除", "history"));
 }
 
 void MainWindow::showAbout()
@@ -496,41 +502,40 @@ void MainWindow::setButtonColour(ColourButton* button, Colour colour)
 
 ColourState MainWindow::colourState() const
 {
-    return {m_slots.colours(), m_slots.background(), m_controls.styleList->currentIndex()};
+    return {m_slots.colours(), m_slots.background(), m_controls.styleList->currentIndex(),
+            m_slots.mixing()};
 }
 
-void MainWindow::recordColourChange(const ColourState& before)
+void MainWindow::recordColourChange(const ColourState& before, const QString& what)
 {
-    m_colourHistory.recordChange(before, colourState());
-    updateUndoColourAction();
+    m_history->record<ColourState>(what, before, colourState(), [this](const ColourState& state) {
+        return putColourState(state);
+    });
 }
 
-void MainWindow::undoColourChange()
+bool MainWindow::putColourState(const ColourState& state)
 {
-    // Like the colour buttons, it waits while a long conversion runs.
-    if (!m_colourHistory.canUndo() || m_conversions.isBusy())
-        return;
-    const ColourState state = m_colourHistory.takeLast();
     m_slots.setColours(state.colours);
     m_slots.setColour(m_slots.backgroundButton(), state.background);
+    m_slots.setMixing(state.mixing);
     m_controls.styleList->setCurrentIndex(state.style);
-    updateUndoColourAction();
     styleChanged();
+    return true;
 }
 
-void MainWindow::undoColourChangeFromKeys()
+void MainWindow::recordInputChange(const QString& before, const QString& what)
 {
-    // A text field undoes its own typing; a read-only pane has nothing to undo.
-    QWidget* focused = QApplication::focusWidget();
-    if (qobject_cast<QPlainTextEdit*>(focused) || qobject_cast<QTextEdit*>(focused) ||
-        qobject_cast<QLineEdit*>(focused) || qobject_cast<QAbstractSpinBox*>(focused))
-        return;
-    undoColourChange();
+    m_history->record<QString>(
+        what, before, m_controls.inputPane->text(),
+        [this](const QString& text) { return putInputText(text); }, m_controls.inputPane);
 }
 
-void MainWindow::updateUndoColourAction()
+bool MainWindow::putInputText(const QString& text)
 {
-    m_undoColourAction->setEnabled(m_colourHistory.canUndo() && !m_conversions.isBusy());
+    // The input's own undo starts afresh, as after the Clear or the drop.
+    m_controls.inputPane->setPlainText(text);
+    convertAndPreview();
+    return true;
 }
 
 void MainWindow::showColourButtonMenu(ColourButton* button)
@@ -542,7 +547,8 @@ void MainWindow::showColourButtonMenu(ColourButton* button)
     choose->setEnabled(button->isEnabled());
     connect(choose, &QAction::triggered, this,
             [this, target = QPointer<ColourButton>(button)] { chooseColour(target); });
-    menu->addAction(m_undoColourAction);
+    menu->addAction(m_history->undoAction());
+    menu->addAction(m_history->redoAction());
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
 

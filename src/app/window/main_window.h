@@ -1,12 +1,13 @@
 #pragma once
 
-#include "app/colours/colour_history.h"
+#include "app/colours/colour_state.h"
 #include "app/colours/colour_slots.h"
 #include "app/jobs/conversion_controller.h"
 #include "app/window/focus_chain.h"
 #include "app/jobs/more_formats_controller.h"
 #include "app/settings/settings_store.h"
 #include "app/window/window_controls.h"
+#include "app/window/window_history.h"
 
 #include <QAction>
 #include <QPointer>
@@ -75,15 +76,13 @@ public:
     // Holds the colour in the button; repaints and converts nothing.
     void setButtonColour(ColourButton* button, Colour colour);
 
-    // The colour set shown: slots, background and style.
+    // The colour set shown: slots, background, style and mixing.
     ColourState colourState() const;
-    // Keeps the colour set from before a change the user made, for undoColourChange.
-    void recordColourChange(const ColourState& before);
-    bool canUndoColourChange() const { return m_colourHistory.canUndo(); }
-    // Puts back the colour set from before the last change, repaints and converts.
-    void undoColourChange();
-    // The menu's command for it (Ctrl+Z while no text field has the focus does the same).
-    QAction* undoColourAction() const { return m_undoColourAction; }
+    // Keeps the change from the colour set `before` to the one shown in the window's history,
+    // under the name the menus show.
+    void recordColourChange(const ColourState& before, const QString& what);
+    // The window's one history of changes, with the menus' Undo and Redo.
+    WindowHistory& history() { return *m_history; }
     // The menu of a slot or background button, for its keyboard menu.
     void showColourButtonMenu(ColourButton* button);
     // Hands the conversion's preview page to the view, or says why there is none.
@@ -121,10 +120,15 @@ private:
     ConversionRequest conversionRequest() const;
     void showTexts(const ConversionOutputs& outputs);
     void showCount(TextPane* pane, int panel);
+    // Says in the status bar what Copy put on the clipboard: so many characters, or nothing.
+    void tellCopied(qsizetype length);
     void setBusy(bool busy);
     void holdRacingControls(bool hold);
-    void undoColourChangeFromKeys();
-    void updateUndoColourAction();
+    // Put the colour set or the input's text back (undo and redo), repaint and convert.
+    bool putColourState(const ColourState& state);
+    bool putInputText(const QString& text);
+    // Keeps a change of the input's text made by the window (Clear, a dropped file).
+    void recordInputChange(const QString& before, const QString& what);
 
     WindowControls m_controls;
     ColourSlots m_slots;
@@ -134,8 +138,7 @@ private:
     StoredSettings m_settings; // as loaded, for what the window does not hold in its controls
     SettingsProblem m_settingsProblem;
     QPointer<ColourButton> m_pickTarget;
-    ColourHistory m_colourHistory;
-    QAction* m_undoColourAction = nullptr;
+    WindowHistory* m_history = nullptr;
     int m_styleShown = -1; // the style the swatch was last painted for
     bool m_previewViewAsked = false;
     bool m_previewUnavailable = false; // the preview module could not be loaded

@@ -44,6 +44,9 @@ StatusBar::StatusBar(const QVector<PanelSetup>& panels, QWidget* parent) : QWidg
         else
             nameCounter(m_panels.back());
     }
+    m_noteTime.setSingleShot(true);
+    m_noteTime.setInterval(kNoteShownMs);
+    connect(&m_noteTime, &QTimer::timeout, this, [this] { m_note->hide(); });
     placePanels();
 }
 
@@ -97,7 +100,16 @@ void StatusBar::placePanels()
         if (!panel.counts.isEmpty())
             m_countersEnd = x;
     }
+    showWholePanels();
     updateGeometry();
+}
+
+void StatusBar::showWholePanels()
+{
+    for (const Panel& panel : std::as_const(m_panels)) {
+        const QRect shown = panel.label->geometry();
+        panel.label->setVisible(shown.left() < m_countersEnd || shown.right() < width());
+    }
 }
 
 void StatusBar::changeEvent(QEvent* event)
@@ -117,23 +129,29 @@ QSize StatusBar::sizeHint() const
     return minimumSizeHint();
 }
 
+QLabel* StatusBar::makeEndLabel(const QString& name)
+{
+    auto* label = new QLabel(this);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    label->setContentsMargins(6, 0, 6, 0);
+    label->setAutoFillBackground(true);
+    label->hide();
+    return label;
+}
+
 void StatusBar::setBusyText(const QString& text)
 {
-    if (!m_busy) {
-        m_busy = new QLabel(this);
-        m_busy->setObjectName(QStringLiteral("busyPanel"));
-        m_busy->setTextFormat(Qt::PlainText);
-        m_busy->setAlignment(Qt::AlignCenter);
-        m_busy->setFrameShape(QFrame::Panel);
-        m_busy->setFrameShadow(QFrame::Sunken);
-        m_busy->setContentsMargins(6, 0, 6, 0);
-        m_busy->setAutoFillBackground(true);
-    }
+    if (!m_busy)
+        m_busy = makeEndLabel(QStringLiteral("busyPanel"));
     m_busy->setText(text);
     m_busy->setAccessibleName(text);
     m_busy->setVisible(!text.isEmpty());
     if (!text.isEmpty()) {
-        placeBusyText();
+        placeEndLabels();
         m_busy->raise();
     }
 }
@@ -143,17 +161,80 @@ QString StatusBar::busyText() const
     return m_busy && !m_busy->isHidden() ? m_busy->text() : QString();
 }
 
+void StatusBar::showNote(const QString& text)
+{
+    if (!m_note) {
+        m_note = makeEndLabel(QStringLiteral("notePanel"));
+        if (m_busy)
+            m_note->stackUnder(m_busy);
+    }
+    m_note->setText(text);
+    m_note->setAccessibleName(text);
+    m_note->show();
+    placeEndLabels();
+    m_noteTime.start();
+}
+
+QString StatusBar::noteText() const
+{
+    return m_note && !m_note->isHidden() ? m_note->text() : QString();
+}
+
 void StatusBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_busy)
-        placeBusyText();
+    showWholePanels();
+    placeCornerWidget();
+    placeEndLabels();
 }
 
-void StatusBar::placeBusyText()
+void StatusBar::placeEndLabels()
 {
-    const int width = std::min(m_busy->sizeHint().width(), this->width());
-    m_busy->setGeometry(this->width() - width, 2, width, 17);
+    // Left of the corner widget while it is shown.
+    const int right = m_corner && !m_corner->isHidden() ? m_corner->x() : this->width();
+    for (QLabel* label : {m_busy, m_note}) {
+        if (!label)
+            continue;
+        const int width = std::min(label->sizeHint().width(), right);
+        label->setGeometry(right - width, kPanelTop, width, kPanelHeight);
+    }
+}
+
+void StatusBar::setCornerWidget(QWidget* widget)
+{
+    m_corner = widget;
+    widget->setParent(this);
+    widget->installEventFilter(this);
+    placeCornerWidget();
+}
+
+void StatusBar::placeCornerWidget()
+{
+    if (!m_corner)
+        return;
+    const int width = std::min(m_corner->sizeHint().width(), this->width());
+    m_corner->setGeometry(this->width() - width, kPanelTop, width, kPanelHeight);
+    m_corner->raise();
+}
+
+// The corner widget is placed again when it shows or hides, and when its caption changes its
+// size (which asks the bar for a new layout).
+bool StatusBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_corner && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        placeCornerWidget();
+        placeEndLabels();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool StatusBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest && m_corner) {
+        placeCornerWidget();
+        placeEndLabels();
+    }
+    return QWidget::event(event);
 }
 
 } // namespace rainquill

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QTimer>
 #include <QVector>
 
 class QLabel;
@@ -8,9 +9,9 @@ class QLabel;
 namespace rainquill {
 
 // A bar of text panels, addressed by index. Each panel keeps at least the width it is given and
-// widens when its text needs more; panels past the window's right edge are cut off there, as a
-// status bar does. A counter panel, one that shows a count, always has room for
-// kCounterDigits digits, and the bar asks for the width that shows every counter in full.
+// widens when its text needs more; a panel past the last counter that the bar has no room for
+// whole is left out rather than shown cut. A counter panel, one that shows a count, always has room
+// for kCounterDigits digits, and the bar asks for the width that shows every counter in full.
 class StatusBar : public QWidget
 {
     Q_OBJECT
@@ -44,6 +45,16 @@ public:
     // text hides it.
     void setBusyText(const QString& text);
     QString busyText() const;
+    // Shows the text at the bar's right end for a few seconds (what a command did), under a busy
+    // text.
+    void showNote(const QString& text);
+    QString noteText() const;
+
+    static constexpr int kNoteShownMs = 4000;
+
+    // Keeps the widget (a child of the bar) at the bar's right end, over the panels there, while
+    // it is shown; the busy text stands left of it.
+    void setCornerWidget(QWidget* widget);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -59,13 +70,22 @@ private:
 
     int neededWidth(const Panel& panel) const;
     void placePanels();
+    void showWholePanels();
     void nameCounter(const Panel& panel);
 
     QVector<Panel> m_panels;
     int m_countersEnd = 0;
 
-    void placeBusyText();
+    QLabel* makeEndLabel(const QString& name);
+    // The busy text and the note at the bar's right end, left of the corner widget.
+    void placeEndLabels();
+    void placeCornerWidget();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     QLabel* m_busy = nullptr;
+    QLabel* m_note = nullptr;
+    QTimer m_noteTime;
+    QWidget* m_corner = nullptr;
 };
 
 } // namespace rainquill

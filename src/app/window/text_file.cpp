@@ -2,7 +2,7 @@
 
 #include "app/settings/rainquill_error.h"
 #include "app_info.h"
-#include "markup/utf8_check.h"
+#include "markup/text_encoding.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,15 +38,30 @@ public:
             .arg(file, QLocale().formattedDataSize(kLargestTextFile, 0));
     }
     // byteNumber counts from 1.
-    static QString notUtf8(const QString& file, qint64 byteNumber)
+    static QString notInEncoding(const QString& file, const QString& encoding, qint64 byteNumber)
     {
-        return tr("文件“%1”不是 UTF-8 编码的文本（第 %2 个字节有误），原文没有改动。")
-            .arg(file)
+        return tr("文件“%1”不是 %2 编码的文本（第 %3 个字节有误），原文没有改动。")
+            .arg(file, encoding)
             .arg(byteNumber);
+    }
+    static QString notUtf8NorFallback(const QString& file, const QString& fallback,
+                                      qint64 byteNumber)
+    {
+        return tr("文件“%1”不是 UTF-8 编码的文本，读作 %2 也不通（第 %3 个字节有误），"
+                  "原文没有改动。")
+            .arg(file, fallback)
+            .arg(byteNumber);
+    }
+    static QString unknownEncoding(const QString& encoding)
+    {
+        return tr("不认识的编码“%1”。").arg(encoding);
     }
 };
 
-const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+std::string_view bytesOf(const QByteArray& bytes)
+{
+    return std::string_view(bytes.constData(), std::size_t(bytes.size()));
+}
 
 TextFileProblemBoxHook& problemHook()
 {
@@ -56,8 +71,23 @@ TextFileProblemBoxHook& problemHook()
 
 } // namespace
 
-QString ReadTextFile(const QString& path)
+QString LegacyTextEncoding()
 {
+    // The locale the interface language is chosen by.
+    const QByteArray locale = QLocale::system().uiLanguages().value(0).toLatin1();
+    const std::string_view encoding = legacyTextEncoding(bytesOf(locale));
+    return QString::fromLatin1(encoding.data(), qsizetype(encoding.size()));
+}
+
+TextFileText ReadTextFile(const QString& path, const QString& encoding, const QString& fallback)
+{
+    const QByteArray asked = encoding.isEmpty() ? QByteArrayLiteral("UTF-8") : encoding.toLatin1();
+    const QByteArray second = encoding.isEmpty() ? fallback.toLatin1() : QByteArray();
+    for (const QByteArray& name : {asked, second}) {
+        if (!name.isEmpty() && !isKnownTextEncoding(bytesOf(name)))
+            throw RainquillError(TextFileWords::unknownEncoding(QString::fromLatin1(name)));
+    }
+
     const QString name = QDir::toNativeSeparators(path);
     const QFileInfo info(path);
     if (info.isDir())
@@ -78,12 +108,18 @@ QString ReadTextFile(const QString& path)
     if (bytes.size() > kLargestTextFile)
         throw RainquillError(TextFileWords::tooLarge(name));
 
-    const qsizetype start = bytes.startsWith(kByteOrderMark) ? kByteOrderMark.size() : 0;
-    const std::string_view text(bytes.constData() + start, std::size_t(bytes.size() - start));
-    const std::ptrdiff_t malformed = firstMalformedUtf8(text);
-    if (malformed >= 0)
-        throw RainquillError(TextFileWords::notUtf8(name, start + qint64(malformed) + 1));
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    DecodedText decoded = decodeText(bytesOf(bytes), bytesOf(asked), bytesOf(second));
+    bytes.clear();
+    const QString used = QString::fromStdString(decoded.encoding);
+    if (!decoded.ok()) {
+        const qint64 byteNumber = qint64(decoded.malformedAt) + 1;
+        throw RainquillError(!second.isEmpty() && used != QLatin1String("UTF-8") &&
+                                     !decoded.byteOrderMark
+                                 ? TextFileWords::notUtf8NorFallback(name, used, byteNumber)
+                                 : TextFileWords::notInEncoding(name, used, byteNumber));
+    }
+    TextFileText result{QString::fromStdU16String(decoded.text), used};
+    return result;
 }
 
 void ShowTextFileProblem(QWidget* window, const QString& text)

@@ -13,10 +13,24 @@ namespace rainquill {
 // window while it is read and laid out.
 constexpr qint64 kLargestTextFile = qint64(64) * 1024 * 1024;
 
-// The whole text of a UTF-8 text file, a leading byte order mark dropped. Throws RainquillError
-// naming the file when it is a folder, cannot be read, is larger than kLargestTextFile or is not
-// well-formed UTF-8.
-QString ReadTextFile(const QString& path);
+// The encoding that text files not in UTF-8 are most likely in where the program runs: that of
+// the system's language before Unicode ("ANSI" on Windows), GB18030 for Simplified Chinese and
+// Big5 for Traditional (legacyTextEncoding).
+QString LegacyTextEncoding();
+
+struct TextFileText
+{
+    QString text;
+    QString encoding; // the one read, as the encoding lists name it
+};
+
+// The whole text of a text file, a leading byte order mark dropped. A byte order mark decides
+// the encoding; without one the file is read as `encoding`, or, when that is empty, as UTF-8 and
+// failing that as `fallback` (when not empty). Throws RainquillError naming the file when it is a
+// folder, cannot be read, is larger than kLargestTextFile or is not text in the encoding read
+// (nothing is replaced).
+TextFileText ReadTextFile(const QString& path, const QString& encoding = QString(),
+                          const QString& fallback = QString());
 
 // Tells why a file was not taken: a warning box over the window, captioned with the application
 // title. Returns at once; the box closes by itself when answered.

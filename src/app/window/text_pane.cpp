@@ -214,12 +214,12 @@ void TextPane::dropEvent(QDropEvent* event)
     takeFile(path);
 }
 
-void TextPane::takeFile(const QString& path)
+bool TextPane::takeFile(const QString& path, const QString& encoding)
 {
-    QString text;
+    TextFileText file;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        text = ReadTextFile(path);
+        file = ReadTextFile(path, encoding, m_fallbackEncoding);
     } catch (const RainquillError& error) {
         QGuiApplication::restoreOverrideCursor();
         // Once the drop is over: the program the file came from waits for its answer.
@@ -229,18 +229,17 @@ void TextPane::takeFile(const QString& path)
                 ShowTextFileProblem(window, message);
             },
             Qt::QueuedConnection);
-        return;
+        return false;
     }
-    // As a paste: every break a real one, and Ctrl+Z brings back the text before.
+    // As a paste, every break a real one. The window's history takes it back; the editor's own
+    // undo starts afresh.
+    QString& text = file.text;
     text.replace(QChar::LineSeparator, u'\n');
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    cursor.endEditBlock();
-    cursor.movePosition(QTextCursor::Start);
-    setTextCursor(cursor);
+    const QString before = this->text();
+    setPlainText(text);
     QGuiApplication::restoreOverrideCursor();
+    emit fileTaken(path, file.encoding, before);
+    return true;
 }
 
 } // namespace rainquill

@@ -28,11 +28,23 @@ public:
     // Whether part of the text given to replaceText is not in the editor yet.
     bool isFilling() const { return m_pendingFrom >= 0; }
 
-    // Whether a text file dropped on the pane replaces its text, as one step that Ctrl+Z takes
-    // back (ReadTextFile says which files are taken). Of several files dropped at once the first
-    // is taken. A file that is not taken changes nothing; a message over the window says why.
+    // Whether a text file dropped on the pane replaces its text, as one step (fileTaken) that the
+    // window's history takes back (ReadTextFile says which files are taken). Of several files
+    // dropped at once the first is taken. A file that is not taken changes nothing; a message
+    // over the window says why.
     // Off by default: other drops go in as text.
     void setTakesDroppedFiles(bool takes) { m_takesDroppedFiles = takes; }
+    // The encoding a dropped file without a byte order mark is read in when it is not UTF-8;
+    // none: such a file is refused.
+    void setFallbackEncoding(const QString& encoding) { m_fallbackEncoding = encoding; }
+
+    // Replaces the text with the file's, as a drop does: read as the encoding given, or, when it
+    // is empty, as UTF-8 or the fallback encoding (ReadTextFile). Returns whether it was taken.
+    bool takeFile(const QString& path, const QString& encoding = QString());
+
+signals:
+    // A file's text, read in that encoding, has replaced textBefore.
+    void fileTaken(const QString& path, const QString& encoding, const QString& textBefore);
 
 protected:
     // Shift+Enter and pasted U+2028 would otherwise make soft breaks inside a line, which look
@@ -47,7 +59,6 @@ protected:
 private:
     // The local file a drop brings when the pane takes it; an empty text otherwise.
     QString droppedFile(const QDropEvent* event) const;
-    void takeFile(const QString& path);
     void startFilling();
     void fillSlices(qint64 timeMs);
     void finishFilling();
@@ -58,6 +69,7 @@ private:
     bool m_ownChange = false;
     bool m_wasReadOnly = false;
     bool m_takesDroppedFiles = false;
+    QString m_fallbackEncoding;
     QTimer m_fillTimer;
 };
 

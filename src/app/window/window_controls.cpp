@@ -1,6 +1,8 @@
 #include "app/window/window_controls.h"
 
 #include "app/colours/button_pictures.h"
+#include "app/window/input_encoding.h"
+#include "app/window/text_file.h"
 #include "app_info.h"
 #include "picker/portal_pick.h"
 #include "swatch/catalogue.h"
@@ -14,8 +16,6 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
-#include <QStyleOptionToolButton>
-#include <QStylePainter>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -25,7 +25,8 @@ namespace {
 
 constexpr int kClientWidth = 518;
 constexpr int kClientHeight = 410;
-constexpr int kTopBandHeight = 193;
+// The designed 193 and a row below the colour buttons for the presets button.
+constexpr int kTopBandHeight = 220;
 constexpr int kLeftColumnWidth = 112;
 constexpr int kCommandBarHeight = 40;
 constexpr int kAboutPanelSide = 38;
@@ -34,8 +35,8 @@ constexpr int kHeartSide = 32;
 constexpr int kStatusBarHeight = 19;
 constexpr int kTabRowHeight = 21;
 constexpr int kTabFontPixels = 11;
-// A pixel clear of the swatch's right edge (12 + 88) and of the column's frame (112 - 1).
-constexpr QRect kPresetsButtonGeometry(101, 32, 9, 20);
+// Under the colour buttons, as wide as the style list above them.
+constexpr QRect kPresetsButtonGeometry(8, 192, 97, 21);
 // Qt puts this much room between a button's picture and its caption.
 constexpr int kIconCaptionGap = 4;
 
@@ -163,24 +164,6 @@ private:
     QWidget* m_corner = nullptr;
 };
 
-// A button that opens its menu, marked by a down arrow in its middle alone: the style's own mark
-// for a menu sits in a corner and has no room on a button this narrow.
-class MenuArrowButton : public QToolButton
-{
-public:
-    using QToolButton::QToolButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter painter(this);
-        QStyleOptionToolButton option;
-        initStyleOption(&option);
-        option.features &= ~QStyleOptionToolButton::HasMenu;
-        painter.drawComplexControl(QStyle::CC_ToolButton, option);
-    }
-};
-
 // The width a button needs for its picture and caption, without the style's minimum width for
 // buttons with a caption.
 int captionWidth(const QPushButton* button)
@@ -252,16 +235,17 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
     swatchView->setGeometry(12, 32, kSwatchSide, kSwatchSide);
     swatchView->setContextMenuPolicy(Qt::CustomContextMenu); // the presets menu
 
-    // In the strip between the swatch and the column's right edge, below the style list's end.
-    // Like the about button it takes no focus, so that Tab keeps its round.
-    presetsButton = new MenuArrowButton(styleColumn);
+    // Under the colours it keeps and gives. It takes no focus, so that Tab keeps its round; the
+    // menu key or Shift+F10 in the style list opens its menu.
+    presetsButton = new QToolButton(styleColumn);
     presetsButton->setObjectName(QStringLiteral("presetsButton"));
+    presetsButton->setText(tr("预设"));
     presetsButton->setAccessibleName(tr("预设"));
     presetsButton->setToolTip(tr("预设、反转颜色与混色（在渐变预览上按右键亦可）"));
     presetsButton->setGeometry(kPresetsButtonGeometry);
     presetsButton->setFocusPolicy(Qt::NoFocus);
+    presetsButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     presetsButton->setPopupMode(QToolButton::InstantPopup);
-    presetsButton->setArrowType(Qt::DownArrow);
 
     // Slots 1 to 3 on the upper row, 4 to 6 below.
     for (int i = 0; i < 6; ++i) {
@@ -276,6 +260,7 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
     inputSide = raisedPanel("inputSide", tr("原文与命令"), topBand);
     inputPane = pane("inputPane", tr("原文"), kInputColour, inputSide);
     inputPane->setTakesDroppedFiles(true);
+    inputPane->setFallbackEncoding(LegacyTextEncoding());
 
     commandBar = raisedPanel("commandBar", tr("命令"), inputSide);
     commandBar->setFixedHeight(kCommandBarHeight);
@@ -377,6 +362,8 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
     statusBar->setObjectName(QStringLiteral("statusBar"));
     statusBar->setAccessibleName(tr("状态列"));
     statusBar->setFixedHeight(kStatusBarHeight);
+    inputEncodingButton = new InputEncodingButton(inputPane);
+    statusBar->setCornerWidget(inputEncodingButton);
 
     // Aligned controls: the band keeps its height and the style column its width; the input takes
     // what is left above the command bar, whose about button stays at its right edge; the output

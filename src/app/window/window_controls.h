@@ -23,6 +23,8 @@ class QWidget;
 
 namespace rainquill {
 
+class InputEncodingButton;
+
 // The main window's controls, built into the window with their designed geometry and captions:
 // style list, gradient swatch and colour buttons on the left, the input and the command bar on the
 // right, the preview and the three markups over their tabs below, counters at the bottom. The
@@ -61,7 +63,7 @@ public:
     QLabel* swatchView;  // shows the gradient swatch
     QComboBox* styleList;
     QLabel* styleListLabel; // names the style list for screen readers; not shown
-    QToolButton* presetsButton; // opens the presets menu, in the room right of the swatch
+    QToolButton* presetsButton; // opens the presets menu, under the colour buttons
     std::array<ColourButton*, 6> slotButtons;
     QFrame* inputSide; // the input pane over the command bar
     TextPane* inputPane;
@@ -84,6 +86,7 @@ public:
     QTabBar* outputTabs;
     QCheckBox* autoConvertBox; // at the tab row's right end
     StatusBar* statusBar;
+    InputEncodingButton* inputEncodingButton; // at the status bar's right end once a file is read
 
 private:
     QWidget* m_window;

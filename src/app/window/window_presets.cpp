@@ -1,7 +1,9 @@
 #include "app/window/window_presets.h"
 
 #include "app/window/main_window.h"
+#include "app/colours/button_pictures.h"
 #include "app/settings/rainquill_error.h"
+#include "app/window/presets_manager.h"
 #include "app_info.h"
 #include "swatch/catalogue.h"
 #include "swatch/style_slots.h"
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QShortcut>
 #include <QStandardPaths>
 #include <QToolButton>
@@ -44,16 +47,8 @@ bool isFileError(PresetError error)
     }
 }
 
-// A file name for a preset's name: no folders in it.
-QString fileNameFor(QString name)
-{
-    static const QString kFolderMarks = QStringLiteral("/\\");
-    for (QChar& c : name) {
-        if (kFolderMarks.contains(c))
-            c = u'_';
-    }
-    return name + QStringLiteral(".json");
-}
+// The strip of colours beside a preset in the menu, in the room of the menu's icons.
+constexpr QSize kMenuStripSize(16, 10);
 
 } // namespace
 
@@ -83,6 +78,11 @@ WindowPresets::WindowPresets(MainWindow& window, ColourSlots& colourSlots)
     QMetaObject::invokeMethod(this, &WindowPresets::tellLoadProblem, Qt::QueuedConnection);
 }
 
+WindowPresets::~WindowPresets()
+{
+    delete m_manager;
+}
+
 void WindowPresets::buildMenu()
 {
     m_menu = new QMenu(tr("预设"), &m_window);
@@ -94,12 +94,9 @@ void WindowPresets::buildMenu()
     QAction* save = m_menu->addAction(tr("保存为预设…"));
     save->setObjectName(QStringLiteral("savePresetAction"));
     connect(save, &QAction::triggered, this, [this] { askToSave(); });
-    m_renameMenu = m_menu->addMenu(tr("重命名预设"));
-    m_renameMenu->setObjectName(QStringLiteral("renamePresetMenu"));
-    m_removeMenu = m_menu->addMenu(tr("删除预设"));
-    m_removeMenu->setObjectName(QStringLiteral("removePresetMenu"));
-    m_exportMenu = m_menu->addMenu(tr("导出预设"));
-    m_exportMenu->setObjectName(QStringLiteral("exportPresetMenu"));
+    QAction* manage = m_menu->addAction(tr("管理预设…"));
+    manage->setObjectName(QStringLiteral("managePresetsAction"));
+    connect(manage, &QAction::triggered, this, [this] { showManager(); });
     QAction* import = m_menu->addAction(tr("导入预设…"));
     import->setObjectName(QStringLiteral("importPresetsAction"));
     connect(import, &QAction::triggered, this, [this] { askToImport(); });
@@ -108,7 +105,8 @@ void WindowPresets::buildMenu()
     m_reverseAction = m_menu->addAction(tr("反转颜色"));
     m_reverseAction->setObjectName(QStringLiteral("reverseColoursAction"));
     connect(m_reverseAction, &QAction::triggered, this, [this] { reverseColours(); });
-    m_menu->addAction(m_window.undoColourAction());
+    m_menu->addAction(m_window.history().undoAction());
+    m_menu->addAction(m_window.history().redoAction());
 
     m_menu->addSeparator();
     auto* mixings = new QActionGroup(m_menu);
@@ -124,54 +122,78 @@ void WindowPresets::buildMenu()
     connect(m_standardMixing, &QAction::triggered, this, [this] { setMixing(Mixing::Standard); });
     connect(m_oklabMixing, &QAction::triggered, this, [this] { setMixing(Mixing::Oklab); });
 
-    // Without a style there is nothing to turn round.
+    // Without a style there is nothing to turn round. The list is made again for the screen the
+    // menu opens on.
     connect(m_menu, &QMenu::aboutToShow, this, [this] {
         m_reverseAction->setEnabled(m_window.controls().styleList->currentIndex() != kNoStyle);
+        (mixing() == Mixing::Oklab ? m_oklabMixing : m_standardMixing)->setChecked(true);
+        listPresets();
     });
     listPresets();
 }
 
-// The presets, built-ins first, above the menu's commands; the saved ones again in the rename and
-// delete menus, and all of them in the export menu.
+QIcon WindowPresets::colourStrip(const Preset& preset, QSize size, qreal devicePixelRatio)
+{
+    std::vector<Colour> colours;
+    const bool known = preset.style >= 0 && preset.style < kStyleCount;
+    for (int slot : known ? usedSlots(preset.style) : std::vector<int>{1, 2, 3, 4, 5, 6})
+        colours.push_back(preset.colours[std::size_t(slot - 1)]);
+    return QIcon(ColourStripPicture(colours, size, devicePixelRatio));
+}
+
+QAction* WindowPresets::addPresetAction(const Preset& preset, QAction* before)
+{
+    auto* apply = new QAction(itemText(preset.displayName()), m_menu);
+    apply->setData(preset.name);
+    apply->setIcon(colourStrip(preset, kMenuStripSize, m_window.devicePixelRatioF()));
+    connect(apply, &QAction::triggered, this, [this, preset] { this->apply(preset); });
+    m_menu->insertAction(before, apply);
+    m_presetActions << apply;
+    return apply;
+}
+
+// How many rows of saved presets the menu has room for on the window's screen, the built-ins and
+// the commands being in it.
+int WindowPresets::menuRoom() const
+{
+    const QScreen* screen = m_window.screen();
+    if (!screen || m_presetActions.isEmpty())
+        return 0;
+    const int rowHeight = m_menu->actionGeometry(m_presetActions.constFirst()).height();
+    if (rowHeight <= 0)
+        return 0;
+    const int free = screen->availableGeometry().height() - m_menu->sizeHint().height();
+    // Less the separator above the saved presets and the row that leads to the rest.
+    return std::max(0, free / rowHeight - 2);
+}
+
+// The presets above the menu's commands: the built-ins, then the saved ones as far as the screen
+// has room, then, when some are left out, the way to the manager that has them all.
 void WindowPresets::listPresets()
 {
     qDeleteAll(m_presetActions);
     m_presetActions.clear();
-    for (QMenu* menu : {m_renameMenu, m_removeMenu, m_exportMenu})
-        menu->clear();
-
-    bool savedListed = false;
-    for (const Preset& preset : m_store.presets()) {
-        if (!preset.isBuiltIn() && !savedListed) {
-            auto* separator = new QAction(m_menu);
-            separator->setSeparator(true);
-            m_menu->insertAction(m_listEnd, separator);
-            m_presetActions << separator;
-            savedListed = true;
-        }
-        auto* apply = new QAction(itemText(preset.displayName()), m_menu);
-        apply->setData(preset.name);
-        connect(apply, &QAction::triggered, this, [this, preset] { this->apply(preset); });
-        m_menu->insertAction(m_listEnd, apply);
-        m_presetActions << apply;
-
-        const QString name = preset.name;
-        const QString shown = preset.displayName();
-        m_exportMenu->addAction(itemText(shown) + u'…', this,
-                                [this, name, shown] { askToExport({name}, shown); });
-        if (!preset.isBuiltIn()) {
-            m_renameMenu->addAction(itemText(name) + u'…', this,
-                                    [this, name] { askToRename(name); });
-            m_removeMenu->addAction(itemText(name) + u'…', this,
-                                    [this, name] { askToRemove(name); });
-        }
+    for (const Preset& preset : builtInPresets())
+        addPresetAction(preset, m_listEnd);
+    const QList<Preset>& saved = m_store.savedPresets();
+    m_savedListed = 0;
+    if (saved.isEmpty())
+        return;
+    const int room = menuRoom();
+    auto* separator = new QAction(m_menu);
+    separator->setSeparator(true);
+    m_menu->insertAction(m_listEnd, separator);
+    m_presetActions << separator;
+    m_savedListed = int(std::min<qsizetype>(saved.size(), room));
+    for (int i = 0; i < m_savedListed; ++i)
+        addPresetAction(saved[i], m_listEnd);
+    if (m_savedListed < saved.size()) {
+        auto* more = new QAction(tr("全部 %n 个已保存的预设…", nullptr, int(saved.size())), m_menu);
+        more->setObjectName(QStringLiteral("morePresetsAction"));
+        connect(more, &QAction::triggered, this, [this] { showManager(); });
+        m_menu->insertAction(m_listEnd, more);
+        m_presetActions << more;
     }
-    m_exportMenu->addSeparator();
-    QAction* all = m_exportMenu->addAction(tr("全部已保存的预设…"), this,
-                                           [this] { askToExport({}, tr("预设")); });
-    all->setEnabled(savedListed);
-    m_renameMenu->menuAction()->setEnabled(savedListed);
-    m_removeMenu->menuAction()->setEnabled(savedListed);
 }
 
 void WindowPresets::showMenu(const QPoint& globalPos)
@@ -209,7 +231,7 @@ void WindowPresets::apply(const Preset& preset)
         style = preset.style;
     const bool known = style >= 0 && style < styleList->count();
     styleList->setCurrentIndex(known ? style : kNoStyle);
-    m_window.recordColourChange(before);
+    m_window.recordColourChange(before, tr("应用预设", "history"));
     m_window.styleChanged();
 }
 
@@ -262,29 +284,77 @@ void WindowPresets::check(PresetError error, const QString& name, const QString&
     throw RainquillError(problemText(error, subject, m_store.lastProblem()));
 }
 
+void WindowPresets::changed(const QList<Preset>& before, const QString& what)
+{
+    listPresets();
+    emit presetsChanged();
+    m_window.history().record<QList<Preset>>(
+        what, before, m_store.savedPresets(),
+        [this](const QList<Preset>& saved) { return putSavedPresets(saved); });
+}
+
 void WindowPresets::saveAs(const QString& name)
 {
-    check(m_store.add(currentColourSet(name)), name.trimmed(), m_store.filePath());
-    listPresets();
+    const QList<Preset> before = m_store.savedPresets();
+    check(m_store.add(currentColourSet(name)), cleanPresetName(name), m_store.filePath());
+    changed(before, tr("保存预设", "history"));
 }
 
 void WindowPresets::replace(const QString& name)
 {
+    const QList<Preset> before = m_store.savedPresets();
     check(m_store.replace(currentColourSet(name)), name, m_store.filePath());
-    listPresets();
+    changed(before, tr("保存预设", "history"));
 }
 
 void WindowPresets::rename(const QString& from, const QString& to)
 {
+    const QList<Preset> before = m_store.savedPresets();
     const PresetError error = m_store.rename(from, to);
-    check(error, error == PresetError::NameTaken ? to.trimmed() : from, m_store.filePath());
-    listPresets();
+    check(error, error == PresetError::NameTaken ? cleanPresetName(to) : from, m_store.filePath());
+    changed(before, tr("重命名预设", "history"));
 }
 
 void WindowPresets::remove(const QString& name)
 {
-    check(m_store.remove(name), name, m_store.filePath());
+    remove(QStringList{name});
+}
+
+void WindowPresets::remove(const QStringList& names)
+{
+    const QList<Preset> before = m_store.savedPresets();
+    check(m_store.remove(names), firstNotSaved(names), m_store.filePath());
+    changed(before, tr("删除预设", "history"));
+}
+
+void WindowPresets::move(const QStringList& names, int before)
+{
+    const QList<Preset> saved = m_store.savedPresets();
+    check(m_store.move(names, std::clamp(before, 0, int(saved.size()))), firstNotSaved(names),
+          m_store.filePath());
+    changed(saved, tr("移动预设", "history"));
+}
+
+// The name a refusal is about: the first that is no saved preset.
+QString WindowPresets::firstNotSaved(const QStringList& names) const
+{
+    for (const QString& name : names) {
+        const std::optional<Preset> preset = m_store.find(name);
+        if (!preset || preset->isBuiltIn())
+            return name;
+    }
+    return QString();
+}
+
+bool WindowPresets::putSavedPresets(const QList<Preset>& saved)
+{
+    const PresetError error = m_store.setSavedPresets(saved);
     listPresets();
+    emit presetsChanged();
+    if (error == PresetError::None)
+        return true;
+    telling([&] { check(error, QString(), m_store.filePath()); });
+    return false;
 }
 
 void WindowPresets::exportTo(const QString& path, const QStringList& names)
@@ -296,16 +366,18 @@ void WindowPresets::exportTo(const QString& path, const QStringList& names)
     check(m_store.exportTo(path, names), QString(), path);
 }
 
-QStringList WindowPresets::importFrom(const QString& path)
+PresetImport WindowPresets::importFrom(const QString& path)
 {
-    QStringList added;
-    const PresetError error = m_store.importFrom(path, &added);
+    const QList<Preset> before = m_store.savedPresets();
+    PresetImport done;
+    const PresetError error = m_store.importFrom(path, &done);
     // A file that failed to read is the imported one; one that failed to write is the store's.
     const bool storeFailed =
         error == PresetError::WriteFailed || error == PresetError::SavingBlocked;
     check(error, QString(), storeFailed ? m_store.filePath() : path);
-    listPresets();
-    return added;
+    if (!done.addedNames.isEmpty())
+        changed(before, tr("导入预设", "history"));
+    return done;
 }
 
 void WindowPresets::reverseColours()
@@ -313,7 +385,7 @@ void WindowPresets::reverseColours()
     const int style = m_window.controls().styleList->currentIndex();
     const ColourState before = m_window.colourState();
     m_slots.setColours(reversedStyleColours(style, m_slots.colours()));
-    m_window.recordColourChange(before);
+    m_window.recordColourChange(before, tr("反转颜色", "history"));
     m_slots.paint(style);
     m_window.convertAndPreview();
 }
@@ -328,23 +400,18 @@ void WindowPresets::setMixing(Mixing mixing)
     (mixing == Mixing::Oklab ? m_oklabMixing : m_standardMixing)->setChecked(true);
     if (mixing == m_slots.mixing())
         return;
+    const ColourState before = m_window.colourState();
     m_slots.setMixing(mixing);
+    m_window.recordColourChange(before, tr("混色更改", "history"));
     m_slots.paint(m_window.controls().styleList->currentIndex());
     m_window.convertAndPreview();
 }
 
-template <typename Step> void WindowPresets::telling(Step step)
+void WindowPresets::tell(QMessageBox::Icon icon, const QString& text, const QString& detail,
+                         QWidget* over) const
 {
-    try {
-        step();
-    } catch (const RainquillError& error) {
-        tell(QMessageBox::Warning, error.message());
-    }
-}
-
-void WindowPresets::tell(QMessageBox::Icon icon, const QString& text, const QString& detail) const
-{
-    QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok, &m_window);
+    QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok,
+                    over ? over : &m_window);
     box.setInformativeText(detail);
     box.exec();
 }
@@ -368,8 +435,9 @@ QString WindowPresets::fileFolder() const
 {
     if (!m_lastFolder.isEmpty())
         return m_lastFolder;
+    // Qt names ~/Documents whether or not there is such a folder.
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QString WindowPresets::fileFilter()
@@ -401,56 +469,69 @@ void WindowPresets::askToSave()
     });
 }
 
-void WindowPresets::askToRename(const QString& name)
+void WindowPresets::askToExport(const QStringList& names, const QString& suggestedName,
+                                QWidget* over)
 {
-    bool ok = false;
-    const QString to = QInputDialog::getText(&m_window, tr("重命名预设"), tr("新的名称："),
-                                             QLineEdit::Normal, name, &ok);
-    if (ok)
-        telling([&] { rename(name, to); });
-}
-
-void WindowPresets::askToRemove(const QString& name)
-{
-    const auto answer =
-        QMessageBox::question(&m_window, tr("删除预设"), tr("要删除预设“%1”吗？").arg(name),
-                              QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
-    if (answer == QMessageBox::Yes)
-        telling([&] { remove(name); });
-}
-
-void WindowPresets::askToExport(const QStringList& names, const QString& suggestedName)
-{
-    QFileDialog dialog(&m_window, tr("导出预设"), fileFolder(), fileFilter());
+    QFileDialog dialog(over ? over : &m_window, tr("导出预设"), fileFolder(), fileFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("json"));
-    dialog.selectFile(fileNameFor(suggestedName));
+    dialog.selectFile(presetFileName(suggestedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().constFirst();
     m_lastFolder = QFileInfo(path).absolutePath();
-    telling([&] { exportTo(path, names); });
+    telling([&] { exportTo(path, names); }, over);
 }
 
-void WindowPresets::askToImport()
+void WindowPresets::askToImport(QWidget* over)
 {
-    const QString path =
-        QFileDialog::getOpenFileName(&m_window, tr("导入预设"), fileFolder(), fileFilter());
+    const QString path = QFileDialog::getOpenFileName(over ? over : &m_window, tr("导入预设"),
+                                                      fileFolder(), fileFilter());
     if (path.isEmpty())
         return;
     m_lastFolder = QFileInfo(path).absolutePath();
-    telling([&] {
-        const QStringList added = importFrom(path);
-        const QString file = QDir::toNativeSeparators(path);
-        if (added.isEmpty()) {
-            tell(QMessageBox::Information,
-                 tr("文件“%1”中的预设都已经有了，没有导入新的预设。").arg(file));
-        } else {
-            tell(QMessageBox::Information,
-                 tr("已从文件“%1”导入 %n 个预设。", nullptr, int(added.size())).arg(file),
-                 added.join(u'\n'));
-        }
-    });
+    telling(
+        [&] {
+            const PresetImport done = importFrom(path);
+            tell(QMessageBox::Information, importSummary(done), importDetails(done), over);
+        },
+        over);
+}
+
+QString WindowPresets::importSummary(const PresetImport& done)
+{
+    const int added = int(done.addedNames.size());
+    if (added == 0)
+        return tr("文件中的预设都已经有了，没有导入新的预设。");
+    if (done.renamed == 0)
+        return tr("已导入 %n 个预设。", nullptr, added);
+    return tr("已导入 %n 个预设，%1 个改了名。", nullptr, added).arg(done.renamed);
+}
+
+QString WindowPresets::importDetails(const PresetImport& done)
+{
+    if (done.leftOut == 0)
+        return QString();
+    return tr("文件中另有 %n 个预设没有导入：一次最多导入 %1 个。", nullptr, done.leftOut)
+        .arg(kPresetImportLimit);
+}
+
+PresetsManager& WindowPresets::manager()
+{
+    if (!m_manager) {
+        m_manager = new PresetsManager(*this, &m_window);
+        // What it changes is undone there as in the window.
+        m_window.history().takeKeysIn(m_manager);
+    }
+    return *m_manager;
+}
+
+void WindowPresets::showManager()
+{
+    PresetsManager& dialog = manager();
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
 }
 
 } // namespace rainquill

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/settings/rainquill_error.h"
 #include "presets/preset_store.h"
 #include "swatch/mix.h"
 
+#include <QIcon>
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 class QAction;
@@ -15,21 +18,27 @@ namespace rainquill {
 
 class ColourSlots;
 class MainWindow;
+class PresetsManager;
 
-// The window's presets menu, opened by the presets button beside the swatch and by the swatch's
-// context menu: the presets to apply (built-ins first), saving the colour set as a preset,
-// renaming, deleting, exporting and importing, reversing the colours, and the choice of mixing. The
-// steps below are what the menu's actions do once their dialogs are answered; a step that fails
-// throws RainquillError with what the user is told, and the menu shows it.
+// The window's presets: the menu opened by the presets button under the colour buttons and by the
+// swatch's context menu (the presets to apply, built-ins first and as many saved ones as a screen
+// shows, each with a strip of its colours; saving the colour set as a preset, the presets manager,
+// importing; reversing the colours and the choice of mixing), and the presets manager for all of
+// them. The steps below are what the menu's and the manager's actions do once their dialogs are
+// answered; a step that fails throws RainquillError with what the user is told, and the menu or
+// the manager shows it. Every step that changes the saved presets emits presetsChanged and goes
+// into the window's history as one change, as do the colour changes the steps make.
 class WindowPresets : public QObject
 {
     Q_OBJECT
 public:
     // Loads the presets file; one that cannot be read is told once, when the event loop runs.
     WindowPresets(MainWindow& window, ColourSlots& colourSlots);
+    ~WindowPresets() override;
 
     QMenu* menu() const { return m_menu; }
     const PresetStore& store() const { return m_store; }
+    MainWindow& window() const { return m_window; }
 
     // The window's colour set under the name: the six slot colours, the style and the background.
     Preset currentColourSet(const QString& name) const;
@@ -41,10 +50,15 @@ public:
     void replace(const QString& name);
     void rename(const QString& from, const QString& to);
     void remove(const QString& name);
+    // Deletes the saved presets of those names at once.
+    void remove(const QStringList& names);
+    // Moves the saved presets of those names to stand before the saved one at `before` (its
+    // index among the saved presets; their number: to the end), keeping their order.
+    void move(const QStringList& names, int before);
     // Presets (saved names or built-ins' ids; none named: every saved one) to a file to share.
     void exportTo(const QString& path, const QStringList& names);
-    // The presets of a file added to the saved ones; the names they were saved under.
-    QStringList importFrom(const QString& path);
+    // The presets of a file added to the saved ones, at most kPresetImportLimit of them.
+    PresetImport importFrom(const QString& path);
 
     // Turns the current style's gradient round (its colours in reverse order), repaints, converts.
     void reverseColours();
@@ -52,19 +66,48 @@ public:
     void setMixing(Mixing mixing);
     Mixing mixing() const;
 
+    // A preset's colours as a strip: the slots its style uses, in order (all six for no style).
+    static QIcon colourStrip(const Preset& preset, QSize size, qreal devicePixelRatio);
+    // How many saved presets the menu lists now; the others are in the manager.
+    int savedPresetsListed() const { return m_savedListed; }
+
+    // The presets manager, made the first time (it is not shown).
+    PresetsManager& manager();
+    void showManager();
+
+    // The dialogs of the menu's and the manager's actions.
+    // The file dialogs and the messages stand over `over` (the window when none).
+    void askToSave();
+    void askToImport(QWidget* over = nullptr);
+    void askToExport(const QStringList& names, const QString& suggestedName,
+                     QWidget* over = nullptr);
+    // The text of the message an import ends with, and its details (what was left out).
+    static QString importSummary(const PresetImport& done);
+    static QString importDetails(const PresetImport& done);
+
+    // Runs a step and shows the message of a RainquillError it throws over `over` (the window
+    // when none).
+    template <typename Step> void telling(Step step, QWidget* over = nullptr);
+    void tell(QMessageBox::Icon icon, const QString& text, const QString& detail = QString(),
+              QWidget* over = nullptr) const;
+
+signals:
+    void presetsChanged();
+
 private:
     void buildMenu();
     void listPresets();
-    QAction* addPresetAction(QMenu* menu, const Preset& preset);
+    int menuRoom() const;
+    QAction* addPresetAction(const Preset& preset, QAction* before);
     void showMenu(const QPoint& globalPos);
+    // Puts the saved presets back as they were, for the window's history.
+    bool putSavedPresets(const QList<Preset>& saved);
     void setHeld(bool held);
+    // After a change from the saved presets `before` to those saved now: lists them again, emits
+    // presetsChanged and keeps the change, under `what`, in the window's history.
+    void changed(const QList<Preset>& before, const QString& what);
+    QString firstNotSaved(const QStringList& names) const;
 
-    // The actions' dialogs.
-    void askToSave();
-    void askToRename(const QString& name);
-    void askToRemove(const QString& name);
-    void askToExport(const QStringList& names, const QString& suggestedName);
-    void askToImport();
     QString fileFolder() const;
     static QString fileFilter();
 
@@ -73,9 +116,6 @@ private:
                                const PresetFileProblem& problem);
     // Throws RainquillError for an error: about the preset of that name, or the file at path.
     void check(PresetError error, const QString& name, const QString& path) const;
-    // Runs a step and shows the message of a RainquillError it throws.
-    template <typename Step> void telling(Step step);
-    void tell(QMessageBox::Icon icon, const QString& text, const QString& detail = QString()) const;
     void tellLoadProblem();
 
     MainWindow& m_window;
@@ -84,13 +124,22 @@ private:
     QMenu* m_menu = nullptr;         // the window's, which outlives this
     QList<QAction*> m_presetActions; // and their separators, rebuilt when the presets change
     QAction* m_listEnd = nullptr;
-    QMenu* m_renameMenu = nullptr;
-    QMenu* m_removeMenu = nullptr;
-    QMenu* m_exportMenu = nullptr;
     QAction* m_reverseAction = nullptr;
     QAction* m_standardMixing = nullptr;
     QAction* m_oklabMixing = nullptr;
-    QString m_lastFolder; // of the last file exported or imported
+    int m_savedListed = 0;
+    int m_listedRoom = -1; // the room the list was made for
+    QString m_lastFolder;  // of the last file exported or imported
+    QPointer<PresetsManager> m_manager;
 };
+
+template <typename Step> void WindowPresets::telling(Step step, QWidget* over)
+{
+    try {
+        step();
+    } catch (const RainquillError& error) {
+        tell(QMessageBox::Warning, error.message(), QString(), over);
+    }
+}
 
 } // namespace rainquill

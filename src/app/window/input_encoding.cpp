@@ -1,0 +1,70 @@
+#include "app/window/input_encoding.h"
+
+#include "app/window/text_pane.h"
+#include "markup/text_encoding.h"
+
+#include <QActionGroup>
+#include <QDir>
+#include <QMenu>
+
+namespace rainquill {
+
+InputEncodingButton::InputEncodingButton(TextPane* input, QWidget* parent)
+    : QToolButton(parent), m_input(input), m_menu(new QMenu(this))
+{
+    setObjectName(QStringLiteral("inputEncodingButton"));
+    setAccessibleName(tr("原文文件的编码"));
+    setToolButtonStyle(Qt::ToolButtonTextOnly);
+    setPopupMode(QToolButton::InstantPopup);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus); // reached with the mouse, as the status bar is
+    m_menu->setObjectName(QStringLiteral("inputEncodingMenu"));
+    setMenu(m_menu);
+    hide();
+    connect(input, &TextPane::fileTaken, this, &InputEncodingButton::fileTaken);
+    connect(input, &QPlainTextEdit::textChanged, this, [this] {
+        if (m_input->textLength() == 0)
+            hide();
+    });
+}
+
+void InputEncodingButton::fileTaken(const QString& path, const QString& encoding)
+{
+    m_path = path;
+    m_encoding = encoding;
+    setText(tr("编码：%1").arg(encoding));
+    setToolTip(tr("“%1”读作 %2。文字不对时，可在这里选另一种编码重新读入。")
+                   .arg(QDir::toNativeSeparators(path), encoding));
+    fillMenu();
+    show();
+}
+
+void InputEncodingButton::fillMenu()
+{
+    m_menu->clear();
+    auto* group = new QActionGroup(m_menu);
+    QStringList names;
+    for (std::string_view name : commonTextEncodings())
+        names << QString::fromLatin1(name.data(), qsizetype(name.size()));
+    // A byte order mark's encoding, such as UTF-32LE, is shown even when the list lacks it.
+    if (!names.contains(m_encoding))
+        names.prepend(m_encoding);
+    for (const QString& name : names) {
+        QAction* action = m_menu->addAction(name);
+        action->setCheckable(true);
+        action->setChecked(name == m_encoding);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [this, name] { readAgainAs(name); });
+    }
+}
+
+void InputEncodingButton::readAgainAs(const QString& encoding)
+{
+    if (m_path.isEmpty())
+        return;
+    // When the file is not taken, the mark stays on the encoding it was read in.
+    if (!m_input->takeFile(m_path, encoding))
+        fillMenu();
+}
+
+} // namespace rainquill
