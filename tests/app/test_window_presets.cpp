@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QScreen>
 #include <QScopeGuard>
 #include <QTimer>
@@ -197,6 +198,16 @@ class TestWindowPresets : public QObject
 private:
     std::optional<SettingsFolder> m_folder;
     std::unique_ptr<MainWindow> m_window;
+
+    // A message box that had the keyboard hands it back to `window`, as a window manager would:
+    // without one the X server gives it to nobody, and ignores the program's own late request.
+    static bool keyboardBackTo(QWidget& window)
+    {
+        if (!window.isActiveWindow())
+            QProcess::execute(QStringLiteral("xdotool"),
+                              {QStringLiteral("windowfocus"), QString::number(window.winId())});
+        return QTest::qWaitForWindowActive(&window);
+    }
 
     MainWindow& open(const QByteArray& store = QByteArray())
     {
@@ -407,6 +418,8 @@ private slots:
 
         manager.selectNames({QStringLiteral("Gamma"), QStringLiteral("alphabet")});
         answers.answer = QMessageBox::Yes;
+        QVERIFY(keyboardBackTo(manager));
+        list->setFocus();
         QTest::keyClick(list, Qt::Key_Delete);
         QCOMPARE(answers.questions.size(), 1);
         QCOMPARE(savedNames(storedPresets()), (QStringList{"Alpha", "Delta", "Bra vo"}));
@@ -415,7 +428,7 @@ private slots:
         // The window's history has the manager's steps, and its keys work in the manager too:
         // the deleted ones come back in their places, then go again.
         QCOMPARE(window.history().undoAction()->text(), QStringLiteral("撤销删除预设"));
-        QVERIFY(QTest::qWaitForWindowActive(&manager));
+        QVERIFY(keyboardBackTo(manager));
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(savedNames(storedPresets()), reordered);
