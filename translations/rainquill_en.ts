@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="en_US">
 <context>
     <name>Preset</name>
@@ -82,7 +81,7 @@
         <translation> (from the Book of Songs, “Reeds”)</translation>
     </message>
     <message>
-        <source>&#x3000;&#x3000;这是一套可以将文字变成五彩
+        <source>　　这是一套可以将文字变成五彩
 缤纷的渐变彩色文字，有七种型态
 可选，颜色可自由搭配，按鼠标左
 键打开颜色对话框让您选色；按鼠
@@ -102,7 +101,7 @@ a colour off the screen. See
 it at once, and get BB CODE
 for forums and HTML TAG for
 web pages. You can even pick
-the preview&apos;s background.
+the preview's background.
 Enjoy ^_^</translation>
     </message>
     <message>
@@ -216,7 +215,7 @@ Enjoy ^_^</translation>
     <name>rainquill::InputEncodingButton</name>
     <message>
         <source>原文文件的编码</source>
-        <translation>Encoding of the input&apos;s file</translation>
+        <translation>Encoding of the input's file</translation>
     </message>
     <message>
         <source>编码：%1</source>
@@ -433,7 +432,7 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
     </message>
     <message>
         <source>文件格式有误</source>
-        <translation>the file&apos;s format is broken</translation>
+        <translation>the file's format is broken</translation>
     </message>
     <message>
         <source>原文件已保留为“%1”。</source>
@@ -544,6 +543,10 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
         <comment>history</comment>
         <translation>clearing the text</translation>
     </message>
+    <message>
+        <source>从屏幕取色</source>
+        <translation>Pick from screen</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::MoreFormatsPanel</name>
@@ -589,7 +592,7 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
     </message>
     <message>
         <source>空白沿用前面的颜色，行首的空白不着色；输出只会更短。</source>
-        <translation>White space takes the colour before it and stays uncoloured at a line&apos;s start; the output only gets shorter.</translation>
+        <translation>White space takes the colour before it and stays uncoloured at a line's start; the output only gets shorter.</translation>
     </message>
     <message>
         <source>{hex} 为 rrggbb，{HEX} 为 RRGGBB，{r} {g} {b} 为 0–255 的色值；{{ 和 }} 写出大括号。</source>
@@ -799,8 +802,8 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
         <translation>Unity &lt;color=#RRGGBB&gt;</translation>
     </message>
     <message>
-        <source>Roblox &lt;font color=&quot;#RRGGBB&quot;&gt;</source>
-        <translation>Roblox &lt;font color=&quot;#RRGGBB&quot;&gt;</translation>
+        <source>Roblox &lt;font color="#RRGGBB"&gt;</source>
+        <translation>Roblox &lt;font color="#RRGGBB"&gt;</translation>
     </message>
     <message>
         <source>Godot [color=#RRGGBB]</source>
@@ -835,7 +838,7 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
     </message>
     <message>
         <source>桌面门户的回答无法理解。</source>
-        <translation>the desktop portal&apos;s answer could not be understood.</translation>
+        <translation>the desktop portal's answer could not be understood.</translation>
     </message>
     <message>
         <source>桌面中止了取色。</source>
@@ -1000,7 +1003,7 @@ The texts and codes are not affected; the preview comes back at the next convers
     </message>
     <message>
         <source>预设的名称不能是空白。</source>
-        <translation>A preset&apos;s name cannot be blank.</translation>
+        <translation>A preset's name cannot be blank.</translation>
     </message>
     <message>
         <source>已经有名为“%1”的预设。</source>

@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="zh_TW">
 <context>
     <name>Preset</name>
@@ -82,7 +81,7 @@
         <translation>（出自《詩經》〈蒹葭〉篇）</translation>
     </message>
     <message>
-        <source>&#x3000;&#x3000;这是一套可以将文字变成五彩
+        <source>　　这是一套可以将文字变成五彩
 缤纷的渐变彩色文字，有七种型态
 可选，颜色可自由搭配，按鼠标左
 键打开颜色对话框让您选色；按鼠
@@ -92,7 +91,7 @@ BB CODE 及做网页用的 HTML TAG
 两种标籤语法供应用，美化网页，
 还能选择预览的背景颜色唷～希望
 各位能够善加利用 ^_^</source>
-        <translation>&#x3000;&#x3000;這是一套可以將文字變成五彩
+        <translation>　　這是一套可以將文字變成五彩
 繽紛的漸層彩色文字，有七種型態
 可選，顏色可自由搭配，按滑鼠左
 鍵開啟顏色對話方塊讓您選色；按
@@ -541,6 +540,10 @@ TAG 兩種標籤語法供應用，美化網
         <comment>history</comment>
         <translation>清除</translation>
     </message>
+    <message>
+        <source>从屏幕取色</source>
+        <translation>從螢幕取色</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::MoreFormatsPanel</name>
@@ -796,8 +799,8 @@ TAG 兩種標籤語法供應用，美化網
         <translation>Unity &lt;color=#RRGGBB&gt;</translation>
     </message>
     <message>
-        <source>Roblox &lt;font color=&quot;#RRGGBB&quot;&gt;</source>
-        <translation>Roblox &lt;font color=&quot;#RRGGBB&quot;&gt;</translation>
+        <source>Roblox &lt;font color="#RRGGBB"&gt;</source>
+        <translation>Roblox &lt;font color="#RRGGBB"&gt;</translation>
     </message>
     <message>
         <source>Godot [color=#RRGGBB]</source>

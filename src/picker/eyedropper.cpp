@@ -11,15 +11,29 @@ bool PickRunning()
     return EyedropperWindow::current() || PortalPick::current();
 }
 
-bool StartPick(QWidget* mainWindow, std::function<void(Colour)> apply)
+namespace {
+
+bool startPick(QWidget* mainWindow, std::function<void(Colour)> apply, bool buttonHeld)
 {
     if (PickRunning())
         return false;
     if (CurrentPickBackend() == PickBackendKind::Portal)
         PortalPick::start(mainWindow, std::move(apply));
     else
-        EyedropperWindow::start(mainWindow, std::move(apply));
+        EyedropperWindow::start(mainWindow, std::move(apply), buttonHeld);
     return true;
+}
+
+} // namespace
+
+bool StartPick(QWidget* mainWindow, std::function<void(Colour)> apply)
+{
+    return startPick(mainWindow, std::move(apply), true);
+}
+
+bool StartKeyboardPick(QWidget* mainWindow, std::function<void(Colour)> apply)
+{
+    return startPick(mainWindow, std::move(apply), false);
 }
 
 bool AbandonPick()

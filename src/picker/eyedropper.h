@@ -17,6 +17,10 @@ namespace rainquill {
 // running.
 bool StartPick(QWidget* mainWindow, std::function<void(Colour)> apply);
 
+// The same, started from a menu with no button held: on X11 the pointer is then moved with the
+// mouse or the arrow keys (one pixel, ten with Shift) and Enter or a right click takes the colour.
+bool StartKeyboardPick(QWidget* mainWindow, std::function<void(Colour)> apply);
+
 // Whether a pick is running: the main window has stepped aside for it until it ends.
 bool PickRunning();
 

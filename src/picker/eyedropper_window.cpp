@@ -86,13 +86,15 @@ EyedropperWindow::~EyedropperWindow()
         QGuiApplication::restoreOverrideCursor();
 }
 
-void EyedropperWindow::start(QWidget* mainWindow, Apply apply)
+void EyedropperWindow::start(QWidget* mainWindow, Apply apply, bool buttonHeld)
 {
     if (s_current)
         return;
     if (mainWindow)
         mainWindow->hide();
-    auto* window = new EyedropperWindow(createPickBackend(), mainWindow, std::move(apply));
+    std::unique_ptr<PickBackend> backend = createPickBackend();
+    backend->setButtonHeld(buttonHeld);
+    auto* window = new EyedropperWindow(std::move(backend), mainWindow, std::move(apply));
     s_current = window;
 
     QRect frame(0, 0, kWindowWidth, kWindowHeight);

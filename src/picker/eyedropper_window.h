@@ -27,8 +27,9 @@ public:
     // The running pick's window; none between picks.
     static EyedropperWindow* current();
 
-    // Starts a pick for `mainWindow` (see StartPick); does nothing while one is running.
-    static void start(QWidget* mainWindow, Apply apply);
+    // Starts a pick for `mainWindow` (see StartPick and StartKeyboardPick); does nothing while
+    // one is running. `buttonHeld`: started by a right press whose release takes the colour.
+    static void start(QWidget* mainWindow, Apply apply, bool buttonHeld = true);
     // Ends the running pick because its main window is closing (see AbandonPick). False when no
     // pick was running.
     static bool abandonCurrent();

@@ -38,12 +38,20 @@ public:
     // cannot be read there.
     virtual std::optional<Colour> pixelAt(const QPointF& globalPos) const = 0;
     virtual QPointF pointerPos() const;
+    // Whether the pick began with the right button pressed (the default), so that finding it up
+    // already at the start means a quick click that has ended; false for a pick from a menu.
+    void setButtonHeld(bool held) { m_buttonHeld = held; }
+    bool buttonHeld() const { return m_buttonHeld; }
 
 signals:
     void pointerMoved(const QPointF& globalPos);
+    // The right button came up, or Enter was pressed: the colour at globalPos is taken.
     void rightReleased(const QPointF& globalPos);
     // The user pressed Escape: the pick ends with nothing taken.
     void cancelRequested();
+
+private:
+    bool m_buttonHeld = true;
 };
 
 // How a screen pick is made. `X11` follows the pointer itself (an X11 session on Qt's xcb

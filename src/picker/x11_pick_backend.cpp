@@ -15,7 +15,14 @@ namespace rainquill {
 namespace {
 
 constexpr xcb_button_t kRightButton = 3;
-constexpr xcb_keysym_t kEscapeKeysym = 0xff1b; // XK_Escape
+constexpr xcb_keysym_t kEscapeKeysym = 0xff1b;  // XK_Escape
+constexpr xcb_keysym_t kReturnKeysym = 0xff0d;  // XK_Return
+constexpr xcb_keysym_t kKeypadEnterKeysym = 0xff8d; // XK_KP_Enter
+constexpr xcb_keysym_t kLeftKeysym = 0xff51;    // XK_Left, then Up, Right, Down
+constexpr xcb_keysym_t kDownKeysym = 0xff54;
+// How far an arrow key moves the pointer, in screen pixels; with Shift, ten times as far.
+constexpr int kArrowStep = 1;
+constexpr int kShiftArrowStep = 10;
 
 xcb_connection_t* xcbConnection()
 {
@@ -98,7 +105,7 @@ bool X11PickBackend::start(QWidget* window)
     // A quick click may have ended before the grab was in place; then its release went to the
     // main window, and the pick ends where the pointer is.
     const auto pointer = queryPointer(connection, windowId);
-    if (pointer && !(pointer->mask & XCB_BUTTON_MASK_3))
+    if (buttonHeld() && pointer && !(pointer->mask & XCB_BUTTON_MASK_3))
         reportRelease(fromDevicePixels(QPoint(pointer->root_x, pointer->root_y)));
     return true;
 }
@@ -160,8 +167,7 @@ bool X11PickBackend::nativeEventFilter(const QByteArray& eventType, void* messag
         const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
         if (key->event != m_windowId)
             return false;
-        if (isEscape(key->detail))
-            reportCancel();
+        keyPressed(key->detail, key->state & XCB_MOD_MASK_SHIFT);
         return true;
     }
     case XCB_KEY_RELEASE:
@@ -171,20 +177,43 @@ bool X11PickBackend::nativeEventFilter(const QByteArray& eventType, void* messag
     }
 }
 
-bool X11PickBackend::isEscape(quint8 keycode) const
+void X11PickBackend::keyPressed(quint8 keycode, bool shift)
 {
     xcb_connection_t* connection = xcbConnection();
-    if (!connection)
-        return false;
+    if (!connection || m_endSeen)
+        return;
     const ReplyPtr<xcb_get_keyboard_mapping_reply_t> mapping(
         xcb_get_keyboard_mapping_reply(connection, xcb_get_keyboard_mapping(connection, keycode, 1),
                                        nullptr),
         &std::free);
     if (!mapping)
-        return false;
+        return;
     const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
     const int count = xcb_get_keyboard_mapping_keysyms_length(mapping.get());
-    return std::find(keysyms, keysyms + count, kEscapeKeysym) != keysyms + count;
+    const auto is = [&](xcb_keysym_t wanted) {
+        return std::find(keysyms, keysyms + count, wanted) != keysyms + count;
+    };
+    if (is(kEscapeKeysym)) {
+        reportCancel();
+    } else if (is(kReturnKeysym) || is(kKeypadEnterKeysym)) {
+        // Takes the colour where the pointer is now, as a release there would.
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+        if (const auto pointer = queryPointer(connection, root))
+            reportRelease(fromDevicePixels(QPoint(pointer->root_x, pointer->root_y)));
+    } else {
+        for (xcb_keysym_t arrow = kLeftKeysym; arrow <= kDownKeysym; ++arrow) {
+            if (!is(arrow))
+                continue;
+            const int step = shift ? kShiftArrowStep : kArrowStep;
+            // Left, Up, Right, Down: the server moves the pointer and reports the motion.
+            const int index = int(arrow - kLeftKeysym);
+            const int dx = index == 0 ? -step : index == 2 ? step : 0;
+            const int dy = index == 1 ? -step : index == 3 ? step : 0;
+            xcb_warp_pointer(connection, XCB_NONE, XCB_NONE, 0, 0, 0, 0, int16_t(dx), int16_t(dy));
+            xcb_flush(connection);
+            break;
+        }
+    }
 }
 
 void X11PickBackend::reportCancel()

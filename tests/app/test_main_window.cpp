@@ -4,6 +4,7 @@
 #include "app/window/text_file.h"
 #include "app/window/window_presets.h"
 #include "app_test_support.h"
+#include "picker/eyedropper.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"
 #include "swatch/catalogue.h"
@@ -20,6 +21,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
+#include <QProcess>
+#include <QScreen>
+#include <QCursor>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -990,6 +994,50 @@ private slots:
         QTRY_VERIFY(!window.isConverting());
         QCOMPARE(c.htmlPane->text(),
                  QString::fromStdU16String(engineResult(window, QStringLiteral("abc")).htmlTag));
+    }
+
+    // The colour buttons' menu starts a screen pick the keyboard drives: the arrows move the
+    // pointer, Enter takes the colour under it for the button whose menu it was.
+    void pickFromScreenInTheButtonMenu()
+    {
+        MainWindow& window = open(kColourfulStore);
+        ColourButton* button = window.slotButton(2);
+        window.setButtonColour(button, 0x00C0FFEE);
+        const QPoint start = window.screen()->geometry().bottomRight() - QPoint(20, 20);
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                   {QStringLiteral("mousemove"), QString::number(start.x()),
+                                    QString::number(start.y())}),
+                 0);
+
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                  button->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(button, &menuKey);
+        auto* menu = window.findChild<QMenu*>(QStringLiteral("colourButtonMenu"));
+        QVERIFY(menu);
+        auto* pick = menu->findChild<QAction*>(QStringLiteral("pickFromScreen"));
+        QVERIFY(pick && pick->isEnabled());
+        // As a chosen entry does: the menu closes, letting the pointer go, then the entry runs.
+        menu->close();
+        pick->trigger();
+        QTRY_VERIFY(PickRunning());
+        QTRY_VERIFY(!window.isVisible());
+
+        const auto key = [](const char* name) {
+            return QProcess::execute(QStringLiteral("xdotool"),
+                                     {QStringLiteral("key"), QString::fromLatin1(name)}) == 0;
+        };
+        QVERIFY(key("shift+Left"));
+        const QPoint taken = start - QPoint(10, 0);
+        QTRY_COMPARE(QCursor::pos(), taken);
+        const QColor under = window.screen()
+                                 ->grabWindow(0, taken.x(), taken.y(), 1, 1)
+                                 .toImage()
+                                 .pixelColor(0, 0);
+        QVERIFY(key("Return"));
+        QTRY_VERIFY(!PickRunning());
+        QTRY_VERIFY(window.isVisible());
+        QCOMPARE(button->colour(), rgb(under.red(), under.green(), under.blue()));
+        QVERIFY(window.history().undoAction()->isEnabled());
     }
 
     void settingsComeBackAtTheNextStart()

@@ -104,18 +104,25 @@ public:
 
     QPoint buttonCentre() const { return button->mapToGlobal(button->rect().center()); }
 
-    void startPick()
-    {
-        StartPick(this, [this](Colour c) {
-            applied << c;
-            if (onApply)
-                onApply(c);
-        });
-    }
+    void startPick() { StartPick(this, recorder()); }
+    // As the colour buttons' menu does: no button held.
+    void startKeyboardPick() { StartKeyboardPick(this, recorder()); }
 
     QPushButton* button = nullptr;
     QList<Colour> applied;
     std::function<void(Colour)> onApply;
+
+private:
+    std::function<void(Colour)> recorder()
+    {
+        return [this](Colour c) {
+            applied << c;
+            if (onApply)
+                onApply(c);
+        };
+    }
+
+public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

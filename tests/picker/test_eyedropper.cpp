@@ -9,6 +9,7 @@
 #include "picker/pick_backend.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
 #include <QTest>
 
@@ -118,6 +119,7 @@ private slots:
     void refusedGrabRestoresMainWindow();
     void closedFromOutsideRestoresMainWindow();
     void escapeCancelsPick();
+    void keyboardPickMovesByArrowsAndTakesWithEnter();
 
     void codeText_data();
     void codeText();
@@ -438,6 +440,33 @@ void TestEyedropper::escapeCancelsPick()
     QVERIFY(releaseRight());
     QVERIFY(pointerEventsHandled(m_host.get()));
     QVERIFY(m_host->applied.isEmpty());
+}
+
+void TestEyedropper::keyboardPickMovesByArrowsAndTakesWithEnter()
+{
+    // Eleven pixels left of the patch, over the desktop.
+    const QPoint start(kPatchGeometry.left() - 11, kPatchGeometry.center().y());
+    QVERIFY(moveTo(start));
+    m_host->startKeyboardPick();
+    QTRY_VERIFY(EyedropperWindow::current() && EyedropperWindow::current()->isVisible());
+    // No button is down, and that is no quick click: the pick waits for the keys.
+    QTest::qWait(200);
+    QVERIFY(EyedropperWindow::current());
+
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("shift+Right")}));
+    QTRY_COMPARE(QCursor::pos(), start + QPoint(10, 0));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Right")}));
+    QTRY_COMPARE(QCursor::pos(), start + QPoint(11, 0));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Up")}));
+    QTRY_COMPARE(QCursor::pos(), start + QPoint(11, -1));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Down")}));
+    QTRY_COMPARE(QCursor::pos(), start + QPoint(11, 0));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    QTRY_VERIFY(!EyedropperWindow::current());
+
+    QCOMPARE(m_host->applied, QList<Colour>{kPatchColour});
+    QVERIFY(m_host->isVisible());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 void TestEyedropper::codeText_data()

@@ -312,9 +312,15 @@ void MainWindow::colourButtonPressed(ColourButton* button, Qt::MouseButton mouse
 {
     if (mouseButton != Qt::RightButton || !button)
         return;
+    pickFromScreen(button, StartPick);
+}
+
+void MainWindow::pickFromScreen(ColourButton* button,
+                                bool (*start)(QWidget*, std::function<void(Colour)>))
+{
     // The colour goes to the button the pick started for, and only while this window exists.
-    const bool started = StartPick(this, [window = QPointer<MainWindow>(this),
-                                          target = QPointer<ColourButton>(button)](Colour picked) {
+    const bool started = start(this, [window = QPointer<MainWindow>(this),
+                                      target = QPointer<ColourButton>(button)](Colour picked) {
         if (window && target)
             window->applyPickedColour(target, picked);
     });
@@ -547,6 +553,14 @@ void MainWindow::showColourButtonMenu(ColourButton* button)
     choose->setEnabled(button->isEnabled());
     connect(choose, &QAction::triggered, this,
             [this, target = QPointer<ColourButton>(button)] { chooseColour(target); });
+    // The screen pick without a mouse: arrow keys move the pointer, Enter takes the colour.
+    QAction* pick = menu->addAction(tr("从屏幕取色"));
+    pick->setObjectName(QStringLiteral("pickFromScreen"));
+    pick->setEnabled(button->isEnabled());
+    connect(pick, &QAction::triggered, this, [this, target = QPointer<ColourButton>(button)] {
+        if (target)
+            pickFromScreen(target, StartKeyboardPick);
+    });
     menu->addAction(m_history->undoAction());
     menu->addAction(m_history->redoAction());
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));

@@ -117,6 +117,9 @@ private:
     StoredSettings currentSettings() const;
     void startOwnCustomColours();
     void applyPickedColour(ColourButton* target, Colour colour);
+    // Starts a screen pick for `button` with `start` (StartPick or StartKeyboardPick).
+    void pickFromScreen(ColourButton* button,
+                        bool (*start)(QWidget*, std::function<void(Colour)>));
     ConversionRequest conversionRequest() const;
     void showTexts(const ConversionOutputs& outputs);
     void showCount(TextPane* pane, int panel);
