@@ -49,6 +49,10 @@ public:
 
     void stop(std::size_t offset, std::string problem);
     bool stopped() const { return m_stopped; }
+    // Where it stopped, in the text the reader read; a reader of a text it unescaped first moves
+    // the place to where that was in its own input.
+    std::size_t stoppedAt() const { return m_stoppedAt; }
+    void moveStop(std::size_t offset) { m_stoppedAt = offset; }
 
     DecodedText finish(std::u16string_view input, std::string format);
 
@@ -152,11 +156,19 @@ std::optional<Colour> namedChatColour(std::u16string_view name);
 // Each reader reads the whole text into the builder and returns the name of the target whose
 // form it found (for auto-detection; a forced format keeps its own name).
 std::string_view readBbCode(std::u16string_view text, DecodeBuilder& out);
+// BB Code as Godot's RichTextLabel reads it: "[lb]" and "[rb]" stand for brackets.
+std::string_view readGodot(std::u16string_view text, DecodeBuilder& out);
 std::string_view readHtml(std::u16string_view text, DecodeBuilder& out);
+// Roblox's rich text: HTML's font tags whose line breaks are the text's own.
+std::string_view readRoblox(std::u16string_view text, DecodeBuilder& out);
 std::string_view readJsonLines(std::u16string_view text, DecodeBuilder& out);
+std::string_view readMinecraftJson(std::u16string_view text, DecodeBuilder& out);
 std::string_view readAnsi(std::u16string_view text, DecodeBuilder& out);
 std::string_view readMinecraft(std::u16string_view text, char16_t codeMark, DecodeBuilder& out);
+std::string_view readCmi(std::u16string_view text, DecodeBuilder& out);
+std::string_view readMinecraftMotd(std::u16string_view text, DecodeBuilder& out);
 std::string_view readMiniMessage(std::u16string_view text, DecodeBuilder& out);
 std::string_view readTerraria(std::u16string_view text, DecodeBuilder& out);
+std::string_view readUnity(std::u16string_view text, DecodeBuilder& out);
 
 } // namespace rainquill::decoding
