@@ -386,12 +386,12 @@ private:
             if (!string(text))
                 return false;
         } else if (peek(u'{')) {
-            bool coloured = false;
             const bool read = object([&](const std::u16string& key) {
                 if (key == u"color") {
                     own.colour = colour(componentColour);
-                    coloured = own.colour.has_value();
-                    return coloured;
+                    if (own.colour)
+                        m_out.countColourCode();
+                    return own.colour.has_value();
                 }
                 if (key == u"text")
                     return string(text);
@@ -409,8 +409,6 @@ private:
             });
             if (!read)
                 return false;
-            if (coloured)
-                m_out.countColourCode();
         } else {
             fail(peek(u'[') ? "an array in the array is not read" : "expected a text component");
             return false;

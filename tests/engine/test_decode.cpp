@@ -689,6 +689,41 @@ void TestDecode::foreignForms_data()
     QTest::newRow("terraria tags among text")
         << "[c/FF0000:red] plain [i:29] [c/00ff00:green]" << "terraria"
         << "[FF0000]red[-] plain [i:29] [00FF00]green";
+    QTest::newRow("minecraft-json: names, strings, formatting, a line break in a text")
+        << "[\"\",{\"text\":\"R\",\"color\":\"red\",\"bold\":true},\" plain \","
+           "{\"color\":\"#00ff00\",\"text\":\"G\\nB\",\"hoverEvent\":{\"a\":[1]}}]"
+        << "minecraft-json" << "[FF5555 b]R[-] plain [00FF00]G|[00FF00]B";
+    QTest::newRow("minecraft-json: the first component is the parent of the others")
+        << "[{\"text\":\"A\",\"color\":\"#FF0000\",\"bold\":true},{\"text\":\"b\"},"
+           "{\"text\":\"c\",\"color\":\"gold\",\"bold\":false}]"
+        << "minecraft-json" << "[FF0000 b]Ab[FFAA00]c";
+    QTest::newRow("minecraft-motd: the key, named codes, escapes, a continued line")
+        << "motd=\\u00A76Gold \\u00A7lbold\\u00A7r \\\\ caf\\u00E9 \u00A7c\\n"
+           "\\u00A7x\\u00A7F\\u00A7F\\u00A70\\u00A70\\u00A70\\u00A70red\\\n   der"
+        << "minecraft-motd" << "[FFAA00]Gold [FFAA00 b]bold[-] \\ caf\u00E9 \u00A7c|[FF0000]redder";
+    QTest::newRow("minecraft-legacy-section: named codes alone")
+        << "\u00A7cRed \u00A7lbold\u00A7r plain" << "minecraft-legacy-section"
+        << "[FF5555]Red [FF5555 b]bold[-] plain";
+    QTest::newRow("cmi: braces, the ampersand's codes, its hexadecimal form as text")
+        << "{#FF0000}&lR{#00ff00}G &6gold &#123456 {#12345}" << "cmi"
+        << "[FF0000 b]R[00FF00]G [FFAA00]gold &#123456 {#12345}";
+    QTest::newRow("unity: alpha, quotes, #RGB, <noparse>, an unknown tag, a line break")
+        << "<color=#FF0000FF>R<b>b</b></color><color=\"#00F\">G</color>"
+           "<noparse><color=#123456></noparse>\nline<size=20>x</size>"
+        << "unity" << "[FF0000]R[FF0000 b]b[0000FF]G[-]<color=#123456>|[-]line<size=20>x</size>";
+    QTest::newRow("unity: a run goes on across a line break")
+        << "<color=#FF0000>a\nb</color>c" << "unity" << "[FF0000]a|[FF0000]b[-]c";
+    QTest::newRow("roblox: XML escapes, its own line breaks")
+        << "<font color=\"#FF0000\">a &lt;&amp;&apos;</font>\n<b><font color='#00FF00'>b"
+           "</font></b>"
+        << "roblox" << "[FF0000]a <&'|[00FF00 b]b";
+    QTest::newRow("godot: [lb] and [rb], formatting")
+        << "[color=#FF0000][lb]x[rb][/color] [color=#00ff00][b]y[/b][/color]" << "godot"
+        << "[FF0000][x][-] [00FF00 b]y";
+    QTest::newRow("preview page")
+        << "<body bgcolor=FFFFFF><font Style=\"font-size:9pt\">\r\n<font color=#FF0000>&#97;"
+           "</font><br>\r\n</font></body>\r\n"
+        << "preview-page" << "[FF0000]a";
 }
 
 // The forms other generators write, and what they show: the format found by itself.
@@ -737,6 +772,35 @@ void TestDecode::malformed_data()
         << "<span style=\"color:#FF0000\">a&am" << "span" << stopped << 1 << 30 << "[FF0000]a";
     QTest::newRow("html comment not closed")
         << "<font color=#FF0000>a</font><!-- b" << "" << stopped << 1 << 29 << "[FF0000]a";
+    QTest::newRow("minecraft-json cut in a component")
+        << "[\"\",{\"text\":\"a\",\"color\":\"#FF0000\"},{\"text\":\"b\",\"col" << ""
+        << stopped << 1 << 36 << "[FF0000]a";
+    QTest::newRow("minecraft-json with children")
+        << "[{\"text\":\"a\",\"color\":\"#FF0000\"},{\"text\":\"b\",\"color\":\"#00FF00\","
+           "\"extra\":[{\"text\":\"c\"}]}]"
+        << "" << stopped << 1 << 71 << "[FF0000]a";
+    QTest::newRow("minecraft-motd cut in an escape")
+        << "\\u00A7x\\u00A7F\\u00A7F\\u00A70\\u00A70\\u00A70\\u00A70ab\\u00A" << ""
+        << stopped << 1 << 52 << "[FF0000]ab";
+    QTest::newRow("minecraft-motd with a malformed escape")
+        << "\\u00A7cab\\u00G7cd" << "minecraft-motd" << stopped << 1 << 10 << "[FF5555]ab";
+    QTest::newRow("minecraft-motd: a section sign as it stands is text")
+        << "\u00A7cab" << "minecraft-motd" << none << 0 << 0 << "";
+    QTest::newRow("minecraft-legacy cut in a code") << "&cab&" << "" << stopped << 1 << 5
+                                                    << "[FF5555]ab";
+    QTest::newRow("minecraft-legacy-section cut in a code, second line")
+        << "\u00A7cab\n\u00A7" << "" << stopped << 2 << 1 << "[FF5555]ab";
+    QTest::newRow("cmi cut in a code") << "{#FF0000}ab{#00FF" << "" << stopped << 1 << 12
+                                       << "[FF0000]ab";
+    QTest::newRow("unity <noparse> not closed")
+        << "<color=#FF0000>ab<noparse><</nopar" << "" << stopped << 1 << 18 << "[FF0000]ab";
+    QTest::newRow("unity cut in a closing tag")
+        << "<color=#FF0000>ab</col" << "unity" << stopped << 1 << 18 << "[FF0000]ab";
+    QTest::newRow("roblox cut in a reference, second line")
+        << "<font color=\"#FF0000\">ab</font>\n<font color=\"#00FF00\">c&am" << "" << stopped
+        << 2 << 24 << "[FF0000]ab|[00FF00]c";
+    QTest::newRow("godot cut in [lb]")
+        << "[color=#FF0000]a[lb" << "godot" << stopped << 1 << 17 << "[FF0000]a";
     QTest::newRow("plain text") << "Just words, [b]bold[/b] & <i>more</i>" << "" << none << 0 << 0
                                 << "";
     QTest::newRow("empty") << "" << "" << none << 0 << 0 << "";
@@ -863,6 +927,19 @@ void TestDecode::hostileInputs_data()
         << "[color=#FF0000]" + QString("[").repeated(deep) << "[FF0000][[[[";
     QTest::newRow("tags never closed") << "<#ff0000>" + QString("<").repeated(deep) + "x"
                                        << "[FF0000]<<<<";
+    QTest::newRow("unity nested deep, <noparse> never closed")
+        << QString("<color=#FF0000>").repeated(deep) + "x" + QString("</color>").repeated(deep) +
+               "y" + QString("<noparse>").repeated(deep)
+        << "[FF0000]x[-]y";
+    QTest::newRow("minecraft-json nested deep in a value it skips, arrays in the array")
+        << "[{\"x\":" + QString("[").repeated(deep) + QString("]").repeated(deep) +
+               ",\"text\":\"x\",\"color\":\"#FF0000\"}," + QString("[").repeated(deep)
+        << "[FF0000]x";
+    QTest::newRow("minecraft-motd, megabytes of escapes")
+        << QString("\\u00A7c").repeated(deep) + "x" + QString("\\u00A7").repeated(deep)
+        << "[FF5555]x\u00A7\u00A7";
+    QTest::newRow("cmi braces never closed")
+        << QString("{#").repeated(deep) + "{#FF0000}x" << "[-]{#{#{#";
 }
 
 // Deep nesting, megabytes of tags and huge numbers read without recursion and without any
