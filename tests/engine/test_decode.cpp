@@ -720,6 +720,14 @@ void TestDecode::foreignForms_data()
     QTest::newRow("godot: [lb] and [rb], formatting")
         << "[color=#FF0000][lb]x[rb][/color] [color=#00ff00][b]y[/b][/color]" << "godot"
         << "[FF0000][x][-] [00FF00 b]y";
+    // Text of the formats read before, not taken for the forms beside them.
+    QTest::newRow("ampersand codes with a CMI code in their text")
+        << "&x&F&F&0&0&0&0a {#123456}" << "minecraft-ampersand" << "[FF0000]a {#123456}";
+    QTest::newRow("section codes with Java escapes in their text")
+        << "\u00A7x\u00A7F\u00A7F\u00A70\u00A70\u00A70\u00A70a\\\\b \\u00A7c"
+        << "minecraft-section" << "[FF0000]a\\\\b \\u00A7c";
+    QTest::newRow("font tags with quotes and <br>")
+        << "<font color=\"#FF0000\">a</font><br>\r\n" << "html" << "[FF0000]a";
     QTest::newRow("preview page")
         << "<body bgcolor=FFFFFF><font Style=\"font-size:9pt\">\r\n<font color=#FF0000>&#97;"
            "</font><br>\r\n</font></body>\r\n"
