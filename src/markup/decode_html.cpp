@@ -218,8 +218,7 @@ bool quotedHexColour(std::u16string_view attributes, std::u16string_view value)
 
 // With keepLineBreaks, a line break of the text breaks the line (Roblox); otherwise it is white
 // space of the markup and <br> breaks the line.
-void readHtmlText(std::u16string_view text, bool keepLineBreaks, DecodeBuilder& out,
-                  HtmlSeen& seen)
+void readHtmlText(std::u16string_view text, bool keepLineBreaks, DecodeBuilder& out, HtmlSeen& seen)
 {
     TagStack tags;
     std::size_t k = 0;

@@ -262,7 +262,6 @@ protected:
     std::size_t m_runStart = 0;
 };
 
-
 // Reads the JSON of the json target: {"lines":[[{"color":"#RRGGBB","text":"..."},...],...]},
 // keys in any order, keys it does not know skipped. Nothing nests deeper than that shape, so the
 // reader is a loop, and a skipped value is passed over by counting brackets.
@@ -273,7 +272,8 @@ public:
 
     void read()
     {
-        object([this](const std::u16string& key) { return key == u"lines" ? lines() : skipValue(); });
+        object(
+            [this](const std::u16string& key) { return key == u"lines" ? lines() : skipValue(); });
     }
 
 private:

@@ -28,8 +28,7 @@ std::optional<Colour> unityColour(std::u16string_view value)
     if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
         value.back() == value.front())
         value = value.substr(1, value.size() - 2);
-    if (value.size() == 9 && value[0] == u'#' && hexValue(value[7]) >= 0 &&
-        hexValue(value[8]) >= 0)
+    if (value.size() == 9 && value[0] == u'#' && hexValue(value[7]) >= 0 && hexValue(value[8]) >= 0)
         return sixDigitColourAt(value, 1);
     if (value.empty() || value[0] != u'#')
         return std::nullopt;
@@ -44,8 +43,8 @@ bool tagCutShort(std::u16string_view rest)
     for (std::size_t k = 1; k < rest.size(); ++k) {
         const char16_t c = rest[k];
         const bool tagCharacter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-                                  (c >= u'0' && c <= u'9') || c == u'#' || c == u'=' ||
-                                  c == u'/' || c == u'"' || c == u'\'';
+                                  (c >= u'0' && c <= u'9') || c == u'#' || c == u'=' || c == u'/' ||
+                                  c == u'"' || c == u'\'';
         if (!tagCharacter)
             return false;
     }
