@@ -8,11 +8,6 @@ namespace {
 // Longer brackets are text: a colour value is short, and a bound keeps the search linear.
 constexpr std::size_t kLongestTag = 64;
 
-struct FormattingTag
-{
-    std::u16string_view name;
-    unsigned bit;
-};
 constexpr FormattingTag kFormattingTags[] = {
     {u"b", kBold}, {u"i", kItalic}, {u"u", kUnderline}, {u"s", kStrike}, {u"strike", kStrike}};
 
@@ -83,19 +78,7 @@ void readBbCodeText(std::u16string_view text, bool godot, bool& hash, DecodeBuil
         } else {
             const bool closing = !tag.empty() && tag.front() == u'/';
             const std::u16string_view name = closing ? tag.substr(1) : tag;
-            for (const FormattingTag& formatting : kFormattingTags) {
-                if (!equalsIgnoringCase(name, formatting.name))
-                    continue;
-                if (!closing) {
-                    tags.push(out.state());
-                    out.setFormatting(out.state().formatting | formatting.bit);
-                    known = true;
-                } else if (const std::optional<TextState> before = tags.pop()) {
-                    out.setState(*before);
-                    known = true;
-                }
-                break;
-            }
+            known = takeFormattingTag(name, closing, kFormattingTags, tags, out);
         }
         // A tag the forum would not take stays text.
         if (!known) {

@@ -113,11 +113,6 @@ void applyStyle(std::u16string_view style, TextState& state, bool& coloured)
     }
 }
 
-struct FormattingTag
-{
-    std::u16string_view name;
-    unsigned bit;
-};
 constexpr FormattingTag kFormattingTags[] = {
     {u"b", kBold},       {u"strong", kBold}, {u"i", kItalic},      {u"em", kItalic},
     {u"u", kUnderline},  {u"s", kStrike},    {u"strike", kStrike}, {u"del", kStrike}};

@@ -88,6 +88,13 @@ private:
     std::size_t m_depth = 0; // open tags, kept or not
 };
 
+// A tag that sets a formatting bit until it is closed: [b], <i>.
+struct FormattingTag
+{
+    std::u16string_view name;
+    unsigned bit;
+};
+
 // 0-15 for a hexadecimal digit, -1 otherwise.
 inline int hexValue(char16_t c)
 {
@@ -140,6 +147,30 @@ inline bool cutShortAt(std::u16string_view text, std::size_t k, std::u16string_v
 {
     const std::u16string_view rest = text.substr(k);
     return rest.size() < whole.size() && whole.substr(0, rest.size()) == rest;
+}
+
+// When `name` is one of `known` (in any case), opens it (the state before it kept in `open`) or,
+// closing, returns to the state before the innermost open tag. Whether the tag was taken: a close
+// with no tag open is not.
+template <typename Tags>
+bool takeFormattingTag(std::u16string_view name, bool closing, const Tags& known, TagStack& open,
+                       DecodeBuilder& out)
+{
+    for (const FormattingTag& formatting : known) {
+        if (!equalsIgnoringCase(name, formatting.name))
+            continue;
+        if (!closing) {
+            open.push(out.state());
+            out.setFormatting(out.state().formatting | formatting.bit);
+            return true;
+        }
+        if (const std::optional<TextState> before = open.pop()) {
+            out.setState(*before);
+            return true;
+        }
+        return false;
+    }
+    return false;
 }
 
 // A colour written as RRGGBB (six hexadecimal digits) at k.

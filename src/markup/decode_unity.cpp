@@ -14,11 +14,6 @@ constexpr std::size_t kLongestTag = 64;
 constexpr std::u16string_view kNoParse = u"<noparse>";
 constexpr std::u16string_view kNoParseEnd = u"</noparse>";
 
-struct FormattingTag
-{
-    std::u16string_view name;
-    unsigned bit;
-};
 constexpr FormattingTag kFormattingTags[] = {
     {u"b", kBold}, {u"i", kItalic}, {u"u", kUnderline}, {u"s", kStrike}};
 
@@ -119,19 +114,7 @@ std::string_view readUnity(std::u16string_view text, DecodeBuilder& out)
                 known = true;
             }
         } else {
-            for (const FormattingTag& formatting : kFormattingTags) {
-                if (!equalsIgnoringCase(name, formatting.name))
-                    continue;
-                if (!closing) {
-                    tags.push(out.state());
-                    out.setFormatting(out.state().formatting | formatting.bit);
-                    known = true;
-                } else if (const std::optional<TextState> before = tags.pop()) {
-                    out.setState(*before);
-                    known = true;
-                }
-                break;
-            }
+            known = takeFormattingTag(name, closing, kFormattingTags, tags, out);
         }
         // A tag the text box does not know shows as text.
         if (!known) {
