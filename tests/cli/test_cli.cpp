@@ -1746,6 +1746,14 @@ void TestCli::decodeRetargets_data()
         << signature + QStringList{"--format", "preview-page"}
         << QStringList{"--from", "preview-body", "--format", "ansi"}
         << signature + QStringList{"--format", "ansi"} << QString();
+    QTest::newRow("unity with bold to minecraft-json")
+        << signature + QStringList{"--format", "unity", "--bold"}
+        << QStringList{"--format", "minecraft-json"}
+        << signature + QStringList{"--format", "minecraft-json", "--bold"} << QString();
+    QTest::newRow("motd line to godot, per line")
+        << kRows + QStringList{"--no-settings", "--format", "minecraft-motd"}
+        << QStringList{"--format", "godot", "--no-join"}
+        << kRows + QStringList{"--no-settings", "--format", "godot", "--no-join"} << QString();
     QTest::newRow("per line, no join")
         << kRows + QStringList{"--no-settings", "--format", "span"}
         << QStringList{"--format", "bbcode", "--no-join"}
