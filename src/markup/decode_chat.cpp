@@ -1,5 +1,6 @@
-// Readers of the game-chat forms: Minecraft's codes, MiniMessage's tags and Terraria's tags. A
-// chat line is a message of its own: every line starts uncoloured.
+// Readers of the game-chat forms: Minecraft's codes (as they stand, in a server's motd line, and
+// CMI's beside them), MiniMessage's tags and Terraria's tags. A chat line is a message of its
+// own: every line starts uncoloured.
 
 #include "markup/decode_reader.h"
 #include "markup/output_targets.h"
