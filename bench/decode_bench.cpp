@@ -2,7 +2,8 @@
 // reports its complexity, which should come out as O(N). decode_* read a target's output of
 // ordinary text; hostile_* read inputs made to be slow: colour tags nested deep, megabytes of
 // formatting tags, one escape sequence with a huge number of parameters, brackets that never
-// close. fit/five-stops fits a ramp to the colours of a line as wide as the swatch.
+// close, Unity's <noparse> that never closes, arrays nested deep in Minecraft's JSON.
+// fit/five-stops fits a ramp to the colours of a line as wide as the swatch.
 
 #include "markup/decode.h"
 #include "markup/lines.h"
@@ -109,6 +110,22 @@ const std::u16string& longEscape(std::size_t units)
     return text;
 }
 
+const std::u16string& unclosedNoParse(std::size_t units)
+{
+    static std::u16string text;
+    text = u"<color=#FF0000>x";
+    while (text.size() < units)
+        text += u"<noparse>";
+    return text;
+}
+
+const std::u16string& deepComponentValue(std::size_t units)
+{
+    static std::u16string text;
+    text = u"[{\"x\":" + nested(u"[", u"", u"]", units) + u",\"text\":\"x\",\"color\":\"red\"}]";
+    return text;
+}
+
 const std::u16string& unclosedBrackets(std::size_t units)
 {
     static std::u16string text;
@@ -141,11 +158,17 @@ DECODE_BENCHMARK(decode_span, outputOf<TargetId::Span>);
 DECODE_BENCHMARK(decode_json, outputOf<TargetId::Json>);
 DECODE_BENCHMARK(decode_minecraft_section, outputOf<TargetId::MinecraftSection>);
 DECODE_BENCHMARK(decode_minimessage, outputOf<TargetId::MiniMessage>);
+DECODE_BENCHMARK(decode_minecraft_json, outputOf<TargetId::MinecraftJson>);
+DECODE_BENCHMARK(decode_minecraft_motd, outputOf<TargetId::MinecraftMotd>);
+DECODE_BENCHMARK(decode_unity, outputOf<TargetId::Unity>);
+DECODE_BENCHMARK(decode_roblox, outputOf<TargetId::Roblox>);
 DECODE_BENCHMARK(hostile_deep_bbcode, deepBbCode);
 DECODE_BENCHMARK(hostile_deep_spans, deepSpans);
 DECODE_BENCHMARK(hostile_formatting_tags, manyFormattingTags);
 DECODE_BENCHMARK(hostile_long_escape, longEscape);
 DECODE_BENCHMARK(hostile_unclosed_brackets, unclosedBrackets);
+DECODE_BENCHMARK(hostile_unclosed_noparse, unclosedNoParse);
+DECODE_BENCHMARK(hostile_deep_component_value, deepComponentValue);
 BENCHMARK(fitBenchmark)->Name("fit/five-stops")->Unit(benchmark::kMillisecond);
 
 } // namespace

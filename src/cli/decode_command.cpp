@@ -64,7 +64,8 @@ DecodeOptions::DecodeOptions()
                             "the common forms of other generators) and write it in --format "
                             "(default json) with its colours and formatting.")),
       from(QStringLiteral("from"),
-           QStringLiteral("With --decode: the input's format, %1; default found by itself.")
+           QStringLiteral("With --decode: the input's format, %1 (every format but template); "
+                          "default found by itself (--verbose names it).")
                .arg(decodableList()),
            QStringLiteral("F")),
       fit(QStringLiteral("fit"),

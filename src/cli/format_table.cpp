@@ -1,6 +1,7 @@
-// Writes the converter's manual page at build time: the page as configured, with its marker line
-// replaced by the list of formats from the engine's table of targets, so that a new target is
-// listed without touching the page.
+// Writes the converter's manual page at build time: the page as configured, with its marker lines
+// replaced by the list of formats from the engine's table of targets and the formats the decoder
+// reads, so that a new target or reader is listed without touching the page.
+#include "markup/decode.h"
 #include "markup/output_targets.h"
 
 #include <cstdio>
@@ -8,13 +9,15 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace rainquill;
 
 namespace {
 
-// The line of the page that the list replaces.
+// The lines of the page that the lists replace.
 constexpr std::string_view kMarker = ".\\\" {format list}";
+constexpr std::string_view kDecodableMarker = ".\\\" {decodable list}";
 
 // Text for roff: backslashes and hyphens escaped, characters beyond ASCII as \[uXXXX]. The text
 // is UTF-8.
@@ -61,6 +64,19 @@ std::string formatList()
     return list.str();
 }
 
+// "a, b and c", one line of text.
+std::string decodableList()
+{
+    const std::vector<std::string_view> names = decodableFormats();
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            list += i + 1 == names.size() ? " and " : ", ";
+        list += roff(names[i]);
+    }
+    return list + "\n";
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -72,16 +88,21 @@ int main(int argc, char* argv[])
     std::ifstream in(argv[1]);
     std::ostringstream page;
     bool marked = false;
+    bool decodableMarked = false;
     for (std::string line; std::getline(in, line);) {
         if (line == kMarker) {
             page << formatList();
             marked = true;
+        } else if (line == kDecodableMarker) {
+            page << decodableList();
+            decodableMarked = true;
         } else {
             page << line << '\n';
         }
     }
-    if (!in.eof() || !marked) {
-        std::cerr << argv[1] << ": cannot read it, or it has no " << kMarker << " line\n";
+    if (!in.eof() || !marked || !decodableMarked) {
+        std::cerr << argv[1] << ": cannot read it, or it has no " << kMarker << " or "
+                  << kDecodableMarker << " line\n";
         return 1;
     }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);

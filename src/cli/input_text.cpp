@@ -36,7 +36,7 @@ QByteArray readInput(const QString& path)
 
 QString decodeInput(const QByteArray& bytes, const QString& name, const QString& encoding)
 {
-    const DecodedText decoded = decodeText(
+    const DecodedBytes decoded = decodeText(
         std::string_view(bytes.constData(), std::size_t(bytes.size())), encoding.toStdString());
     if (!decoded.ok()) {
         throw CliError(kExitFailure, QStringLiteral("%1: not valid %2 at byte offset %3")

@@ -3,6 +3,7 @@
 #include "markup/decode_reader.h"
 #include "markup/line_runs.h"
 #include "markup/lines.h"
+#include "markup/named_colours.h"
 #include "markup/output_targets.h"
 
 #include <algorithm>
@@ -212,12 +213,8 @@ std::optional<Colour> colourValue(std::u16string_view value)
 
 Colour minecraftNamedColour(int code)
 {
-    static constexpr Colour kColours[16] = {
-        rgb(0x00, 0x00, 0x00), rgb(0x00, 0x00, 0xAA), rgb(0x00, 0xAA, 0x00), rgb(0x00, 0xAA, 0xAA),
-        rgb(0xAA, 0x00, 0x00), rgb(0xAA, 0x00, 0xAA), rgb(0xFF, 0xAA, 0x00), rgb(0xAA, 0xAA, 0xAA),
-        rgb(0x55, 0x55, 0x55), rgb(0x55, 0x55, 0xFF), rgb(0x55, 0xFF, 0x55), rgb(0x55, 0xFF, 0xFF),
-        rgb(0xFF, 0x55, 0x55), rgb(0xFF, 0x55, 0xFF), rgb(0xFF, 0xFF, 0x55), rgb(0xFF, 0xFF, 0xFF)};
-    return kColours[code & 15];
+    // The table the 16-colour targets write from, in the order of their codes.
+    return namedColours()[static_cast<std::size_t>(code & 15)].colour;
 }
 
 std::optional<Colour> namedChatColour(std::u16string_view name)
@@ -252,6 +249,16 @@ struct FormatReader
     bool tryWhenFinding; // one row per family is tried when the format is found by itself
 };
 
+std::string_view readAmpersandCodes(std::u16string_view text, DecodeBuilder& out)
+{
+    return readMinecraft(text, u'&', out);
+}
+
+std::string_view readSectionCodes(std::u16string_view text, DecodeBuilder& out)
+{
+    return readMinecraft(text, u'\u00A7', out);
+}
+
 // clang-format off
 const FormatReader kReaders[] = {
     {"bbcode", readBbCode, true},
@@ -259,13 +266,23 @@ const FormatReader kReaders[] = {
     {"html", readHtml, true},
     {"span", readHtml, false},
     {"preview-body", readHtml, false},
+    {"preview-page", readHtml, false},
+    {"roblox", readRoblox, false},
     {"json", readJsonLines, true},
     {"ansi", readAnsi, true},
-    {"minecraft-hex", [](std::u16string_view t, DecodeBuilder& out) { return readMinecraft(t, u'&', out); }, true},
-    {"minecraft-section", [](std::u16string_view t, DecodeBuilder& out) { return readMinecraft(t, u'\u00A7', out); }, true},
-    {"minecraft-ampersand", [](std::u16string_view t, DecodeBuilder& out) { return readMinecraft(t, u'&', out); }, false},
+    {"minecraft-hex", readAmpersandCodes, true},
+    {"minecraft-section", readSectionCodes, true},
+    {"minecraft-ampersand", readAmpersandCodes, false},
+    {"minecraft-legacy", readAmpersandCodes, false},
+    {"minecraft-legacy-section", readSectionCodes, false},
     {"minimessage", readMiniMessage, true},
     {"terraria", readTerraria, true},
+    {"minecraft-json", readMinecraftJson, true},
+    {"minecraft-motd", readMinecraftMotd, true},
+    {"cmi", readCmi, true},
+    {"unity", readUnity, true},
+    // Godot's output is bbcode-hash's but for "[lb]": it is found where that tells them apart.
+    {"godot", readGodot, true},
 };
 // clang-format on
 

@@ -8,17 +8,16 @@ namespace {
 // Longer brackets are text: a colour value is short, and a bound keeps the search linear.
 constexpr std::size_t kLongestTag = 64;
 
-struct FormattingTag
-{
-    std::u16string_view name;
-    unsigned bit;
-};
 constexpr FormattingTag kFormattingTags[] = {
     {u"b", kBold}, {u"i", kItalic}, {u"u", kUnderline}, {u"s", kStrike}, {u"strike", kStrike}};
 
 // The start of a tag this reader knows, cut short by the text's end.
-bool tagCutShort(std::u16string_view rest)
+bool tagCutShort(std::u16string_view rest, bool godot)
 {
+    if (godot && rest.size() < 4 &&
+        (equalsIgnoringCase(rest, std::u16string_view(u"[lb]").substr(0, rest.size())) ||
+         equalsIgnoringCase(rest, std::u16string_view(u"[rb]").substr(0, rest.size()))))
+        return true;
     if (startsWithAtIgnoringCase(rest, 0, u"[color="))
         return true;
     for (const std::u16string_view tag : {u"[color=", u"[/color]", u"[b]", u"[i]", u"[u]", u"[s]",
@@ -30,12 +29,10 @@ bool tagCutShort(std::u16string_view rest)
     return false;
 }
 
-} // namespace
-
-std::string_view readBbCode(std::u16string_view text, DecodeBuilder& out)
+// Godot's "[lb]" and "[rb]" are brackets of the text.
+void readBbCodeText(std::u16string_view text, bool godot, bool& hash, DecodeBuilder& out)
 {
     TagStack tags;
-    bool hash = false;
     std::size_t k = 0;
     while (k < text.size()) {
         if (const std::size_t lineBreak = lineBreakAt(text, k)) {
@@ -51,7 +48,7 @@ std::string_view readBbCode(std::u16string_view text, DecodeBuilder& out)
         }
         const std::size_t close = findWithin(text, k, u']', kLongestTag);
         if (close == text.npos) {
-            if (text.size() - k < kLongestTag && tagCutShort(text.substr(k))) {
+            if (text.size() - k < kLongestTag && tagCutShort(text.substr(k), godot)) {
                 out.stop(k, "the text ends inside a tag");
                 break;
             }
@@ -61,7 +58,10 @@ std::string_view readBbCode(std::u16string_view text, DecodeBuilder& out)
         }
         const std::u16string_view tag = text.substr(k + 1, close - k - 1);
         bool known = false;
-        if (startsWithAtIgnoringCase(tag, 0, u"color=")) {
+        if (godot && (equalsIgnoringCase(tag, u"lb") || equalsIgnoringCase(tag, u"rb"))) {
+            out.append((tag[0] | 0x20) == u'l' ? u'[' : u']');
+            known = true;
+        } else if (startsWithAtIgnoringCase(tag, 0, u"color=")) {
             const std::u16string_view value = tag.substr(6);
             if (const std::optional<Colour> colour = colourValue(value)) {
                 tags.push(out.state());
@@ -78,19 +78,7 @@ std::string_view readBbCode(std::u16string_view text, DecodeBuilder& out)
         } else {
             const bool closing = !tag.empty() && tag.front() == u'/';
             const std::u16string_view name = closing ? tag.substr(1) : tag;
-            for (const FormattingTag& formatting : kFormattingTags) {
-                if (!equalsIgnoringCase(name, formatting.name))
-                    continue;
-                if (!closing) {
-                    tags.push(out.state());
-                    out.setFormatting(out.state().formatting | formatting.bit);
-                    known = true;
-                } else if (const std::optional<TextState> before = tags.pop()) {
-                    out.setState(*before);
-                    known = true;
-                }
-                break;
-            }
+            known = takeFormattingTag(name, closing, kFormattingTags, tags, out);
         }
         // A tag the forum would not take stays text.
         if (!known) {
@@ -100,7 +88,22 @@ std::string_view readBbCode(std::u16string_view text, DecodeBuilder& out)
         }
         k = close + 1;
     }
+}
+
+} // namespace
+
+std::string_view readBbCode(std::u16string_view text, DecodeBuilder& out)
+{
+    bool hash = false;
+    readBbCodeText(text, false, hash, out);
     return hash ? "bbcode-hash" : "bbcode";
+}
+
+std::string_view readGodot(std::u16string_view text, DecodeBuilder& out)
+{
+    bool hash = false;
+    readBbCodeText(text, true, hash, out);
+    return "godot";
 }
 
 } // namespace rainquill::decoding

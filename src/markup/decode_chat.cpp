@@ -1,8 +1,13 @@
-// Readers of the game-chat forms: Minecraft's codes, MiniMessage's tags and Terraria's tags. A
-// chat line is a message of its own: every line starts uncoloured.
+// Readers of the game-chat forms: Minecraft's codes (as they stand, in a server's motd line, and
+// CMI's beside them), MiniMessage's tags and Terraria's tags. A chat line is a message of its
+// own: every line starts uncoloured.
 
 #include "markup/decode_reader.h"
 #include "markup/output_targets.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace rainquill::decoding {
 
@@ -65,10 +70,42 @@ bool hexDigitsToEnd(std::u16string_view text, std::size_t from)
 
 } // namespace
 
-std::string_view readMinecraft(std::u16string_view text, char16_t mark, DecodeBuilder& out)
+namespace {
+
+// Which codes a reading of Minecraft's codes takes, and which it found.
+struct MinecraftCodes
 {
-    bool hashCodes = false;
-    bool digitCodes = false;
+    char16_t mark;
+    bool hexForms = true; // "&#RRGGBB" and "&x&R&R&G&G&B&B"
+    bool braces = false;  // CMI's "{#RRGGBB}"
+    // Where the text was unescaped first: whether the mark at an offset was an escape there (a
+    // mark written as it stands is text). None: every mark is one.
+    std::function<bool(std::size_t)> escapedMarkAt;
+
+    bool hashFound = false;
+    bool digitsFound = false;
+    bool bracesFound = false;
+};
+
+// The colour of "{#RRGGBB}" at k; none, or cut short, when there is none there.
+std::optional<Colour> braceColourAt(std::u16string_view text, std::size_t k, bool& cutShort)
+{
+    cutShort = cutShortAt(text, k, u"{#");
+    if (!startsWithAt(text, k, u"{#"))
+        return std::nullopt;
+    if (const std::optional<Colour> colour = sixDigitColourAt(text, k + 2)) {
+        if (k + 8 < text.size() && text[k + 8] == u'}')
+            return colour;
+        cutShort = k + 8 == text.size();
+        return std::nullopt;
+    }
+    cutShort = text.size() - k < 8 && hexDigitsToEnd(text, k + 2);
+    return std::nullopt;
+}
+
+void readMinecraftCodes(std::u16string_view text, MinecraftCodes& codes, DecodeBuilder& out)
+{
+    const char16_t mark = codes.mark;
     std::size_t k = 0;
     while (k < text.size()) {
         if (const std::size_t lineBreak = lineBreakAt(text, k)) {
@@ -78,6 +115,25 @@ std::string_view readMinecraft(std::u16string_view text, char16_t mark, DecodeBu
             continue;
         }
         const char16_t c = text[k];
+        if (c == u'{' && codes.braces) {
+            bool cutShort = false;
+            if (const std::optional<Colour> colour = braceColourAt(text, k, cutShort)) {
+                out.setState({colour, 0});
+                out.countColourCode();
+                codes.bracesFound = true;
+                k += 9;
+                continue;
+            }
+            if (cutShort) {
+                out.stop(k, "the text ends inside a colour code");
+                break;
+            }
+        }
+        if (c == mark && codes.escapedMarkAt && !codes.escapedMarkAt(k)) {
+            out.append(c);
+            ++k;
+            continue;
+        }
         if (c == mark && k + 1 == text.size()) {
             out.stop(k, "the text ends inside a colour code");
             break;
@@ -88,11 +144,11 @@ std::string_view readMinecraft(std::u16string_view text, char16_t mark, DecodeBu
             continue;
         }
         const char16_t code = text[k + 1];
-        if (code == u'#') {
+        if (code == u'#' && codes.hexForms) {
             if (const std::optional<Colour> colour = sixDigitColourAt(text, k + 2)) {
                 out.setState({colour, 0});
                 out.countColourCode();
-                hashCodes = true;
+                codes.hashFound = true;
                 k += 8;
                 continue;
             }
@@ -102,13 +158,18 @@ std::string_view readMinecraft(std::u16string_view text, char16_t mark, DecodeBu
             }
         } else if (code == u'x' || code == u'X') {
             if (const std::optional<Colour> colour = digitByDigitColourAt(text, k, mark)) {
-                out.setState({colour, 0});
-                out.countColourCode();
-                digitCodes = true;
+                // Without the hexadecimal forms, one is text whole, not six named colours.
+                if (codes.hexForms) {
+                    out.setState({colour, 0});
+                    out.countColourCode();
+                    codes.digitsFound = true;
+                } else {
+                    out.append(text.substr(k, 14));
+                }
                 k += 14;
                 continue;
             }
-            if (digitByDigitCutShort(text, k, mark)) {
+            if (codes.hexForms && digitByDigitCutShort(text, k, mark)) {
                 out.stop(k, "the text ends inside a colour code");
                 break;
             }
@@ -130,9 +191,116 @@ std::string_view readMinecraft(std::u16string_view text, char16_t mark, DecodeBu
         out.append(c);
         ++k;
     }
+}
+
+} // namespace
+
+// Named colours alone are the 16-colour targets' form; the others write a colour of any value.
+std::string_view readMinecraft(std::u16string_view text, char16_t mark, DecodeBuilder& out)
+{
+    MinecraftCodes codes{mark, true, false, {}};
+    readMinecraftCodes(text, codes, out);
+    const bool named = !codes.hashFound && !codes.digitsFound && out.colourCodes() > 0;
     if (mark != u'&')
-        return "minecraft-section";
-    return digitCodes && !hashCodes ? "minecraft-ampersand" : "minecraft-hex";
+        return named ? "minecraft-legacy-section" : "minecraft-section";
+    if (named)
+        return "minecraft-legacy";
+    return codes.digitsFound && !codes.hashFound ? "minecraft-ampersand" : "minecraft-hex";
+}
+
+// CMI's "{#RRGGBB}" beside the ampersand's named colours and formatting codes. The ampersand's
+// hexadecimal forms are not CMI's own, and are left as text so as not to take minecraft-hex's
+// text for CMI's.
+std::string_view readCmi(std::u16string_view text, DecodeBuilder& out)
+{
+    MinecraftCodes codes{u'&', false, true, {}};
+    readMinecraftCodes(text, codes, out);
+    return "cmi";
+}
+
+// The value of server.properties' motd key: the section codes and every character but printable
+// ASCII written as Java's \uXXXX escapes, lines joined by "\n". The escapes are undone first,
+// remembering where each character came from, then the codes are read.
+std::string_view readMinecraftMotd(std::u16string_view text, DecodeBuilder& out)
+{
+    std::u16string value;
+    std::vector<std::size_t> origins; // of each unit of value, and of its end
+    value.reserve(text.size());
+    origins.reserve(text.size() + 1);
+    std::size_t k = startsWithAt(text, 0, u"motd=") ? 5 : 0;
+    std::size_t problemAt = 0;
+    const char* problem = nullptr;
+    while (k < text.size()) {
+        const char16_t c = text[k];
+        if (c != u'\\') {
+            value += c;
+            origins.push_back(k);
+            ++k;
+            continue;
+        }
+        if (k + 1 == text.size()) {
+            problemAt = k;
+            problem = "the text ends inside an escape";
+            break;
+        }
+        if (const std::size_t lineBreak = lineBreakAt(text, k + 1)) {
+            // A backslash before the line's end goes on to the next line, less its indent.
+            k += 1 + lineBreak;
+            while (k < text.size() && (text[k] == u' ' || text[k] == u'\t' || text[k] == u'\f'))
+                ++k;
+            continue;
+        }
+        const char16_t escaped = text[k + 1];
+        char16_t unit = escaped;
+        std::size_t length = 2;
+        switch (escaped) {
+        case u'n':
+            unit = u'\n';
+            break;
+        case u'r':
+            unit = u'\r';
+            break;
+        case u't':
+            unit = u'\t';
+            break;
+        case u'f':
+            unit = u'\f';
+            break;
+        case u'u': {
+            int code = 0;
+            for (std::size_t i = 0; i < 4; ++i) {
+                const int digit = k + 2 + i < text.size() ? hexValue(text[k + 2 + i]) : -1;
+                if (digit < 0) {
+                    problemAt = k;
+                    problem = k + 2 + i < text.size() ? "malformed \\u escape"
+                                                      : "the text ends inside an escape";
+                    break;
+                }
+                code = code * 16 + digit;
+            }
+            unit = static_cast<char16_t>(code);
+            length = 6;
+            break;
+        }
+        default:
+            break; // a backslash before any other character stands for that character
+        }
+        if (problem)
+            break;
+        value += unit;
+        origins.push_back(k);
+        k += length;
+    }
+    origins.push_back(k);
+    // Only "\u00A7" is a code's mark: a '§' as it stands is not how the value writes one.
+    MinecraftCodes codes{u'\u00A7', true, false, {}};
+    codes.escapedMarkAt = [&](std::size_t at) { return text[origins[at]] == u'\\'; };
+    readMinecraftCodes(value, codes, out);
+    if (out.stopped())
+        out.moveStop(origins[std::min(out.stoppedAt(), value.size())]);
+    else if (problem)
+        out.stop(problemAt, problem);
+    return "minecraft-motd";
 }
 
 namespace {

@@ -113,11 +113,6 @@ void applyStyle(std::u16string_view style, TextState& state, bool& coloured)
     }
 }
 
-struct FormattingTag
-{
-    std::u16string_view name;
-    unsigned bit;
-};
 constexpr FormattingTag kFormattingTags[] = {
     {u"b", kBold},       {u"strong", kBold}, {u"i", kItalic},      {u"em", kItalic},
     {u"u", kUnderline},  {u"s", kStrike},    {u"strike", kStrike}, {u"del", kStrike}};
@@ -192,15 +187,40 @@ struct HtmlSeen
 {
     bool span = false;    // a coloured <span style>
     bool rawText = false; // a character written as itself
+    bool page = false;    // a <body> tag
+    // Roblox's form: <font color="#RRGGBB"> with the colour quoted, no <br>, and nothing beside
+    // it that Roblox does not write (other tags, numeric references, &nbsp;).
+    bool quotedFont = false;
+    bool notRoblox = false;
 };
 
-void readHtmlText(std::u16string_view text, DecodeBuilder& out, HtmlSeen& seen)
+bool isXmlEntity(std::u16string_view text, std::size_t k, const Reference& reference)
+{
+    if (reference.numeric)
+        return false;
+    const std::u16string_view name = text.substr(k + 1, reference.length - 2);
+    return name != u"nbsp";
+}
+
+// A quoted "#RRGGBB" in the tag's attributes, as `value` was found there.
+bool quotedHexColour(std::u16string_view attributes, std::u16string_view value)
+{
+    const std::size_t at = static_cast<std::size_t>(value.data() - attributes.data());
+    return value.size() == 7 && value[0] == u'#' && sixDigitColourAt(value, 1) && at > 0 &&
+           (attributes[at - 1] == u'"' || attributes[at - 1] == u'\'') &&
+           at + 7 < attributes.size() && attributes[at + 7] == attributes[at - 1];
+}
+
+// With keepLineBreaks, a line break of the text breaks the line (Roblox); otherwise it is white
+// space of the markup and <br> breaks the line.
+void readHtmlText(std::u16string_view text, bool keepLineBreaks, DecodeBuilder& out, HtmlSeen& seen)
 {
     TagStack tags;
     std::size_t k = 0;
     while (k < text.size()) {
-        // Line breaks of the markup are white space; <br> breaks the line.
         if (const std::size_t lineBreak = lineBreakAt(text, k)) {
+            if (keepLineBreaks)
+                out.lineBreak();
             k += lineBreak;
             continue;
         }
@@ -209,6 +229,7 @@ void readHtmlText(std::u16string_view text, DecodeBuilder& out, HtmlSeen& seen)
             if (const std::optional<Reference> reference = referenceAt(text, k)) {
                 out.appendCodePoint(reference->code);
                 seen.rawText = seen.rawText || !reference->numeric;
+                seen.notRoblox = seen.notRoblox || !isXmlEntity(text, k, *reference);
                 k += reference->length;
                 continue;
             }
@@ -231,6 +252,7 @@ void readHtmlText(std::u16string_view text, DecodeBuilder& out, HtmlSeen& seen)
             continue;
         }
         if (startsWithAt(text, k, u"<!--")) {
+            seen.notRoblox = true;
             const std::size_t end = text.find(u"-->", k + 4);
             if (end == text.npos) {
                 out.stop(k, "the text ends inside a comment");
@@ -260,9 +282,11 @@ void readHtmlText(std::u16string_view text, DecodeBuilder& out, HtmlSeen& seen)
         k = close + 1;
 
         if (equalsIgnoringCase(name, u"br")) {
+            seen.notRoblox = true;
             out.lineBreak();
             continue;
         }
+        seen.page = seen.page || equalsIgnoringCase(name, u"body");
         const bool font = equalsIgnoringCase(name, u"font");
         const bool span = equalsIgnoringCase(name, u"span");
         unsigned bit = 0;
@@ -270,6 +294,9 @@ void readHtmlText(std::u16string_view text, DecodeBuilder& out, HtmlSeen& seen)
             if (equalsIgnoringCase(name, formatting.name))
                 bit = formatting.bit;
         }
+        // Roblox's own tags: font, b, i, u, s.
+        const bool robloxTag = font || (bit != 0 && name.size() == 1);
+        seen.notRoblox = seen.notRoblox || !robloxTag;
         if (!font && !span && bit == 0)
             continue; // a tag that colours nothing: the page's own, a link
         if (closing) {
@@ -287,6 +314,10 @@ void readHtmlText(std::u16string_view text, DecodeBuilder& out, HtmlSeen& seen)
                 if (const std::optional<Colour> colour = colourValue(*value)) {
                     state.colour = colour;
                     coloured = true;
+                    if (quotedHexColour(attributes, *value))
+                        seen.quotedFont = true;
+                    else
+                        seen.notRoblox = true;
                 }
             }
         }
@@ -308,10 +339,24 @@ std::string_view readHtml(std::u16string_view text, DecodeBuilder& out)
     // its text, the preview body writes every character as a reference, and the html target
     // writes the text as it stands, which a browser reads the same way.
     HtmlSeen seen;
-    readHtmlText(text, out, seen);
+    readHtmlText(text, false, out, seen);
+    if (seen.quotedFont && !seen.notRoblox && !seen.span && !seen.page) {
+        // No target but roblox writes font tags without <br>: read again with its line breaks.
+        out = DecodeBuilder();
+        return readRoblox(text, out);
+    }
+    if (seen.page)
+        return "preview-page";
     if (seen.span)
         return "span";
     return seen.rawText ? "html" : "preview-body";
+}
+
+std::string_view readRoblox(std::u16string_view text, DecodeBuilder& out)
+{
+    HtmlSeen seen;
+    readHtmlText(text, true, out, seen);
+    return "roblox";
 }
 
 } // namespace rainquill::decoding

@@ -5,149 +5,12 @@ namespace rainquill::decoding {
 
 namespace {
 
-// Reads the JSON of the json target: {"lines":[[{"color":"#RRGGBB","text":"..."},...],...]},
-// keys in any order, keys it does not know skipped. Nothing nests deeper than that shape, so the
-// reader is a loop, and a skipped value is passed over by counting brackets.
-class JsonLinesReader
+// What the JSON readers share: scanning strings, punctuation and values to skip, and stopping
+// where the JSON goes wrong (or, cut short, at the start of the run it cuts).
+class JsonScanner
 {
-public:
-    JsonLinesReader(std::u16string_view text, DecodeBuilder& out) : m_text(text), m_out(out) {}
-
-    void read()
-    {
-        if (!expect(u'{'))
-            return;
-        if (peek(u'}')) {
-            ++m_k;
-            return;
-        }
-        for (;;) {
-            std::u16string key;
-            if (!string(key) || !expect(u':'))
-                return;
-            if (key == u"lines") {
-                if (!lines())
-                    return;
-            } else if (!skipValue()) {
-                return;
-            }
-            if (peek(u',')) {
-                ++m_k;
-                continue;
-            }
-            expect(u'}');
-            return;
-        }
-    }
-
-private:
-    bool lines()
-    {
-        return array([this] {
-            if (!line())
-                return false;
-            m_out.lineBreak();
-            return true;
-        });
-    }
-
-    bool line()
-    {
-        return array([this] {
-            if (!run())
-                return false;
-            m_runStart = m_k;
-            return true;
-        });
-    }
-
-    // An array, each element read by `element`.
-    template <typename Element> bool array(const Element& element)
-    {
-        if (!expect(u'['))
-            return false;
-        if (peek(u']')) {
-            ++m_k;
-            return true;
-        }
-        for (;;) {
-            if (!element())
-                return false;
-            if (peek(u',')) {
-                ++m_k;
-                continue;
-            }
-            return expect(u']');
-        }
-    }
-
-    bool run()
-    {
-        skipSpace();
-        m_runStart = m_k;
-        if (!expect(u'{'))
-            return false;
-        TextState state;
-        std::u16string text;
-        if (peek(u'}')) {
-            ++m_k;
-            return true;
-        }
-        for (;;) {
-            std::u16string key;
-            if (!string(key) || !expect(u':'))
-                return false;
-            if (key == u"color" || key == u"colour") {
-                const std::size_t at = m_k;
-                std::u16string value;
-                if (!string(value))
-                    return false;
-                const std::optional<Colour> colour = colourValue(value);
-                if (!colour) {
-                    m_out.stop(at, "malformed colour");
-                    return false;
-                }
-                state.colour = colour;
-            } else if (key == u"text") {
-                if (!string(text))
-                    return false;
-            } else if (const unsigned bit = formattingKey(key)) {
-                skipSpace();
-                if (startsWithAt(m_text, m_k, u"true")) {
-                    state.formatting |= bit;
-                    m_k += 4;
-                } else if (startsWithAt(m_text, m_k, u"false")) {
-                    m_k += 5;
-                } else {
-                    m_out.stop(m_k, "expected true or false");
-                    return false;
-                }
-            } else if (!skipValue()) {
-                return false;
-            }
-            if (peek(u',')) {
-                ++m_k;
-                continue;
-            }
-            if (!expect(u'}'))
-                return false;
-            break;
-        }
-        if (state.colour)
-            m_out.countColourCode();
-        m_out.setState(state);
-        // A line break in a run's text breaks the line there, as a reader of the text shows it.
-        std::u16string_view rest = text;
-        for (std::size_t lineEnd = rest.find(u'\n'); lineEnd != rest.npos;
-             lineEnd = rest.find(u'\n')) {
-            const bool crLf = lineEnd > 0 && rest[lineEnd - 1] == u'\r';
-            m_out.append(rest.substr(0, crLf ? lineEnd - 1 : lineEnd));
-            m_out.lineBreak();
-            rest.remove_prefix(lineEnd + 1);
-        }
-        m_out.append(rest);
-        return true;
-    }
+protected:
+    JsonScanner(std::u16string_view text, DecodeBuilder& out) : m_text(text), m_out(out) {}
 
     static unsigned formattingKey(std::u16string_view key)
     {
@@ -307,10 +170,253 @@ private:
         return true;
     }
 
+    // A run's text, its line breaks breaking the line, as a reader of the text shows it.
+    void appendText(std::u16string_view rest)
+    {
+        for (std::size_t lineEnd = rest.find(u'\n'); lineEnd != rest.npos;
+             lineEnd = rest.find(u'\n')) {
+            const bool crLf = lineEnd > 0 && rest[lineEnd - 1] == u'\r';
+            m_out.append(rest.substr(0, crLf ? lineEnd - 1 : lineEnd));
+            m_out.lineBreak();
+            rest.remove_prefix(lineEnd + 1);
+        }
+        m_out.append(rest);
+    }
+
+    // true, false, or none after stopping there.
+    std::optional<bool> boolean()
+    {
+        skipSpace();
+        if (startsWithAt(m_text, m_k, u"true")) {
+            m_k += 4;
+            return true;
+        }
+        if (startsWithAt(m_text, m_k, u"false")) {
+            m_k += 5;
+            return false;
+        }
+        if (cutShortAt(m_text, m_k, u"true") || cutShortAt(m_text, m_k, u"false"))
+            m_k = m_text.size();
+        fail("expected true or false");
+        return std::nullopt;
+    }
+
+    // An object, the value of each key read by `member` (given the key).
+    template <typename Member> bool object(const Member& member)
+    {
+        if (!expect(u'{'))
+            return false;
+        if (peek(u'}')) {
+            ++m_k;
+            return true;
+        }
+        std::u16string key;
+        for (;;) {
+            if (!string(key) || !expect(u':') || !member(key))
+                return false;
+            if (peek(u',')) {
+                ++m_k;
+                continue;
+            }
+            return expect(u'}');
+        }
+    }
+
+    // A colour value, or none after stopping there.
+    std::optional<Colour> colour(std::optional<Colour> (*parse)(std::u16string_view))
+    {
+        skipSpace();
+        const std::size_t at = m_k;
+        std::u16string value;
+        if (!string(value))
+            return std::nullopt;
+        const std::optional<Colour> colour = parse(value);
+        if (!colour)
+            m_out.stop(at, "malformed colour");
+        return colour;
+    }
+
+    // An array, each element read by `element`.
+    template <typename Element> bool array(const Element& element)
+    {
+        if (!expect(u'['))
+            return false;
+        if (peek(u']')) {
+            ++m_k;
+            return true;
+        }
+        for (;;) {
+            if (!element())
+                return false;
+            if (peek(u',')) {
+                ++m_k;
+                continue;
+            }
+            return expect(u']');
+        }
+    }
+
     std::u16string_view m_text;
     DecodeBuilder& m_out;
     std::size_t m_k = 0;
     std::size_t m_runStart = 0;
+};
+
+// Reads the JSON of the json target: {"lines":[[{"color":"#RRGGBB","text":"..."},...],...]},
+// keys in any order, keys it does not know skipped. Nothing nests deeper than that shape, so the
+// reader is a loop, and a skipped value is passed over by counting brackets.
+class JsonLinesReader : JsonScanner
+{
+public:
+    JsonLinesReader(std::u16string_view text, DecodeBuilder& out) : JsonScanner(text, out) {}
+
+    void read()
+    {
+        object(
+            [this](const std::u16string& key) { return key == u"lines" ? lines() : skipValue(); });
+    }
+
+private:
+    bool lines()
+    {
+        return array([this] {
+            if (!line())
+                return false;
+            m_out.lineBreak();
+            return true;
+        });
+    }
+
+    bool line()
+    {
+        return array([this] {
+            if (!run())
+                return false;
+            m_runStart = m_k;
+            return true;
+        });
+    }
+
+    bool run()
+    {
+        skipSpace();
+        m_runStart = m_k;
+        TextState state;
+        std::u16string text;
+        const bool read = object([&](const std::u16string& key) {
+            if (key == u"color" || key == u"colour") {
+                state.colour = colour(colourValue);
+                return state.colour.has_value();
+            }
+            if (key == u"text")
+                return string(text);
+            if (const unsigned bit = formattingKey(key)) {
+                const std::optional<bool> set = boolean();
+                if (set && *set)
+                    state.formatting |= bit;
+                return set.has_value();
+            }
+            return skipValue();
+        });
+        if (!read)
+            return false;
+        if (state.colour)
+            m_out.countColourCode();
+        m_out.setState(state);
+        appendText(text);
+        return true;
+    }
+};
+
+// Reads Minecraft's JSON text, as /tellraw takes it: a component, or an array of them whose first
+// is the parent of the others, which take its style. A component is a string (its text) or an
+// object of "text", "color" (#RRGGBB or a name), "bold", "italic", "underlined" and
+// "strikethrough"; other keys are skipped. Children ("extra", an array in the array) are not
+// read: the reading stops there, so that nesting takes no memory.
+class MinecraftJsonReader : JsonScanner
+{
+public:
+    MinecraftJsonReader(std::u16string_view text, DecodeBuilder& out) : JsonScanner(text, out) {}
+
+    void read()
+    {
+        TextState own;
+        if (!peek(u'[')) {
+            if (!component({}, own))
+                return;
+        } else {
+            bool first = true;
+            TextState parent;
+            const bool read = array([&] {
+                if (!component(first ? TextState{} : parent, own))
+                    return false;
+                if (first)
+                    parent = own;
+                first = false;
+                m_runStart = m_k;
+                return true;
+            });
+            if (!read)
+                return;
+        }
+        skipSpace();
+        if (m_k < m_text.size()) {
+            m_out.stop(m_k, "text after the JSON");
+            return;
+        }
+        // The components' "\n" join the lines; the last one ends with the text.
+        m_out.lineBreak();
+    }
+
+private:
+    static std::optional<Colour> componentColour(std::u16string_view value)
+    {
+        if (value.size() == 7 && value[0] == u'#')
+            return sixDigitColourAt(value, 1);
+        return namedChatColour(value);
+    }
+
+    bool component(const TextState& inherited, TextState& own)
+    {
+        skipSpace();
+        m_runStart = m_k;
+        own = inherited;
+        std::u16string text;
+        if (peek(u'"')) {
+            if (!string(text))
+                return false;
+        } else if (peek(u'{')) {
+            const bool read = object([&](const std::u16string& key) {
+                if (key == u"color") {
+                    own.colour = colour(componentColour);
+                    if (own.colour)
+                        m_out.countColourCode();
+                    return own.colour.has_value();
+                }
+                if (key == u"text")
+                    return string(text);
+                if (const unsigned bit = formattingKey(key)) {
+                    const std::optional<bool> set = boolean();
+                    if (set)
+                        own.formatting = *set ? own.formatting | bit : own.formatting & ~bit;
+                    return set.has_value();
+                }
+                if (key == u"extra") {
+                    m_out.stop(m_k, "children of a component (\"extra\") are not read");
+                    return false;
+                }
+                return skipValue();
+            });
+            if (!read)
+                return false;
+        } else {
+            fail(peek(u'[') ? "an array in the array is not read" : "expected a text component");
+            return false;
+        }
+        m_out.setState(own);
+        appendText(text);
+        return true;
+    }
 };
 
 } // namespace
@@ -319,6 +425,12 @@ std::string_view readJsonLines(std::u16string_view text, DecodeBuilder& out)
 {
     JsonLinesReader(text, out).read();
     return "json";
+}
+
+std::string_view readMinecraftJson(std::u16string_view text, DecodeBuilder& out)
+{
+    MinecraftJsonReader(text, out).read();
+    return "minecraft-json";
 }
 
 } // namespace rainquill::decoding

@@ -49,6 +49,10 @@ public:
 
     void stop(std::size_t offset, std::string problem);
     bool stopped() const { return m_stopped; }
+    // Where it stopped, in the text the reader read; a reader of a text it unescaped first moves
+    // the place to where that was in its own input.
+    std::size_t stoppedAt() const { return m_stoppedAt; }
+    void moveStop(std::size_t offset) { m_stoppedAt = offset; }
 
     DecodedText finish(std::u16string_view input, std::string format);
 
@@ -82,6 +86,13 @@ private:
     std::size_t m_top = 0;   // where the next state goes
     std::size_t m_kept = 0;  // states in m_states
     std::size_t m_depth = 0; // open tags, kept or not
+};
+
+// A tag that sets a formatting bit until it is closed: [b], <i>.
+struct FormattingTag
+{
+    std::u16string_view name;
+    unsigned bit;
 };
 
 // 0-15 for a hexadecimal digit, -1 otherwise.
@@ -138,6 +149,30 @@ inline bool cutShortAt(std::u16string_view text, std::size_t k, std::u16string_v
     return rest.size() < whole.size() && whole.substr(0, rest.size()) == rest;
 }
 
+// When `name` is one of `known` (in any case), opens it (the state before it kept in `open`) or,
+// closing, returns to the state before the innermost open tag. Whether the tag was taken: a close
+// with no tag open is not.
+template <typename Tags>
+bool takeFormattingTag(std::u16string_view name, bool closing, const Tags& known, TagStack& open,
+                       DecodeBuilder& out)
+{
+    for (const FormattingTag& formatting : known) {
+        if (!equalsIgnoringCase(name, formatting.name))
+            continue;
+        if (!closing) {
+            open.push(out.state());
+            out.setFormatting(out.state().formatting | formatting.bit);
+            return true;
+        }
+        if (const std::optional<TextState> before = open.pop()) {
+            out.setState(*before);
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
 // A colour written as RRGGBB (six hexadecimal digits) at k.
 std::optional<Colour> sixDigitColourAt(std::u16string_view text, std::size_t k);
 
@@ -152,11 +187,19 @@ std::optional<Colour> namedChatColour(std::u16string_view name);
 // Each reader reads the whole text into the builder and returns the name of the target whose
 // form it found (for auto-detection; a forced format keeps its own name).
 std::string_view readBbCode(std::u16string_view text, DecodeBuilder& out);
+// BB Code as Godot's RichTextLabel reads it: "[lb]" and "[rb]" stand for brackets.
+std::string_view readGodot(std::u16string_view text, DecodeBuilder& out);
 std::string_view readHtml(std::u16string_view text, DecodeBuilder& out);
+// Roblox's rich text: HTML's font tags whose line breaks are the text's own.
+std::string_view readRoblox(std::u16string_view text, DecodeBuilder& out);
 std::string_view readJsonLines(std::u16string_view text, DecodeBuilder& out);
+std::string_view readMinecraftJson(std::u16string_view text, DecodeBuilder& out);
 std::string_view readAnsi(std::u16string_view text, DecodeBuilder& out);
 std::string_view readMinecraft(std::u16string_view text, char16_t codeMark, DecodeBuilder& out);
+std::string_view readCmi(std::u16string_view text, DecodeBuilder& out);
+std::string_view readMinecraftMotd(std::u16string_view text, DecodeBuilder& out);
 std::string_view readMiniMessage(std::u16string_view text, DecodeBuilder& out);
 std::string_view readTerraria(std::u16string_view text, DecodeBuilder& out);
+std::string_view readUnity(std::u16string_view text, DecodeBuilder& out);
 
 } // namespace rainquill::decoding

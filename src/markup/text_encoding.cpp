@@ -156,7 +156,8 @@ std::string_view legacyTextEncoding(std::string_view locale)
     return "windows-1252";
 }
 
-DecodedText decodeText(std::string_view bytes, std::string_view encoding, std::string_view fallback)
+DecodedBytes decodeText(std::string_view bytes, std::string_view encoding,
+                        std::string_view fallback)
 {
     if (bytes.size() > std::size_t(PTRDIFF_MAX / 2))
         throw std::length_error("decodeText: more bytes than UTF-16 text can hold");
@@ -171,7 +172,7 @@ DecodedText decodeText(std::string_view bytes, std::string_view encoding, std::s
                                         "'");
     }
 
-    DecodedText result;
+    DecodedBytes result;
     for (const ByteOrderMark& mark : kByteOrderMarks) {
         if (bytes.substr(0, mark.bytes.size()) != mark.bytes)
             continue;

@@ -20,7 +20,10 @@ bool isKnownTextEncoding(std::string_view name);
 // Traditional Chinese, Shift_JIS for Japanese, EUC-KR for Korean, windows-1252 otherwise.
 std::string_view legacyTextEncoding(std::string_view locale);
 
-struct DecodedText
+// Named apart from the gradient decoder's DecodedText (markup/decode.h): two classes of one name
+// in one program break the rule of one definition, and the linker keeps one's inline members for
+// both.
+struct DecodedBytes
 {
     std::u16string text;  // empty when the bytes were not text in `encoding`
     std::string encoding; // the encoding read: the byte order mark's, the one asked for, or the
@@ -41,7 +44,11 @@ struct DecodedText
 // UTF-16 and UTF-32 are (no unpaired surrogates).
 // Throws std::invalid_argument when `encoding` or a non-empty `fallback` is not known
 // (isKnownTextEncoding), and std::length_error for more than PTRDIFF_MAX / 2 bytes.
-DecodedText decodeText(std::string_view bytes, std::string_view encoding,
-                       std::string_view fallback = {});
+DecodedBytes decodeText(std::string_view bytes, std::string_view encoding,
+                        std::string_view fallback = {});
+
+// The name the window's reading of text files still uses; a file that includes markup/decode.h
+// names DecodedBytes.
+using DecodedText = DecodedBytes;
 
 } // namespace rainquill

@@ -1746,6 +1746,14 @@ void TestCli::decodeRetargets_data()
         << signature + QStringList{"--format", "preview-page"}
         << QStringList{"--from", "preview-body", "--format", "ansi"}
         << signature + QStringList{"--format", "ansi"} << QString();
+    QTest::newRow("unity with bold to minecraft-json")
+        << signature + QStringList{"--format", "unity", "--bold"}
+        << QStringList{"--format", "minecraft-json"}
+        << signature + QStringList{"--format", "minecraft-json", "--bold"} << QString();
+    QTest::newRow("motd line to godot, per line")
+        << kRows + QStringList{"--no-settings", "--format", "minecraft-motd"}
+        << QStringList{"--format", "godot", "--no-join"}
+        << kRows + QStringList{"--no-settings", "--format", "godot", "--no-join"} << QString();
     QTest::newRow("per line, no join")
         << kRows + QStringList{"--no-settings", "--format", "span"}
         << QStringList{"--format", "bbcode", "--no-join"}
@@ -1823,9 +1831,11 @@ void TestCli::decodeMessages_data()
     QTest::newRow("budget per line beside --decode")
         << QStringList{"--decode", "--max-line-length", "40"} << QByteArray("a") << 2 << ""
         << "--max-line-length cannot be used with --decode";
-    QTest::newRow("--from a format only written")
-        << QStringList{"--decode", "--from", "minecraft-legacy"} << QByteArray("a") << 2 << ""
-        << "--from cannot read 'minecraft-legacy'";
+    QTest::newRow("--verbose names a format of the motd line, written in named colours")
+        << QStringList{"--decode", "--verbose", "--format", "minecraft-legacy", "--lf"}
+        << QByteArray(R"(motd=\u00A7ca\u00A79b\n\u00A7x\u00A70\u00A70\u00A7A\u00A7A)"
+                      R"(\u00A70\u00A70c)")
+        << 0 << "&ca&9b\n&2c\n" << "standard input: read as minecraft-motd";
     QTest::newRow("decoded into 16 named colours, a code of the text kept as text")
         << QStringList{"--decode", "--format", "minecraft-legacy"}
         << QByteArray(R"({"lines":[[{"color":"#FF0000","text":"a&l"},)"

@@ -1,6 +1,8 @@
 #include "markup/colour_text.h"
 #include "markup/decode.h"
 #include "markup/lines.h"
+#include "markup/named_colours.h"
+#include "markup/preview_page.h"
 #include "markup/ramp_fit.h"
 #include "markup/sampling.h"
 #include "markup/target_writer.h"
@@ -38,6 +40,17 @@ std::u16string written(const std::vector<std::u16string>& lines, int style, cons
     writeTarget(std::vector<std::u16string_view>(lines.begin(), lines.end()), style, swatch,
                 target, options, step, [&text](std::u16string_view piece) { text += piece; });
     return text;
+}
+
+// What the converter writes for the target: the preview page is the preview body in its page.
+std::u16string output(const std::vector<std::u16string>& lines, int style, const Raster& swatch,
+                      const OutputTarget& target, const TargetOptions& options = {},
+                      std::int64_t step = 1)
+{
+    const std::u16string body = written(lines, style, swatch, target, options, step);
+    if (target.id != TargetId::PreviewBodyInPage)
+        return body;
+    return u(QString::fromStdString(previewPage(q(body).toStdString(), rgb(255, 255, 255))));
 }
 
 std::u16string writtenColoured(const std::vector<std::u16string>& lines,
@@ -102,14 +115,26 @@ ColouredText fromDecoded(const DecodedText& decoded)
 
 // What a reader of the target can see of the json's colours: a blank line is its line end alone
 // (ansi writes its white space, uncoloured); in terraria a ']' stands between tags, uncoloured,
-// and a backslash takes the colour of what follows it; with plain spaces the colour of white
-// space is nobody's business.
+// and a backslash takes the colour of what follows it; the 16-colour targets show the named
+// colour the writer chose for each; with plain spaces the colour of white space is nobody's
+// business.
 ColouredText asTargetShows(ColouredText lines, TargetId target, bool plainSpaces)
 {
+    const bool named = outputTarget(target).namedColours;
     for (ColouredLine& line : lines) {
         if (isBlankLine(u(line.text))) {
             line = {};
             continue;
+        }
+        for (QString& colour : line.colours) {
+            if (named && !colour.isEmpty()) {
+                const uint value = colour.toUInt(nullptr, 16);
+                const Colour nearest =
+                    nearestNamedColour(rgb(int(value >> 16), int(value >> 8 & 0xFF),
+                                           int(value & 0xFF)))
+                        .colour;
+                colour = QString::fromStdString(ColourText(nearest));
+            }
         }
         if (target == TargetId::Terraria) {
             // With plain spaces a backslash looks past white space for its colour.
@@ -192,16 +217,25 @@ std::vector<const OutputTarget*> writableTargets()
     return targets;
 }
 
-// Of those, the targets a reader reads back.
+// Of those, the targets a reader reads back: every one.
 std::vector<const OutputTarget*> readableTargets()
 {
     std::vector<const OutputTarget*> targets = writableTargets();
-    targets.erase(std::remove_if(targets.begin(), targets.end(),
-                                 [](const OutputTarget* target) {
-                                     return !canDecode(target->name);
-                                 }),
-                  targets.end());
+    for (const OutputTarget* target : targets) {
+        if (!canDecode(target->name))
+            qFatal("no reader for %s", target->name.data());
+    }
     return targets;
+}
+
+// The format a target's output is found to be by itself: its own, but where another target's
+// writer gives the same text. Godot's output is bbcode-hash's but for the "[lb]" of a '[' of
+// the text.
+std::string foundFormat(const OutputTarget& target, std::u16string_view output)
+{
+    if (target.id == TargetId::Godot && output.find(u"[lb]") == output.npos)
+        return "bbcode-hash";
+    return std::string(target.name);
 }
 
 // Whole clusters, among them the characters the targets escape or treat apart. Left out: what a
@@ -290,7 +324,7 @@ std::vector<std::u16string> sampleOutputs()
         for (const OutputTarget* target : readableTargets()) {
             TargetOptions options = c.options;
             options.formatting = target->formattingPlace == FormattingPlace::Nowhere ? 0 : round;
-            outputs.push_back(written(c.lines, c.style, c.swatch, *target, options, c.step));
+            outputs.push_back(output(c.lines, c.style, c.swatch, *target, options, c.step));
         }
     }
     return outputs;
@@ -350,6 +384,9 @@ void TestDecode::everyTargetReadsBack_data()
 {
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("text");
+    // A text that holds whole codes of other formats is theirs as much as the target's where a
+    // run's text holds them whole (a colour a line): its format is not looked for.
+    QTest::addColumn<bool>("othersCodes");
     const QStringList texts{
         QStringLiteral("Hello, gradient world"),
         QStringLiteral("中文字符，日本語のテキスト"),
@@ -357,13 +394,25 @@ void TestDecode::everyTargetReadsBack_data()
         QStringLiteral("e\u0301 a\u0308\u0323 o\u0302\u0301 marks"),
         QStringLiteral("a < b & c > d \"q\" 'x' \\ ] [ \u00A7 # 100%"),
         QStringLiteral("first\n\n \t\n\u3000\u00A0 \nlast line"),
+        // The targets' own codes and escapes as text.
+        QStringLiteral("&l &#ABCDEF \u00A7r \u00A7x&a {#123456} [lb] [rb] \\u00A7c \\n x"),
+        QStringLiteral("<noparse> </noparse> <color=#FF0000> <#ff0000> &amp; [color=#FF0000]"),
+    };
+    const qsizetype firstWithCodes = texts.size() - 2;
+    // html and bbcode write the text as it stands: a tag or a reference there is markup.
+    const auto asMarkup = [](const OutputTarget* target, const QString& text) {
+        return (target->id == TargetId::Html || target->id == TargetId::BbCode ||
+                target->id == TargetId::BbCodeHash) &&
+               text.contains(QStringLiteral("[color="));
     };
     for (const OutputTarget* target : readableTargets()) {
         for (qsizetype i = 0; i < texts.size(); ++i) {
+            if (asMarkup(target, texts[i]))
+                continue;
             const QString name = QString::fromLatin1(target->name.data(),
                                                      static_cast<qsizetype>(target->name.size()));
             QTest::addRow("%s %lld", target->name.data(), static_cast<long long>(i))
-                << name << texts[i];
+                << name << texts[i] << (i >= firstWithCodes);
         }
     }
 }
@@ -375,6 +424,7 @@ void TestDecode::everyTargetReadsBack()
 {
     QFETCH(QString, target);
     QFETCH(QString, text);
+    QFETCH(bool, othersCodes);
     const OutputTarget& writtenAs = *findOutputTarget(target.toStdString());
     const std::vector<std::u16string> lines = splitLines(u(text));
     for (const int style : {0, kPerLineStyle, 5}) {
@@ -383,12 +433,15 @@ void TestDecode::everyTargetReadsBack()
         const ColouredText expected =
             asTargetShows(fromJson(written(lines, style, swatch, outputTarget(TargetId::Json))),
                           writtenAs.id, false);
-        const std::u16string output = written(lines, style, swatch, writtenAs);
-        const DecodedText forced = decodeText(output, writtenAs.name);
+        const std::u16string written = output(lines, style, swatch, writtenAs);
+        const DecodedText forced = decodeText(written, writtenAs.name);
         QCOMPARE(int(forced.status), int(DecodeStatus::Complete));
         QCOMPARE(describe(decodedAsShown(forced, false)), describe(expected));
-        const DecodedText found = decodeText(output);
-        QCOMPARE(found.format, std::string(writtenAs.name));
+        if (othersCodes)
+            continue;
+        const DecodedText found = decodeText(written);
+        QCOMPARE(QString::fromStdString(found.format),
+                 QString::fromStdString(foundFormat(writtenAs, written)));
         QCOMPARE(describe(decodedAsShown(found, false)), describe(expected));
     }
 }
@@ -405,20 +458,20 @@ void TestDecode::randomTextsReadBack()
             // The html target writes the text as it stands: "<a" would start a tag there.
             if (target->id == TargetId::Html && hasTagStart(c.lines))
                 continue;
-            const std::u16string output =
-                written(c.lines, c.style, c.swatch, *target, c.options, c.step);
-            const DecodedText decoded = decodeText(output);
+            const std::u16string text =
+                output(c.lines, c.style, c.swatch, *target, c.options, c.step);
+            const DecodedText decoded = decodeText(text);
             const ColouredText expected =
                 asTargetShows(json, target->id, c.options.plainSpaces);
             const ColouredText actual = decodedAsShown(decoded, c.options.plainSpaces);
             // A text of white space alone may have no colour to find.
             if (decoded.status == DecodeStatus::NoColourCodes)
                 continue;
-            if (actual != expected || decoded.format != target->name) {
+            if (actual != expected || decoded.format != foundFormat(*target, text)) {
                 qWarning().noquote() << describe(c) << target->name.data() << "read as"
-                                     << decoded.format.c_str() << q(output);
+                                     << decoded.format.c_str() << q(text);
                 QCOMPARE(describe(actual), describe(expected));
-                QCOMPARE(decoded.format, std::string(target->name));
+                QCOMPARE(decoded.format, foundFormat(*target, text));
             }
         }
     }
@@ -600,7 +653,7 @@ void TestDecode::foreignForms_data()
         << "§x§F§F§0§0§0§0§nA§x§0§0§F§F§0§0§mB" << "minecraft-section"
         << "[FF0000 u]A[00FF00 s]B";
     QTest::newRow("named codes, reset, a mark that is no code")
-        << "&6Gold &lbold&r plain & more\n&cline" << "minecraft-hex"
+        << "&6Gold &lbold&r plain & more\n&cline" << "minecraft-legacy"
         << "[FFAA00]Gold [FFAA00 b]bold[-] plain & more|[FF5555]line";
     QTest::newRow("a chat line starts uncoloured: codes")
         << "&#FF0000red\nplain" << "minecraft-hex" << "[FF0000]red|[-]plain";
@@ -636,6 +689,49 @@ void TestDecode::foreignForms_data()
     QTest::newRow("terraria tags among text")
         << "[c/FF0000:red] plain [i:29] [c/00ff00:green]" << "terraria"
         << "[FF0000]red[-] plain [i:29] [00FF00]green";
+    QTest::newRow("minecraft-json: names, strings, formatting, a line break in a text")
+        << "[\"\",{\"text\":\"R\",\"color\":\"red\",\"bold\":true},\" plain \","
+           "{\"color\":\"#00ff00\",\"text\":\"G\\nB\",\"hoverEvent\":{\"a\":[1]}}]"
+        << "minecraft-json" << "[FF5555 b]R[-] plain [00FF00]G|[00FF00]B";
+    QTest::newRow("minecraft-json: the first component is the parent of the others")
+        << "[{\"text\":\"A\",\"color\":\"#FF0000\",\"bold\":true},{\"text\":\"b\"},"
+           "{\"text\":\"c\",\"color\":\"gold\",\"bold\":false}]"
+        << "minecraft-json" << "[FF0000 b]Ab[FFAA00]c";
+    QTest::newRow("minecraft-motd: the key, named codes, escapes, a continued line")
+        << "motd=\\u00A76Gold \\u00A7lbold\\u00A7r \\\\ caf\\u00E9 \u00A7c\\n"
+           "\\u00A7x\\u00A7F\\u00A7F\\u00A70\\u00A70\\u00A70\\u00A70red\\\n   der"
+        << "minecraft-motd" << "[FFAA00]Gold [FFAA00 b]bold[-] \\ caf\u00E9 \u00A7c|[FF0000]redder";
+    QTest::newRow("minecraft-legacy-section: named codes alone")
+        << "\u00A7cRed \u00A7lbold\u00A7r plain" << "minecraft-legacy-section"
+        << "[FF5555]Red [FF5555 b]bold[-] plain";
+    QTest::newRow("cmi: braces, the ampersand's codes, its hexadecimal form as text")
+        << "{#FF0000}&lR{#00ff00}G &6gold &#123456 {#12345}" << "cmi"
+        << "[FF0000 b]R[00FF00]G [FFAA00]gold &#123456 {#12345}";
+    QTest::newRow("unity: alpha, quotes, #RGB, <noparse>, an unknown tag, a line break")
+        << "<color=#FF0000FF>R<b>b</b></color><color=\"#00F\">G</color>"
+           "<noparse><color=#123456></noparse>\nline<size=20>x</size>"
+        << "unity" << "[FF0000]R[FF0000 b]b[0000FF]G[-]<color=#123456>|[-]line<size=20>x</size>";
+    QTest::newRow("unity: a run goes on across a line break")
+        << "<color=#FF0000>a\nb</color>c" << "unity" << "[FF0000]a|[FF0000]b[-]c";
+    QTest::newRow("roblox: XML escapes, its own line breaks")
+        << "<font color=\"#FF0000\">a &lt;&amp;&apos;</font>\n<b><font color='#00FF00'>b"
+           "</font></b>"
+        << "roblox" << "[FF0000]a <&'|[00FF00 b]b";
+    QTest::newRow("godot: [lb] and [rb], formatting")
+        << "[color=#FF0000][lb]x[rb][/color] [color=#00ff00][b]y[/b][/color]" << "godot"
+        << "[FF0000][x][-] [00FF00 b]y";
+    // Text of the formats read before, not taken for the forms beside them.
+    QTest::newRow("ampersand codes with a CMI code in their text")
+        << "&x&F&F&0&0&0&0a {#123456}" << "minecraft-ampersand" << "[FF0000]a {#123456}";
+    QTest::newRow("section codes with Java escapes in their text")
+        << "\u00A7x\u00A7F\u00A7F\u00A70\u00A70\u00A70\u00A70a\\\\b \\u00A7c"
+        << "minecraft-section" << "[FF0000]a\\\\b \\u00A7c";
+    QTest::newRow("font tags with quotes and <br>")
+        << "<font color=\"#FF0000\">a</font><br>\r\n" << "html" << "[FF0000]a";
+    QTest::newRow("preview page")
+        << "<body bgcolor=FFFFFF><font Style=\"font-size:9pt\">\r\n<font color=#FF0000>&#97;"
+           "</font><br>\r\n</font></body>\r\n"
+        << "preview-page" << "[FF0000]a";
 }
 
 // The forms other generators write, and what they show: the format found by itself.
@@ -684,6 +780,35 @@ void TestDecode::malformed_data()
         << "<span style=\"color:#FF0000\">a&am" << "span" << stopped << 1 << 30 << "[FF0000]a";
     QTest::newRow("html comment not closed")
         << "<font color=#FF0000>a</font><!-- b" << "" << stopped << 1 << 29 << "[FF0000]a";
+    QTest::newRow("minecraft-json cut in a component")
+        << "[\"\",{\"text\":\"a\",\"color\":\"#FF0000\"},{\"text\":\"b\",\"col" << ""
+        << stopped << 1 << 36 << "[FF0000]a";
+    QTest::newRow("minecraft-json with children")
+        << "[{\"text\":\"a\",\"color\":\"#FF0000\"},{\"text\":\"b\",\"color\":\"#00FF00\","
+           "\"extra\":[{\"text\":\"c\"}]}]"
+        << "" << stopped << 1 << 71 << "[FF0000]a";
+    QTest::newRow("minecraft-motd cut in an escape")
+        << "\\u00A7x\\u00A7F\\u00A7F\\u00A70\\u00A70\\u00A70\\u00A70ab\\u00A" << ""
+        << stopped << 1 << 52 << "[FF0000]ab";
+    QTest::newRow("minecraft-motd with a malformed escape")
+        << "\\u00A7cab\\u00G7cd" << "minecraft-motd" << stopped << 1 << 10 << "[FF5555]ab";
+    QTest::newRow("minecraft-motd: a section sign as it stands is text")
+        << "\u00A7cab" << "minecraft-motd" << none << 0 << 0 << "";
+    QTest::newRow("minecraft-legacy cut in a code") << "&cab&" << "" << stopped << 1 << 5
+                                                    << "[FF5555]ab";
+    QTest::newRow("minecraft-legacy-section cut in a code, second line")
+        << "\u00A7cab\n\u00A7" << "" << stopped << 2 << 1 << "[FF5555]ab";
+    QTest::newRow("cmi cut in a code") << "{#FF0000}ab{#00FF" << "" << stopped << 1 << 12
+                                       << "[FF0000]ab";
+    QTest::newRow("unity <noparse> not closed")
+        << "<color=#FF0000>ab<noparse><</nopar" << "" << stopped << 1 << 18 << "[FF0000]ab";
+    QTest::newRow("unity cut in a closing tag")
+        << "<color=#FF0000>ab</col" << "unity" << stopped << 1 << 18 << "[FF0000]ab";
+    QTest::newRow("roblox cut in a reference, second line")
+        << "<font color=\"#FF0000\">ab</font>\n<font color=\"#00FF00\">c&am" << "" << stopped
+        << 2 << 24 << "[FF0000]ab|[00FF00]c";
+    QTest::newRow("godot cut in [lb]")
+        << "[color=#FF0000]a[lb" << "godot" << stopped << 1 << 17 << "[FF0000]a";
     QTest::newRow("plain text") << "Just words, [b]bold[/b] & <i>more</i>" << "" << none << 0 << 0
                                 << "";
     QTest::newRow("empty") << "" << "" << none << 0 << 0 << "";
@@ -810,6 +935,19 @@ void TestDecode::hostileInputs_data()
         << "[color=#FF0000]" + QString("[").repeated(deep) << "[FF0000][[[[";
     QTest::newRow("tags never closed") << "<#ff0000>" + QString("<").repeated(deep) + "x"
                                        << "[FF0000]<<<<";
+    QTest::newRow("unity nested deep, <noparse> never closed")
+        << QString("<color=#FF0000>").repeated(deep) + "x" + QString("</color>").repeated(deep) +
+               "y" + QString("<noparse>").repeated(deep)
+        << "[FF0000]x[-]y";
+    QTest::newRow("minecraft-json nested deep in a value it skips, arrays in the array")
+        << "[{\"x\":" + QString("[").repeated(deep) + QString("]").repeated(deep) +
+               ",\"text\":\"x\",\"color\":\"#FF0000\"}," + QString("[").repeated(deep)
+        << "[FF0000]x";
+    QTest::newRow("minecraft-motd, megabytes of escapes")
+        << QString("\\u00A7c").repeated(deep) + "x" + QString("\\u00A7").repeated(deep)
+        << "[FF5555]x\u00A7\u00A7";
+    QTest::newRow("cmi braces never closed")
+        << QString("{#").repeated(deep) + "{#FF0000}x" << "[-]{#{#{#";
 }
 
 // Deep nesting, megabytes of tags and huge numbers read without recursion and without any

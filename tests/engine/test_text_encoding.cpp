@@ -103,7 +103,7 @@ private slots:
 
         const QByteArray encodingName = encoding.toLatin1();
         const QByteArray fallbackName = fallback.toLatin1();
-        const DecodedText decoded =
+        const DecodedBytes decoded =
             decodeText(bytesOf(bytes), bytesOf(encodingName), bytesOf(fallbackName));
         QCOMPARE(QString::fromStdU16String(decoded.text), text);
         QCOMPARE(QString::fromStdString(decoded.encoding), used);
@@ -122,7 +122,7 @@ private slots:
             gb += QByteArray("\x90\x30\x81\x30", 4); // U+10000
             expected += QStringLiteral("\U00010000");
         }
-        const DecodedText decoded = decodeText(bytesOf(gb), "GB18030");
+        const DecodedBytes decoded = decodeText(bytesOf(gb), "GB18030");
         QVERIFY(decoded.ok());
         QCOMPARE(QString::fromStdU16String(decoded.text), expected);
     }
