@@ -984,10 +984,6 @@ The texts and codes are not affected; the preview comes back at the next convers
 <context>
     <name>rainquill::RampEditor</name>
     <message>
-        <source>多色渐变</source>
-        <translation>Colour ramp</translation>
-    </message>
-    <message>
         <source>添加色标</source>
         <comment>history</comment>
         <translation>Add stop</translation>
@@ -1005,6 +1001,10 @@ The texts and codes are not affected; the preview comes back at the next convers
     <message>
         <source>色标 %1/%2：%3，位于 %4%</source>
         <translation>Stop %1 of %2: %3 at %4%</translation>
+    </message>
+    <message>
+        <source>色标</source>
+        <translation>Stops</translation>
     </message>
 </context>
 <context>

@@ -978,10 +978,6 @@ TAG 兩種標籤語法供應用，美化網
 <context>
     <name>rainquill::RampEditor</name>
     <message>
-        <source>多色渐变</source>
-        <translation>多色漸層</translation>
-    </message>
-    <message>
         <source>添加色标</source>
         <comment>history</comment>
         <translation>新增色標</translation>
@@ -999,6 +995,10 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>色标 %1/%2：%3，位于 %4%</source>
         <translation>色標 %1/%2：%3，位於 %4%</translation>
+    </message>
+    <message>
+        <source>色标</source>
+        <translation>色標</translation>
     </message>
 </context>
 <context>

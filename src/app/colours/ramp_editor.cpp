@@ -110,7 +110,7 @@ void RampHandle::focusInEvent(QFocusEvent* event)
 RampEditor::RampEditor(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("rampEditor"));
-    setAccessibleName(tr("多色渐变"));
+    setAccessibleName(tr("色标"));
     setMinimumSize(kSwatchSide + 2 * kBarInset + 1, kBarHeight + kHandleHeight);
     setRamp({{{kBlack, std::nullopt}, {kWhite, std::nullopt}}, false});
 }

@@ -266,6 +266,7 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
     // The ramp's editor over its four commands, as wide as the style list.
     rampPanel = new QWidget(styleColumn);
     rampPanel->setObjectName(QStringLiteral("rampPanel"));
+    rampPanel->setAccessibleName(QCoreApplication::translate("StyleCatalogue", RampStyleCaption()));
     rampPanel->setGeometry(kRampPanelGeometry);
     rampEditor = new RampEditor(rampPanel);
     rampEditor->setGeometry(0, 0, kRampPanelGeometry.width(), kRampEditorHeight);
