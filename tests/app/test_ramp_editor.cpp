@@ -192,6 +192,25 @@ private slots:
                  removed ? RampEditor::removedText() : RampEditor::movedText());
     }
 
+    void doubleClickChoosesRightPressPicks()
+    {
+        RampEditor& e = editor();
+        QSignalSpy chosen(&e, &RampEditor::colourRequested);
+        QSignalSpy picked(&e, &RampEditor::pickRequested);
+
+        QTest::mouseDClick(&e, Qt::LeftButton, Qt::NoModifier, handleRow(e, 100));
+        QCOMPARE(chosen.count(), 1);
+        QCOMPARE(chosen.at(0).at(0).toInt(), 2);
+        QTest::mousePress(&e, Qt::RightButton, Qt::NoModifier, handleRow(e, 40));
+        QTest::mouseRelease(&e, Qt::RightButton, Qt::NoModifier, handleRow(e, 40));
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(picked.at(0).at(0).toInt(), 1);
+        // Beside the handles a right press neither picks nor adds.
+        QTest::mousePress(&e, Qt::RightButton, Qt::NoModifier, e.barPoint(70));
+        QCOMPARE(picked.count(), 1);
+        QCOMPARE(e.ramp().stops, threeStops());
+    }
+
     void keysMoveRemoveAndAskForTheColour()
     {
         RampEditor& e = editor();
@@ -313,6 +332,10 @@ private slots:
         const ColourRamp expected{{{kRed, 0}, {kGreen, 41}, {kBlue, 100}}, true};
         QCOMPARE(m_window->colourSlots().ramp(), expected);
         QCOMPARE(m_window->controls().styleList->currentIndex(), kRampStyle);
+        QVERIFY(m_window->controls().rampDownButton->isChecked());
+        Raster down(kSwatchSide, kSwatchSide);
+        paintRamp(down, expected);
+        QCOMPARE(m_window->swatch(), down);
 
         // Another style of the seven chosen: kept as the style, the ramp still kept beside it.
         m_window->controls().styleList->setCurrentIndex(2);
