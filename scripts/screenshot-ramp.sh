@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Photographs the window with the colour ramp chosen, its editor in the style column and a stop
-# focused, in the window's three languages: docs/ramp-editor-<lang>.png for zh_CN, zh_TW and en.
+# focused, a sample text converted with it, in the window's three languages: docs/ramp-editor-<lang>.png for zh_CN, zh_TW and en.
 # RAINQUILL_SCALE (say 1.5 or 2) takes them at that scale instead, into the folder given as the
 # first argument (default docs). Each run starts the window on a private Xvfb with a throw-away
-# settings folder. Needs Xvfb, xdotool and ImageMagick's import (scripts/deps.sh installs them).
+# settings folder. Needs Xvfb, xdotool, xclip and ImageMagick's import (scripts/deps.sh installs them).
 # RAINQUILL_BUILD_DIR picks the build folder (default build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,13 +23,19 @@ SelectStyle=5
 Stops="E0303C,FF9A1E@20,F5E14B,3CB4A0@70,6040D0"
 Chosen=true'
 
+kSampleText='多色渐变：任意多个颜色，各在自己的位置
+A colour ramp: any number of colours, each in its place
+多色漸層：任意多個顏色，各在自己的位置'
+
 app_pid=""
+clip_pid=""
 tmp=""
 clean_up() {
     if [ -n "$app_pid" ]; then
         kill "$app_pid" 2>/dev/null || true
         wait "$app_pid" 2>/dev/null || true
     fi
+    [ -z "$clip_pid" ] || kill "$clip_pid" 2>/dev/null || true
     [ -z "$tmp" ] || rm -rf "$tmp"
 }
 
@@ -67,8 +73,20 @@ take_screenshot() {
     sleep 6
     local window
     window=$(wait_for_window)
-    # From the style list to the ramp's first stop, then on to the fourth.
-    xdotool key Tab Tab Tab Tab
+    xdotool windowfocus --sync "$window"
+    # The sample pasted into the input and converted there (Ctrl+Enter).
+    printf '%s' "$kSampleText" >"$tmp/sample.txt"
+    xclip -quiet -selection clipboard -in "$tmp/sample.txt" >/dev/null 2>&1 &
+    clip_pid=$!
+    sleep 0.5
+    # From the style list past the ramp's five stops and four commands into the input.
+    xdotool key Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+    xdotool key --clearmodifiers ctrl+v
+    sleep 0.5
+    xdotool key --clearmodifiers ctrl+Return
+    sleep 4
+    # Back past the commands to the stop last focused, the fifth, and on to the fourth.
+    xdotool key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
     xdotool mousemove 0 0
     sleep 1
     local X Y WIDTH HEIGHT

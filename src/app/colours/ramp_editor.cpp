@@ -154,7 +154,8 @@ void RampEditor::setStopColour(int index, Colour colour)
 
 QRect RampEditor::barRect() const
 {
-    return QRect(kBarInset, 0, kSwatchSide, kBarHeight);
+    // Inside a frame of a pixel.
+    return QRect(kBarInset, 1, kSwatchSide, kBarHeight - 2);
 }
 
 QPoint RampEditor::barPoint(double percent) const
@@ -333,9 +334,10 @@ void RampEditor::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRect bar = barRect();
     painter.drawImage(bar, line);
-    painter.setPen(palette().color(QPalette::Dark));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(palette().color(QPalette::Dark), 0)); // one pixel at every scale
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(bar.adjusted(-1, 0, 0, -1));
+    painter.drawRect(QRectF(bar).adjusted(-0.5, -0.5, 0.5, 0.5));
 }
 
 void RampEditor::mousePressEvent(QMouseEvent* event)
