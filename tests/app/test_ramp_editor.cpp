@@ -205,6 +205,13 @@ private slots:
         QTest::mouseRelease(&e, Qt::RightButton, Qt::NoModifier, handleRow(e, 40));
         QCOMPARE(picked.count(), 1);
         QCOMPARE(picked.at(0).at(0).toInt(), 1);
+        // A double click on the bar adds one stop and asks for its colour.
+        QTest::mouseClick(&e, Qt::LeftButton, Qt::NoModifier, e.barPoint(70));
+        QTest::mouseDClick(&e, Qt::LeftButton, Qt::NoModifier, e.barPoint(70));
+        QCOMPARE(positions(e), (std::vector<int>{0, 40, 70, 100}));
+        QCOMPARE(chosen.count(), 2);
+        QCOMPARE(chosen.at(1).at(0).toInt(), 2);
+        e.setRamp({threeStops(), false});
         // Beside the handles a right press neither picks nor adds.
         QTest::mousePress(&e, Qt::RightButton, Qt::NoModifier, e.barPoint(70));
         QCOMPARE(picked.count(), 1);

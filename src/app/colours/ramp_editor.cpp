@@ -51,7 +51,7 @@ RampHandle::RampHandle(RampEditor* editor, int index)
             [this] { emit m_editor->colourRequested(m_index); });
 }
 
-void RampHandle::show(int index, Colour colour, const QString& name)
+void RampHandle::showStop(int index, Colour colour, const QString& name)
 {
     m_index = index;
     m_colour = colour;
@@ -172,10 +172,11 @@ int RampEditor::percentAt(int x) const
 }
 
 // The handle under or beside the point, the nearest one; -1 for none. On the bar itself only a
-// press below its middle takes a handle, so that a stop can be added right beside another.
-int RampEditor::handleAt(QPoint at) const
+// press below its middle takes a handle (unless `onTheBar`), so that a stop can be added right
+// beside another.
+int RampEditor::handleAt(QPoint at, bool onTheBar) const
 {
-    if (at.y() < barRect().center().y())
+    if (!onTheBar && at.y() < barRect().center().y())
         return -1;
     int found = -1;
     int nearest = kHandleReach + 1;
@@ -211,7 +212,7 @@ void RampEditor::showStops()
     for (int i = 0; i < count; ++i) {
         const RampStop& stop = m_ramp.stops[std::size_t(i)];
         const double percent = percents[std::size_t(i)];
-        m_handles[i]->show(i, stop.colour,
+        m_handles[i]->showStop(i, stop.colour,
                            tr("色标 %1/%2：%3，位于 %4%")
                                .arg(i + 1)
                                .arg(count)
@@ -414,7 +415,8 @@ void RampEditor::mouseReleaseEvent(QMouseEvent* event)
 
 void RampEditor::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const int index = handleAt(event->position().toPoint());
+    // On the bar too: the first click has just added a stop there.
+    const int index = handleAt(event->position().toPoint(), true);
     if (event->button() == Qt::LeftButton && index >= 0) {
         setCurrentStop(index);
         emit colourRequested(index);

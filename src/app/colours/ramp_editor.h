@@ -22,7 +22,8 @@ class RampHandle : public QAbstractButton
 public:
     RampHandle(RampEditor* editor, int index);
     int index() const { return m_index; }
-    void show(int index, Colour colour, const QString& name);
+    // Shows the handle as the stop at index, of that colour, named so.
+    void showStop(int index, Colour colour, const QString& name);
     Colour colour() const { return m_colour; }
 
 protected:
@@ -99,7 +100,7 @@ private:
     bool handleKey(int index, QKeyEvent* event);
     QRect barRect() const;
     int percentAt(int x) const;
-    int handleAt(QPoint at) const;
+    int handleAt(QPoint at, bool onTheBar = false) const;
     bool isOffTheBar(QPoint at) const;
     void showStops();
     void change(std::vector<RampStop> stops, const QString& what, int current);
