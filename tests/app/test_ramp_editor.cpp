@@ -14,6 +14,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -396,6 +397,34 @@ private slots:
         QCOMPARE(e->ramp().stops[1].position, std::optional<int>(40));
         window.history().undo();
         QCOMPARE(e->ramp().stops[1].colour, kGreen);
+    }
+
+    // The menu key on a stop: its commands, those that cannot be used now disabled.
+    void menuKeyOnAStopOpensItsMenu()
+    {
+        MainWindow& window = open(kRampStore);
+        RampEditor* e = window.controls().rampEditor;
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(2, 2));
+        QApplication::sendEvent(e->handle(2), &key);
+        QMenu* menu = window.findChild<QMenu*>(QStringLiteral("rampMenu"));
+        QVERIFY(menu);
+        QStringList items;
+        for (const QAction* action : menu->actions())
+            items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        QCOMPARE(items, (QStringList{"选择颜色…", "添加色标", "删除色标", "-", "均匀分布",
+                                     "反转颜色", "随机颜色", "沿行向下", "-", "撤销", "重做"}));
+        menu->actions().at(2)->trigger(); // the third stop goes
+        QCOMPARE(e->stopCount(), 2);
+        QCOMPARE(e->ramp().stops.back().colour, kGreen);
+        menu->close();
+
+        QContextMenuEvent again(QContextMenuEvent::Keyboard, QPoint(2, 2));
+        QApplication::sendEvent(e->handle(0), &again);
+        QTRY_VERIFY(window.findChildren<QMenu*>(QStringLiteral("rampMenu")).size() == 1);
+        menu = window.findChild<QMenu*>(QStringLiteral("rampMenu"));
+        QVERIFY(!menu->actions().at(2)->isEnabled()); // never below two
+        QVERIFY(menu->actions().at(1)->isEnabled());
+        menu->close();
     }
 
     void presetsKeepAndChooseTheRamp()
