@@ -193,6 +193,20 @@ private slots:
                  removed ? RampEditor::removedText() : RampEditor::movedText());
     }
 
+    void escapeEndsADragWithNothingChanged()
+    {
+        RampEditor& e = editor();
+        QSignalSpy edited(&e, &RampEditor::edited);
+        QTest::mousePress(&e, Qt::LeftButton, Qt::NoModifier, e.barPoint(70));
+        QTest::mouseMove(&e, handleRow(e, 90));
+        QCOMPARE(positions(e), (std::vector<int>{0, 40, 90, 100}));
+        QTest::keyClick(e.handle(2), Qt::Key_Escape);
+        QTest::mouseRelease(&e, Qt::LeftButton, Qt::NoModifier, handleRow(e, 90));
+
+        QCOMPARE(e.ramp().stops, threeStops());
+        QCOMPARE(edited.count(), 0);
+    }
+
     void doubleClickChoosesRightPressPicks()
     {
         RampEditor& e = editor();
@@ -318,6 +332,25 @@ private slots:
         QCOMPARE(converter.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(converter.readAllStandardOutput()).trimmed(),
                  c.bbcodeHashPane->text().trimmed());
+    }
+
+    // Tab from the style list goes through every stop, then the commands; Shift+Tab comes back.
+    void tabReachesEveryStopInTheWindow()
+    {
+        MainWindow& window = open(kRampStore);
+        const WindowControls& c = window.controls();
+        c.styleList->setFocus();
+        QTRY_VERIFY(c.styleList->hasFocus());
+        QStringList visited;
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, (QStringList{"rampStop1", "rampStop2", "rampStop3", "rampSpreadButton",
+                                       "rampReverseButton"}));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("rampStop3"));
     }
 
     void settingsKeepTheRampAndTheStyleBesideIt()

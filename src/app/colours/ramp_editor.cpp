@@ -284,6 +284,16 @@ void RampEditor::moveStop(int index, int percentDelta)
 
 bool RampEditor::handleKey(int index, QKeyEvent* event)
 {
+    // Escape during a drag puts the ramp back as it was before it.
+    if (event->key() == Qt::Key_Escape && m_dragged >= 0) {
+        m_dragged = -1;
+        m_draggedOff = false;
+        m_dragBase.clear();
+        m_ramp = m_beforeDrag;
+        showStops();
+        emit dragging();
+        return true;
+    }
     if (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier))
         return false;
     // Shift moves by ten.

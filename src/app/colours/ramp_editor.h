@@ -42,7 +42,8 @@ private:
 // handle per stop under it. A click on the bar adds a stop there in the ramp's colour at that
 // place; dragging a handle moves its stop, dragging it off the bar (or Delete) takes it away,
 // never below two stops; a double click (or Enter) asks for the stop's colour to be chosen and a
-// right press for it to be picked from the screen. Arrow keys move the focused stop by 1 %,
+// right press for it to be picked from the screen; Escape during a drag ends it with nothing
+// changed. Arrow keys move the focused stop by 1 % (with Shift by 10 %), Delete removes it,
 // Insert adds a stop after it. The editor changes its ramp itself and then says so with `edited`;
 // colours chosen or picked come back through setStopColour.
 class RampEditor : public QWidget
