@@ -544,6 +544,45 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
         <translation>clearing the text</translation>
     </message>
     <message>
+        <source>均匀分布</source>
+        <translation>Spread evenly</translation>
+    </message>
+    <message>
+        <source>反转颜色</source>
+        <translation>Reverse colours</translation>
+    </message>
+    <message>
+        <source>随机颜色</source>
+        <translation>Random colours</translation>
+    </message>
+    <message>
+        <source>沿行向下</source>
+        <translation>Down the lines</translation>
+    </message>
+    <message>
+        <source>均匀分布</source>
+        <comment>history</comment>
+        <translation>Spread evenly</translation>
+    </message>
+    <message>
+        <source>随机颜色</source>
+        <comment>history</comment>
+        <translation>Random colours</translation>
+    </message>
+    <message>
+        <source>渐变方向</source>
+        <comment>history</comment>
+        <translation>Ramp direction</translation>
+    </message>
+    <message>
+        <source>添加色标</source>
+        <translation>Add stop</translation>
+    </message>
+    <message>
+        <source>删除色标</source>
+        <translation>Remove stop</translation>
+    </message>
+    <message>
         <source>从屏幕取色</source>
         <translation>Pick from screen</translation>
     </message>
@@ -943,6 +982,32 @@ The texts and codes are not affected; the preview comes back at the next convers
     <message>
         <source>预览提示</source>
         <translation>Preview message</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::RampEditor</name>
+    <message>
+        <source>添加色标</source>
+        <comment>history</comment>
+        <translation>Add stop</translation>
+    </message>
+    <message>
+        <source>移动色标</source>
+        <comment>history</comment>
+        <translation>Move stop</translation>
+    </message>
+    <message>
+        <source>删除色标</source>
+        <comment>history</comment>
+        <translation>Remove stop</translation>
+    </message>
+    <message>
+        <source>色标 %1/%2：%3，位于 %4%</source>
+        <translation>Stop %1 of %2: %3 at %4%</translation>
+    </message>
+    <message>
+        <source>色标</source>
+        <translation>Stops</translation>
     </message>
 </context>
 <context>

@@ -541,6 +541,45 @@ TAG 兩種標籤語法供應用，美化網
         <translation>清除</translation>
     </message>
     <message>
+        <source>均匀分布</source>
+        <translation>均勻分佈</translation>
+    </message>
+    <message>
+        <source>反转颜色</source>
+        <translation>反轉顏色</translation>
+    </message>
+    <message>
+        <source>随机颜色</source>
+        <translation>隨機顏色</translation>
+    </message>
+    <message>
+        <source>沿行向下</source>
+        <translation>沿行向下</translation>
+    </message>
+    <message>
+        <source>均匀分布</source>
+        <comment>history</comment>
+        <translation>均勻分佈</translation>
+    </message>
+    <message>
+        <source>随机颜色</source>
+        <comment>history</comment>
+        <translation>隨機顏色</translation>
+    </message>
+    <message>
+        <source>渐变方向</source>
+        <comment>history</comment>
+        <translation>漸層方向</translation>
+    </message>
+    <message>
+        <source>添加色标</source>
+        <translation>新增色標</translation>
+    </message>
+    <message>
+        <source>删除色标</source>
+        <translation>刪除色標</translation>
+    </message>
+    <message>
         <source>从屏幕取色</source>
         <translation>從螢幕取色</translation>
     </message>
@@ -937,6 +976,32 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>预览提示</source>
         <translation>預覽提示</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::RampEditor</name>
+    <message>
+        <source>添加色标</source>
+        <comment>history</comment>
+        <translation>新增色標</translation>
+    </message>
+    <message>
+        <source>移动色标</source>
+        <comment>history</comment>
+        <translation>移動色標</translation>
+    </message>
+    <message>
+        <source>删除色标</source>
+        <comment>history</comment>
+        <translation>刪除色標</translation>
+    </message>
+    <message>
+        <source>色标 %1/%2：%3，位于 %4%</source>
+        <translation>色標 %1/%2：%3，位於 %4%</translation>
+    </message>
+    <message>
+        <source>色标</source>
+        <translation>色標</translation>
     </message>
 </context>
 <context>

@@ -274,7 +274,8 @@ private slots:
         QVERIFY(menuAction(window, "standardMixingAction")->isChecked());
     }
 
-    // Each preset in the menu shows its colours: the slots its style uses, in order.
+    // Each preset in the menu shows its colours: the slots its style uses, in order, or its
+    // ramp's stops.
     void menuEntriesShowTheirColours()
     {
         MainWindow& window = open(kColourfulStore);
@@ -284,6 +285,11 @@ private slots:
             QList<Colour> expected;
             for (int slot : usedSlots(preset.style))
                 expected << preset.colours[std::size_t(slot - 1)];
+            if (preset.ramp) {
+                expected.clear();
+                for (const RampStop& stop : preset.ramp->stops)
+                    expected << stop.colour;
+            }
             QCOMPARE(stripColours(item->icon(), QSize(16, 10)), expected);
         }
     }

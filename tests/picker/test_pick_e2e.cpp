@@ -8,8 +8,10 @@
 #include "pick_driver.h"
 #include "picker/eyedropper_window.h"
 #include "picker/pick_backend.h"
+#include "swatch/catalogue.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 
 #include <xcb/xcb.h>
@@ -131,6 +133,7 @@ private slots:
 
     void slotPickRefreshesSwatchOutputsAndSettings();
     void backgroundPickChangesTheBackgroundOnly();
+    void rampStopPickChangesThatStop();
     void severalPicksInARow();
     void refusedGrabRestoresMainWindow();
     void closingDuringPickEndsPickAndProgram();
@@ -138,8 +141,9 @@ private slots:
     void destroyingTheWindowEndsARunningPick();
 
 private:
-    // One whole gesture on `button`, released at `target`; waits for the pick to end.
-    void pick(ColourButton* button, QPoint target);
+    // One whole gesture on `button` (or a ramp stop's handle), released at `target`; waits for
+    // the pick to end.
+    void pick(QWidget* button, QPoint target);
     // A point on the desktop, clear of every window and of the screen centre.
     QPoint overDesktop() const;
 
@@ -189,7 +193,7 @@ QPoint TestPickEndToEnd::overDesktop() const
     return QPoint(screen.left() + 20, screen.bottom() - 20);
 }
 
-void TestPickEndToEnd::pick(ColourButton* button, QPoint target)
+void TestPickEndToEnd::pick(QWidget* button, QPoint target)
 {
     QVERIFY(!m_window->frameGeometry().contains(target));
     QVERIFY(pressRightAt(button->mapToGlobal(button->rect().center())));
@@ -232,6 +236,30 @@ void TestPickEndToEnd::slotPickRefreshesSwatchOutputsAndSettings()
     QVERIFY(m_window->close());
     const QByteArray saved = m_folder->readStore();
     QVERIFY2(saved.contains("Color1=" + QByteArray::number(kRootColour) + '\n'), saved.constData());
+}
+
+void TestPickEndToEnd::rampStopPickChangesThatStop()
+{
+    QComboBox* styles = m_window->controls().styleList;
+    styles->setCurrentIndex(kRampStyle);
+    emit styles->activated(kRampStyle);
+    RampEditor* editor = m_window->controls().rampEditor;
+    QTRY_VERIFY(editor->isVisible());
+    const ColourRamp before = editor->ramp();
+    const QPoint target = overDesktop();
+    pick(editor->handle(0), target);
+    if (QTest::currentTestFailed())
+        return;
+
+    QCOMPARE(m_window->rampPickTarget(), 0);
+    QCOMPARE(editor->ramp().stops[0].colour, kRootColour);
+    QCOMPARE(editor->ramp().stops[1], before.stops[1]);
+    QCOMPARE(m_window->swatch().pixel(0, 0), kRootColour);
+    QVERIFY(m_window->controls().bbcodeHashPane->text().startsWith(
+        QStringLiteral("[color=#%1]a").arg(QString::fromLatin1(colourText(kRootColour)))));
+    QVERIFY(m_window->isVisible());
+    m_window->history().undo();
+    QCOMPARE(editor->ramp(), before);
 }
 
 void TestPickEndToEnd::backgroundPickChangesTheBackgroundOnly()

@@ -10,8 +10,10 @@
 namespace rainquill {
 
 ColourSlots::ColourSlots(const std::array<ColourButton*, 6>& slotButtons,
-                         ColourButton* backgroundButton, QLabel* swatchView)
-    : m_slotButtons(slotButtons), m_backgroundButton(backgroundButton), m_swatchView(swatchView)
+                         ColourButton* backgroundButton, RampEditor* rampEditor,
+                         QLabel* swatchView)
+    : m_slotButtons(slotButtons), m_backgroundButton(backgroundButton), m_rampEditor(rampEditor),
+      m_swatchView(swatchView)
 {}
 
 Colour ColourSlots::colour(int slot) const
@@ -66,9 +68,12 @@ void ColourSlots::clearSwatch()
 
 void ColourSlots::paint(int styleIndex)
 {
-    if (styleIndex < 0 || styleIndex >= kStyleCount)
+    if (styleIndex == kRampStyle)
+        paintRamp(m_swatch, ramp(), m_mixing);
+    else if (styleIndex >= 0 && styleIndex < kStyleCount)
+        paintStyle(styleIndex, m_swatch, colours(), m_mixing);
+    else
         return;
-    paintStyle(styleIndex, m_swatch, colours(), m_mixing);
     showSwatch();
 }
 

@@ -47,10 +47,13 @@ MainWindow::MainWindow(QWidget* parent) : MainWindow(LoadSettings, parent) {}
 
 MainWindow::MainWindow(const std::function<LoadedSettings()>& loadSettings, QWidget* parent)
     : QWidget(parent), m_controls(this),
-      m_slots(m_controls.slotButtons, m_controls.backgroundButton, m_controls.swatchView),
+      m_slots(m_controls.slotButtons, m_controls.backgroundButton, m_controls.rampEditor,
+              m_controls.swatchView),
       // Top left to bottom right: the style column, the input and its command bar, the page
       // shown, the tabs under it.
-      m_focusChain({m_controls.styleList, slotButton(1), slotButton(2), slotButton(3),
+      m_focusChain({m_controls.styleList, m_controls.rampEditor, m_controls.rampSpreadButton,
+                    m_controls.rampReverseButton, m_controls.rampRandomButton,
+                    m_controls.rampDownButton, slotButton(1), slotButton(2), slotButton(3),
                     slotButton(4), slotButton(5), slotButton(6), m_controls.inputPane,
                     m_controls.backgroundButton, m_controls.convertButton, m_controls.copyButton,
                     m_controls.clearButton, m_controls.aboutButton, m_controls.previewHolder,
@@ -159,6 +162,7 @@ void MainWindow::wireEvents()
     connect(&m_conversions, &ConversionController::busyChanged, this, &MainWindow::setBusy);
     connect(&m_conversions, &ConversionController::failed, this, &ShowException);
     wireMoreFormats();
+    wireRamp();
 }
 
 void MainWindow::openBlankPreview()
@@ -288,6 +292,9 @@ void MainWindow::styleChanged()
 {
     const int style = m_controls.styleList->currentIndex();
     m_styleShown = style;
+    showRampEditor(style == kRampStyle);
+    if (style != kRampStyle)
+        m_settings.selectStyle = style;
     m_slots.enableFor(style);
     m_slots.paint(style);
     convertAndPreview();
@@ -324,8 +331,10 @@ void MainWindow::pickFromScreen(ColourButton* button,
         if (window && target)
             window->applyPickedColour(target, picked);
     });
-    if (started)
+    if (started) {
         m_pickTarget = button;
+        m_rampPickTarget = -1;
+    }
 }
 
 void MainWindow::applyPickedColour(ColourButton* target, Colour colour)
@@ -405,13 +414,15 @@ void MainWindow::holdRacingControls(bool hold)
 {
     if (hold) {
         const WindowControls& c = m_controls;
-        QList<QWidget*> controls{c.convertButton, c.clearButton, c.styleList, c.backgroundButton};
+        QList<QWidget*> controls{c.convertButton, c.clearButton, c.styleList, c.backgroundButton,
+                                 c.rampPanel};
         for (int slot = 1; slot <= 6; ++slot)
             controls << slotButton(slot);
         // A disabled button would pass the focus on, say into the input, where a key meant for
         // the button would type; the window keeps the focus meanwhile.
         QWidget* focused = QApplication::focusWidget();
-        if (controls.contains(focused)) {
+        const bool inRamp = c.rampPanel->isAncestorOf(focused);
+        if (controls.contains(focused) || inRamp) {
             m_focusBeforeHold = focused;
             setFocus(Qt::OtherFocusReason);
         }
@@ -509,7 +520,7 @@ void MainWindow::setButtonColour(ColourButton* button, Colour colour)
 ColourState MainWindow::colourState() const
 {
     return {m_slots.colours(), m_slots.background(), m_controls.styleList->currentIndex(),
-            m_slots.mixing()};
+            m_slots.mixing(), m_slots.ramp()};
 }
 
 void MainWindow::recordColourChange(const ColourState& before, const QString& what)
@@ -524,6 +535,7 @@ bool MainWindow::putColourState(const ColourState& state)
     m_slots.setColours(state.colours);
     m_slots.setColour(m_slots.backgroundButton(), state.background);
     m_slots.setMixing(state.mixing);
+    m_slots.setRamp(state.ramp);
     m_controls.styleList->setCurrentIndex(state.style);
     styleChanged();
     return true;

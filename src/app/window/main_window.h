@@ -73,6 +73,24 @@ public:
     void showAbout();
     void showOutputPage(int tab);
 
+    // The colour ramp's commands (window_ramp.cpp): each changes the ramp, keeps the change in the
+    // history, repaints and converts.
+    // The colour chooser for the stop at index, as for a slot button.
+    void chooseRampColour(int index);
+    // A screen pick for the stop at index, as a right press on a slot button starts.
+    void pickRampColour(int index);
+    void spreadRampEvenly();
+    void randomRampColours();
+    void setRampDown(bool down);
+    // The menu of the ramp's stop at index, for its keyboard menu.
+    void showRampMenu(int index);
+    // The style of the seven kept beside the ramp: the one a release without ramps shows, the
+    // last chosen before the ramp (or as loaded).
+    int styleBesideRamp() const { return m_settings.selectStyle; }
+    void setStyleBesideRamp(int style) { m_settings.selectStyle = style; }
+    // The stop the last screen pick for the ramp started for; -1 when it started for a button.
+    int rampPickTarget() const { return m_rampPickTarget; }
+
     // Holds the colour in the button; repaints and converts nothing.
     void setButtonColour(ColourButton* button, Colour colour);
 
@@ -113,6 +131,11 @@ private:
     void makeMoreFormatsPanel();
     void showPreviewUnavailable(const QString& problem);
     void wireMoreFormats();
+    void wireRamp();
+    // Keeps an edit of the ramp made from `before`, repaints and converts.
+    void rampEdited(const ColourRamp& before, const QString& what);
+    // Shows the ramp's editor in the slot buttons' place while the ramp is the style.
+    void showRampEditor(bool shown);
     void applyMoreFormats();
     StoredSettings currentSettings() const;
     void startOwnCustomColours();
@@ -141,6 +164,7 @@ private:
     StoredSettings m_settings; // as loaded, for what the window does not hold in its controls
     SettingsProblem m_settingsProblem;
     QPointer<ColourButton> m_pickTarget;
+    int m_rampPickTarget = -1;
     WindowHistory* m_history = nullptr;
     int m_styleShown = -1; // the style the swatch was last painted for
     bool m_previewViewAsked = false;

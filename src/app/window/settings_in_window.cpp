@@ -28,6 +28,7 @@ StoredSettings WindowSettings::current(const ColourSlots& colourSlots, const QCo
         stored.colours[std::size_t(slot - 1)] = static_cast<std::int32_t>(colourSlots.colour(slot));
     setChosenStyle(stored, styleList->currentIndex());
     stored.mixing = colourSlots.mixing();
+    stored.ramp = colourSlots.ramp();
     stored.customColours = chooserCustomColours();
     return stored;
 }
@@ -44,6 +45,7 @@ void WindowSettings::apply(const StoredSettings& stored, ColourSlots& colourSlot
     for (int slot = 1; slot <= 6; ++slot)
         colourSlots.setColour(slot, static_cast<Colour>(stored.colours[std::size_t(slot - 1)]));
     colourSlots.setMixing(stored.mixing);
+    colourSlots.setRamp(checkRamp(stored.ramp.stops) ? StoredSettings::defaultRamp() : stored.ramp);
     setChooserCustomColours(stored.customColours);
 }
 

@@ -37,6 +37,11 @@ constexpr int kTabRowHeight = 21;
 constexpr int kTabFontPixels = 11;
 // Under the colour buttons, as wide as the style list above them.
 constexpr QRect kPresetsButtonGeometry(8, 192, 97, 21);
+// The ramp's editor and its commands in the slot buttons' place, as wide as the style list.
+constexpr QRect kRampPanelGeometry(8, 124, 97, 62);
+constexpr int kRampEditorHeight = 30;
+constexpr int kRampCommandSide = 22;
+constexpr int kRampCommandGap = 3;
 // Qt puts this much room between a button's picture and its caption.
 constexpr int kIconCaptionGap = 4;
 
@@ -221,6 +226,7 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
     styleList->setGeometry(8, 8, 97, 20);
     for (const StyleEntry& style : StyleCatalogue())
         styleList->addItem(QCoreApplication::translate("StyleCatalogue", style.caption));
+    styleList->addItem(QCoreApplication::translate("StyleCatalogue", RampStyleCaption()));
     styleList->setCurrentIndex(-1);
     // On Linux a screen reader speaks a combo box by its current item and takes its name from a
     // label that has it as its buddy. The column has no room for the label on screen.
@@ -256,6 +262,34 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
     }
     for (int slot : {2, 4, 5, 6})
         slotButton(slot)->setEnabled(false);
+
+    // The ramp's editor over its four commands, as wide as the style list.
+    rampPanel = new QWidget(styleColumn);
+    rampPanel->setObjectName(QStringLiteral("rampPanel"));
+    rampPanel->setAccessibleName(QCoreApplication::translate("StyleCatalogue", RampStyleCaption()));
+    rampPanel->setGeometry(kRampPanelGeometry);
+    rampEditor = new RampEditor(rampPanel);
+    rampEditor->setGeometry(0, 0, kRampPanelGeometry.width(), kRampEditorHeight);
+    const auto rampCommand = [this](const char* name, const QString& caption,
+                                    RampCommand command, int at) {
+        auto* b = new QToolButton(rampPanel);
+        b->setObjectName(QLatin1String(name));
+        b->setAccessibleName(caption);
+        b->setToolTip(caption);
+        b->setIcon(RampCommandIcon(command));
+        b->setIconSize(QSize(16, 16));
+        b->setAutoRaise(false);
+        b->setFocusPolicy(Qt::StrongFocus);
+        b->setGeometry(at * (kRampCommandSide + kRampCommandGap), kRampEditorHeight + 3,
+                       kRampCommandSide, kRampCommandSide);
+        return b;
+    };
+    rampSpreadButton = rampCommand("rampSpreadButton", tr("均匀分布"), RampCommand::Spread, 0);
+    rampReverseButton = rampCommand("rampReverseButton", tr("反转颜色"), RampCommand::Reverse, 1);
+    rampRandomButton = rampCommand("rampRandomButton", tr("随机颜色"), RampCommand::Random, 2);
+    rampDownButton = rampCommand("rampDownButton", tr("沿行向下"), RampCommand::Down, 3);
+    rampDownButton->setCheckable(true);
+    rampPanel->hide();
 
     inputSide = raisedPanel("inputSide", tr("原文与命令"), topBand);
     inputPane = pane("inputPane", tr("原文"), kInputColour, inputSide);

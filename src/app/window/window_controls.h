@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/colours/colour_button.h"
+#include "app/colours/ramp_editor.h"
 #include "app/window/more_formats_panel.h"
 #include "app/preview/preview_browser.h"
 #include "app/window/status_bar.h"
@@ -65,6 +66,14 @@ public:
     QLabel* styleListLabel; // names the style list for screen readers; not shown
     QToolButton* presetsButton; // opens the presets menu, under the colour buttons
     std::array<ColourButton*, 6> slotButtons;
+    // In the slot buttons' place while the colour ramp is the style: the ramp's editor over a row
+    // of its commands.
+    QWidget* rampPanel;
+    RampEditor* rampEditor;
+    QToolButton* rampSpreadButton;
+    QToolButton* rampReverseButton;
+    QToolButton* rampRandomButton;
+    QToolButton* rampDownButton; // checked while the ramp runs down the lines
     QFrame* inputSide; // the input pane over the command bar
     TextPane* inputPane;
     QFrame* commandBar;

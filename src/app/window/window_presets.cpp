@@ -135,6 +135,11 @@ void WindowPresets::buildMenu()
 QIcon WindowPresets::colourStrip(const Preset& preset, QSize size, qreal devicePixelRatio)
 {
     std::vector<Colour> colours;
+    if (preset.ramp) {
+        for (const RampStop& stop : preset.ramp->stops)
+            colours.push_back(stop.colour);
+        return QIcon(ColourStripPicture(colours, size, devicePixelRatio));
+    }
     const bool known = preset.style >= 0 && preset.style < kStyleCount;
     for (int slot : known ? usedSlots(preset.style) : std::vector<int>{1, 2, 3, 4, 5, 6})
         colours.push_back(preset.colours[std::size_t(slot - 1)]);
@@ -215,6 +220,10 @@ Preset WindowPresets::currentColourSet(const QString& name) const
     preset.name = name;
     preset.colours = m_slots.colours();
     preset.style = m_window.controls().styleList->currentIndex();
+    if (preset.style == kRampStyle) {
+        preset.ramp = m_slots.ramp();
+        preset.style = m_window.styleBesideRamp();
+    }
     preset.background = m_slots.background();
     return preset;
 }
@@ -224,6 +233,10 @@ void WindowPresets::apply(const Preset& preset)
     const ColourState before = m_window.colourState();
     m_slots.setColours(preset.colours);
     m_slots.setColour(m_slots.backgroundButton(), preset.background);
+    if (preset.ramp && !checkRamp(preset.ramp->stops)) {
+        m_slots.setRamp(*preset.ramp);
+        m_window.setStyleBesideRamp(preset.style);
+    }
     // The ramp's entry, when the list has one; else the style the preset keeps beside it.
     QComboBox* styleList = m_window.controls().styleList;
     int style = presetStyle(preset);
@@ -384,7 +397,13 @@ void WindowPresets::reverseColours()
 {
     const int style = m_window.controls().styleList->currentIndex();
     const ColourState before = m_window.colourState();
-    m_slots.setColours(reversedStyleColours(style, m_slots.colours()));
+    if (style == kRampStyle) {
+        ColourRamp ramp = m_slots.ramp();
+        ramp.stops = reversedRampStops(ramp.stops);
+        m_slots.setRamp(ramp);
+    } else {
+        m_slots.setColours(reversedStyleColours(style, m_slots.colours()));
+    }
     m_window.recordColourChange(before, tr("反转颜色", "history"));
     m_slots.paint(style);
     m_window.convertAndPreview();
