@@ -388,7 +388,7 @@ private slots:
             QVERIFY(c.statusBar->offerText().isEmpty());
             return;
         }
-        QVERIFY(c.statusBar->offerText().startsWith(QStringLiteral("贴上的是渐变文字")));
+        QVERIFY(c.statusBar->offerText().startsWith(QStringLiteral("粘贴的是渐变文字")));
         QVERIFY(c.statusBar->offerButton()->isVisible());
         const int changes = window.history().stack().count();
         c.statusBar->offerButton()->click();

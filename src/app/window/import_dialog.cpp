@@ -54,7 +54,7 @@ ImportDialog::ImportDialog(QWidget* parent, const QString& fallbackEncoding)
     setAccessibleName(windowTitle());
     resize(kDialogWidth, kDialogHeight);
 
-    auto* prompt = new QLabel(tr("贴上渐变文字（BBCode、HTML、Minecraft 代码、MiniMessage 等），"
+    auto* prompt = new QLabel(tr("粘贴渐变文字（BBCode、HTML、Minecraft 代码、MiniMessage 等），"
                                  "或从文件打开："),
                               this);
     prompt->setWordWrap(true);

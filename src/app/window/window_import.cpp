@@ -85,7 +85,7 @@ void WindowImport::pasteRead(const std::shared_ptr<const ImportedText>& imported
         return;
     m_offered = imported;
     m_window.controls().statusBar->showOffer(
-        tr("贴上的是渐变文字（%1）").arg(ImportedFormatCaption(*imported)), tr("导入"));
+        tr("粘贴的是渐变文字（%1）").arg(ImportedFormatCaption(*imported)), tr("导入"));
 }
 
 void WindowImport::takeOffer()
