@@ -188,7 +188,8 @@ private slots:
         QVERIFY(window.presets().menu()->actions().contains(action));
 
         TextPane* input = window.controls().inputPane;
-        QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5), input->mapToGlobal(QPoint(5, 5)));
+        QContextMenuEvent press(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                input->mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(input->viewport(), &press);
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = input->findChild<QMenu*>()) != nullptr);
@@ -202,8 +203,9 @@ private slots:
         QTest::addColumn<ColouredText>("expected");
         QTest::addColumn<QString>("findings");
         QTest::newRow("html5 span, two lines, white space uncoloured")
-            << QStringLiteral("<span style=\"color:#FF0000\">Re</span><span style=\"color:#00FF00\">"
-                              "d</span> x<br><span style=\"color:#123456\">new</span>")
+            << QStringLiteral(
+                   "<span style=\"color:#FF0000\">Re</span><span style=\"color:#00FF00\">"
+                   "d</span> x<br><span style=\"color:#123456\">new</span>")
             << runs({"Re=FF0000", "d=00FF00", " x", "\r\n", "new=123456"})
             << QStringLiteral("格式：HTML5 span 标签");
         QTest::newRow("minimessage")
@@ -259,8 +261,8 @@ private slots:
         const Outputs before = outputs(window);
         const int changes = window.history().stack().count();
 
-        ImportDialog* dialog =
-            dialogWith(window, QStringLiteral("[color=#FF0000]ab[/color]\n[color=#0000FF]cd[/color]"));
+        ImportDialog* dialog = dialogWith(
+            window, QStringLiteral("[color=#FF0000]ab[/color]\n[color=#0000FF]cd[/color]"));
         QVERIFY(dialog);
         QTRY_VERIFY(dialog->importButton()->isEnabled());
         dialog->importButton()->click();
@@ -356,13 +358,14 @@ private slots:
         QTest::addColumn<bool>("offered");
         QTest::addColumn<ColouredText>("imported");
         QTest::newRow("gradient text into an empty input")
-            << QString() << QStringLiteral("<font color=#ABCDEF>hi</font><font color=#010203>!</font>")
-            << true << runs({"hi=ABCDEF", "!=010203"});
+            << QString()
+            << QStringLiteral("<font color=#ABCDEF>hi</font><font color=#010203>!</font>") << true
+            << runs({"hi=ABCDEF", "!=010203"});
         QTest::newRow("gradient text after words, which stay uncoloured")
             << QStringLiteral("say ") << QStringLiteral("&x&a&b&c&d&e&fhi") << true
             << runs({"say ", "hi=ABCDEF"});
-        QTest::newRow("plain text") << QString() << QStringLiteral("just [words] <here>") << false
-                                    << ColouredText();
+        QTest::newRow("plain text")
+            << QString() << QStringLiteral("just [words] <here>") << false << ColouredText();
         QTest::newRow("plain text after gradient text, offered before")
             << QStringLiteral("[color=#FF0000]a[/color]") << QStringLiteral(" more") << false
             << ColouredText();

@@ -44,8 +44,9 @@ void joinLines(const std::vector<std::u16string>& lines,
     }
 }
 
-std::optional<ColourRamp> fittingRamp(const std::vector<std::u16string>& lines,
-                                     const std::vector<std::vector<std::optional<Colour>>>& colours)
+std::optional<ColourRamp>
+fittingRamp(const std::vector<std::u16string>& lines,
+            const std::vector<std::vector<std::optional<Colour>>>& colours)
 {
     const std::vector<RampSample> samples = rampSamples(lines, colours);
     if (samples.empty())

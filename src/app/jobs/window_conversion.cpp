@@ -24,14 +24,15 @@ WindowConversion::WindowConversion(const ConversionRequest& request,
 {
     // Colours for another text (the input changed meanwhile) are not used.
     if (request.colours && request.colours->size() == std::size_t(m_input.size()))
-        m_colours = LineColours(std::u16string_view(reinterpret_cast<const char16_t*>(m_input.utf16()),
-                                                    std::size_t(m_input.size())),
-                                m_lines, *request.colours);
+        m_colours =
+            LineColours(std::u16string_view(reinterpret_cast<const char16_t*>(m_input.utf16()),
+                                            std::size_t(m_input.size())),
+                        m_lines, *request.colours);
 }
 
-std::vector<std::vector<std::optional<Colour>>> LineColours(
-    std::u16string_view text, const std::vector<std::u16string_view>& lines,
-    const UnitColours& colours)
+std::vector<std::vector<std::optional<Colour>>>
+LineColours(std::u16string_view text, const std::vector<std::u16string_view>& lines,
+            const UnitColours& colours)
 {
     std::vector<std::vector<std::optional<Colour>>> lineColours;
     lineColours.reserve(lines.size());

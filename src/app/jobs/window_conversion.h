@@ -94,9 +94,9 @@ private:
 
 // The colours of each line of `lines`, views into `text`, from the colours of every unit of it.
 // Precondition: one colour for every unit of the text.
-std::vector<std::vector<std::optional<Colour>>> LineColours(
-    std::u16string_view text, const std::vector<std::u16string_view>& lines,
-    const UnitColours& colours);
+std::vector<std::vector<std::optional<Colour>>>
+LineColours(std::u16string_view text, const std::vector<std::u16string_view>& lines,
+            const UnitColours& colours);
 
 // Both steps at once, the page written whole. Makes a PreviewPageStream: run it on the thread that
 // shows the page.

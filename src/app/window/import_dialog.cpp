@@ -39,10 +39,11 @@ QString ImportFindings(const ImportedText& imported)
         return ImportDialog::tr("没有找到颜色代码：这段文字不是渐变文字。");
     QString findings = ImportDialog::tr("格式：%1").arg(ImportedFormatCaption(imported));
     if (imported.status == DecodeStatus::Stopped)
-        findings += QLatin1Char('\n') + ImportDialog::tr("在第 %1 行第 %2 列停止读取（%3），只导入之前的部分。")
-                                            .arg(imported.stoppedLine)
-                                            .arg(imported.stoppedColumn)
-                                            .arg(imported.problem);
+        findings += QLatin1Char('\n') +
+                    ImportDialog::tr("在第 %1 行第 %2 列停止读取（%3），只导入之前的部分。")
+                        .arg(imported.stoppedLine)
+                        .arg(imported.stoppedColumn)
+                        .arg(imported.problem);
     return findings;
 }
 
