@@ -385,6 +385,7 @@ private slots:
         c.inputPane->moveCursor(QTextCursor::End);
 
         paste(window, pasted);
+        QVERIFY(window.gradientImport().isReadingPaste()); // beside the window, not in it
         settle(window);
         QCOMPARE(c.inputPane->text(), before + pasted);
         if (!offered) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/colours/colour_slots.h"
 #include "app/colours/colour_state.h"
+#include "app/colours/colour_slots.h"
 #include "app/jobs/conversion_controller.h"
+#include "app/window/focus_chain.h"
 #include "app/jobs/more_formats_controller.h"
 #include "app/settings/settings_store.h"
-#include "app/window/focus_chain.h"
 #include "app/window/window_controls.h"
 #include "app/window/window_history.h"
 #include "app/window/window_import.h"
