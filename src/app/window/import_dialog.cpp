@@ -71,7 +71,7 @@ ImportDialog::ImportDialog(QWidget* parent, const QString& fallbackEncoding)
     m_findings->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 
     auto* buttons = new QDialogButtonBox(this);
-    m_fileButton = buttons->addButton(tr("打开文件…"), QDialogButtonBox::ActionRole);
+    m_fileButton = new QPushButton(tr("打开文件…"), this);
     m_fileButton->setObjectName(QStringLiteral("importFileButton"));
     m_importButton = buttons->addButton(tr("导入"), QDialogButtonBox::AcceptRole);
     m_importButton->setObjectName(QStringLiteral("importButton"));
@@ -86,7 +86,11 @@ ImportDialog::ImportDialog(QWidget* parent, const QString& fallbackEncoding)
     layout->addWidget(prompt);
     layout->addWidget(m_textBox, 1);
     layout->addWidget(m_findings);
-    layout->addWidget(buttons);
+    // The file button apart, at the left: it fills the box and closes nothing.
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(m_fileButton);
+    buttonRow->addWidget(buttons, 1);
+    layout->addLayout(buttonRow);
 
     m_readPause.setSingleShot(true);
     m_readPause.setInterval(kReadPauseMs);
