@@ -276,12 +276,13 @@ private slots:
         QCOMPARE(window.history().stack().count(), changes + 1);
         QCOMPARE(window.history().undoAction()->text(), QStringLiteral("撤销导入渐变文字"));
 
-        window.history().undo();
+        // Ctrl+Z in the input, which has no typing of its own since.
+        QTest::keyClick(c.inputPane, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(c.inputPane->text(), QStringLiteral("typed"));
         settle(window);
         QCOMPARE(outputs(window), before);
 
-        window.history().redo();
+        QTest::keyClick(c.inputPane, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(c.inputPane->text(), imported.text);
         settle(window);
         QCOMPARE(outputs(window), importedOutputs);
