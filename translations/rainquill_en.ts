@@ -212,6 +212,57 @@ Enjoy ^_^</translation>
     </message>
 </context>
 <context>
+    <name>rainquill::ImportDialog</name>
+    <message>
+        <source>没有找到颜色代码：这段文字不是渐变文字。</source>
+        <translation>No colour codes found: this is not gradient text.</translation>
+    </message>
+    <message>
+        <source>格式：%1</source>
+        <translation>Format: %1</translation>
+    </message>
+    <message>
+        <source>在第 %1 行第 %2 列停止读取（%3），只导入之前的部分。</source>
+        <translation>Reading stopped at line %1, column %2 (%3); only what comes before it is imported.</translation>
+    </message>
+    <message>
+        <source>导入渐变文字</source>
+        <translation>importing gradient text</translation>
+    </message>
+    <message>
+        <source>粘贴渐变文字（BBCode、HTML、Minecraft 代码、MiniMessage 等），或从文件打开：</source>
+        <translation>Paste gradient text (BBCode, HTML, Minecraft codes, MiniMessage, …) or open a file:</translation>
+    </message>
+    <message>
+        <source>渐变文字</source>
+        <translation>Gradient text</translation>
+    </message>
+    <message>
+        <source>打开文件…</source>
+        <translation>Open file…</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>正在读取…</source>
+        <translation>Reading…</translation>
+    </message>
+    <message>
+        <source>打开渐变文字</source>
+        <translation>Open gradient text</translation>
+    </message>
+    <message>
+        <source>文字文件 (*.txt *.htm *.html *.json)</source>
+        <translation>Text files (*.txt *.htm *.html *.json)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>rainquill::InputEncodingButton</name>
     <message>
         <source>原文文件的编码</source>
@@ -585,6 +636,15 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
     <message>
         <source>从屏幕取色</source>
         <translation>Pick from screen</translation>
+    </message>
+    <message>
+        <source>导入渐变文字</source>
+        <comment>history</comment>
+        <translation>importing gradient text</translation>
+    </message>
+    <message>
+        <source>已导入渐变文字（%1）</source>
+        <translation>Gradient text imported (%1)</translation>
     </message>
 </context>
 <context>
@@ -1034,6 +1094,21 @@ The texts and codes are not affected; the preview comes back at the next convers
     <message>
         <source>重做</source>
         <translation>Redo</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::WindowImport</name>
+    <message>
+        <source>导入渐变文字…</source>
+        <translation>Import gradient text…</translation>
+    </message>
+    <message>
+        <source>粘贴的是渐变文字（%1）</source>
+        <translation>The paste is gradient text (%1)</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
     </message>
 </context>
 <context>

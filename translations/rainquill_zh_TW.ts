@@ -210,6 +210,57 @@ TAG 兩種標籤語法供應用，美化網
     </message>
 </context>
 <context>
+    <name>rainquill::ImportDialog</name>
+    <message>
+        <source>没有找到颜色代码：这段文字不是渐变文字。</source>
+        <translation>沒有找到顏色代碼：這段文字不是漸層文字。</translation>
+    </message>
+    <message>
+        <source>格式：%1</source>
+        <translation>格式：%1</translation>
+    </message>
+    <message>
+        <source>在第 %1 行第 %2 列停止读取（%3），只导入之前的部分。</source>
+        <translation>在第 %1 行第 %2 欄停止讀取（%3），只匯入之前的部分。</translation>
+    </message>
+    <message>
+        <source>导入渐变文字</source>
+        <translation>匯入漸層文字</translation>
+    </message>
+    <message>
+        <source>粘贴渐变文字（BBCode、HTML、Minecraft 代码、MiniMessage 等），或从文件打开：</source>
+        <translation>貼上漸層文字（BBCode、HTML、Minecraft 代碼、MiniMessage 等），或從檔案開啟：</translation>
+    </message>
+    <message>
+        <source>渐变文字</source>
+        <translation>漸層文字</translation>
+    </message>
+    <message>
+        <source>打开文件…</source>
+        <translation>開啟檔案…</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>匯入</translation>
+    </message>
+    <message>
+        <source>正在读取…</source>
+        <translation>正在讀取…</translation>
+    </message>
+    <message>
+        <source>打开渐变文字</source>
+        <translation>開啟漸層文字</translation>
+    </message>
+    <message>
+        <source>文字文件 (*.txt *.htm *.html *.json)</source>
+        <translation>文字檔案 (*.txt *.htm *.html *.json)</translation>
+    </message>
+    <message>
+        <source>所有文件 (*)</source>
+        <translation>所有檔案 (*)</translation>
+    </message>
+</context>
+<context>
     <name>rainquill::InputEncodingButton</name>
     <message>
         <source>原文文件的编码</source>
@@ -582,6 +633,15 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>从屏幕取色</source>
         <translation>從螢幕取色</translation>
+    </message>
+    <message>
+        <source>导入渐变文字</source>
+        <comment>history</comment>
+        <translation>匯入漸層文字</translation>
+    </message>
+    <message>
+        <source>已导入渐变文字（%1）</source>
+        <translation>已匯入漸層文字（%1）</translation>
     </message>
 </context>
 <context>
@@ -1028,6 +1088,21 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>重做</source>
         <translation>重做</translation>
+    </message>
+</context>
+<context>
+    <name>rainquill::WindowImport</name>
+    <message>
+        <source>导入渐变文字…</source>
+        <translation>匯入漸層文字…</translation>
+    </message>
+    <message>
+        <source>粘贴的是渐变文字（%1）</source>
+        <translation>貼上的是漸層文字（%1）</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>匯入</translation>
     </message>
 </context>
 <context>

@@ -47,8 +47,4 @@ struct DecodedBytes
 DecodedBytes decodeText(std::string_view bytes, std::string_view encoding,
                         std::string_view fallback = {});
 
-// The name the window's reading of text files still uses; a file that includes markup/decode.h
-// names DecodedBytes.
-using DecodedText = DecodedBytes;
-
 } // namespace rainquill

@@ -268,7 +268,8 @@ private slots:
         const QStringList items = itemTexts(window.presets().menu());
         QCOMPARE(items.mid(0, 8),
                  (QStringList{"彩虹", "日落", "海洋", "森林", "霓虹", "粉彩", "极光", "-"}));
-        QCOMPARE(items.mid(8), (QStringList{"保存为预设…", "管理预设…", "导入预设…", "-",
+        QCOMPARE(items.mid(8), (QStringList{"保存为预设…", "管理预设…", "导入预设…",
+                                           "导入渐变文字…", "-",
                                            "反转颜色", "撤销", "重做", "-", "混色：标准",
                                            "混色：感知 (OKLab)"}));
         QVERIFY(menuAction(window, "standardMixingAction")->isChecked());

@@ -68,6 +68,46 @@ MoreFormatsResult ConvertForMoreFormats(const QString& input, int styleIndex, co
     return result;
 }
 
+MoreFormatsResult ConvertForMoreFormats(const QString& input, const UnitColours& colours,
+                                        const OutputTarget& target, const TargetOptions& options,
+                                        const std::function<bool()>& cancelled)
+{
+    const std::u16string_view text(reinterpret_cast<const char16_t*>(input.utf16()),
+                                   std::size_t(input.size()));
+    const std::vector<std::u16string_view> lines = splitLineViews(text);
+    std::u16string written;
+    writeColouredLines(lines, LineColours(text, lines, colours), target, options,
+                       [&written, &cancelled](std::u16string_view piece) {
+                           if (cancelled && cancelled())
+                               throw ConversionCancelled();
+                           written += piece;
+                       });
+    MoreFormatsResult result;
+    result.maxLength = options.maxLength;
+    result.maxLineLength = options.maxLineLength;
+    TargetFit& fit = result.fit;
+    fit.length = written.size();
+    // The longest output line, without its line break.
+    for (std::size_t from = 0, line = 0; from < written.size(); ++line) {
+        std::size_t end = written.find(u'\n', from);
+        if (end == std::u16string::npos)
+            end = written.size();
+        std::size_t length = end - from;
+        if (length > 0 && written[end - 1] == u'\r')
+            --length;
+        if (length > fit.lineLength) {
+            fit.line = line;
+            fit.lineLength = length;
+        }
+        from = end + 1;
+    }
+    fit.linesFit = !options.maxLineLength || fit.lineLength <= *options.maxLineLength;
+    fit.fits = fit.linesFit && (!options.maxLength || fit.length <= *options.maxLength);
+    if (fit.fits)
+        result.text = PaneText(std::move(written));
+    return result;
+}
+
 MoreFormatsController::MoreFormatsController(QObject* parent) : QObject(parent)
 {
     connect(&m_jobs, &LatestJobRunner::finished, this,
@@ -84,6 +124,9 @@ void MoreFormatsController::setSource(const ConversionRequest& request)
     m_input = request.input;
     m_styleIndex = request.styleIndex;
     m_swatch = request.swatch;
+    m_colours = request.input.size() == qsizetype(request.colours ? request.colours->size() : 0)
+                    ? request.colours
+                    : nullptr;
     m_waiting = true;
     // Work on the old source would only hold up the designed texts.
     m_jobs.cancel();
@@ -117,10 +160,12 @@ void MoreFormatsController::start()
         return;
     }
     m_jobs.start([input = m_input, styleIndex = m_styleIndex, swatch = m_swatch,
-                  target = std::move(*resolved.target),
+                  colours = m_colours, target = std::move(*resolved.target),
                   options = resolved.options](JobControl& control) -> std::any {
-        return ConvertForMoreFormats(input, styleIndex, swatch, target, options,
-                                     [&control] { return control.isCancelled(); });
+        const auto cancelled = [&control] { return control.isCancelled(); };
+        if (colours)
+            return ConvertForMoreFormats(input, *colours, target, options, cancelled);
+        return ConvertForMoreFormats(input, styleIndex, swatch, target, options, cancelled);
     });
 }
 

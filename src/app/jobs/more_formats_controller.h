@@ -48,6 +48,12 @@ struct MoreFormatsResult
 MoreFormatsResult ConvertForMoreFormats(const QString& input, int styleIndex, const Raster& swatch,
                                         const OutputTarget& target, const TargetOptions& options,
                                         const std::function<bool()>& cancelled = {});
+// The same with every unit of the input in the colour given (ConversionRequest::colours): written
+// once, with colours changing where they change, and measured against the budgets afterwards.
+// Precondition: one colour for every unit of the input.
+MoreFormatsResult ConvertForMoreFormats(const QString& input, const UnitColours& colours,
+                                        const OutputTarget& target, const TargetOptions& options,
+                                        const std::function<bool()>& cancelled = {});
 
 // Runs the conversions of the "更多格式" tab and owns their background work, in the way
 // ConversionController does for the designed outputs, a newer request stopping the running one.
@@ -88,6 +94,7 @@ private:
     QString m_input;
     int m_styleIndex = kNoStyle;
     Raster m_swatch{kSwatchSide, kSwatchSide};
+    std::shared_ptr<const UnitColours> m_colours;
     MoreFormatsSettings m_choices;
     bool m_waiting = false;
     MoreFormatsResult m_last;

@@ -4,6 +4,7 @@
 
 #include "markup/conversion.h"
 #include "markup/lines.h"
+#include "markup/target_writer.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -20,7 +21,59 @@ WindowConversion::WindowConversion(const ConversionRequest& request,
       m_background(request.background), m_blocks(request.blocks), m_input(request.input),
       m_lines(splitLineViews(std::u16string_view(reinterpret_cast<const char16_t*>(m_input.utf16()),
                                                  std::size_t(m_input.size()))))
-{}
+{
+    // Colours for another text (the input changed meanwhile) are not used.
+    if (request.colours && request.colours->size() == std::size_t(m_input.size()))
+        m_colours =
+            LineColours(std::u16string_view(reinterpret_cast<const char16_t*>(m_input.utf16()),
+                                            std::size_t(m_input.size())),
+                        m_lines, *request.colours);
+}
+
+std::vector<std::vector<std::optional<Colour>>>
+LineColours(std::u16string_view text, const std::vector<std::u16string_view>& lines,
+            const UnitColours& colours)
+{
+    std::vector<std::vector<std::optional<Colour>>> lineColours;
+    lineColours.reserve(lines.size());
+    for (const std::u16string_view line : lines) {
+        const auto from = colours.begin() + (line.data() - text.data());
+        lineColours.emplace_back(from, from + std::ptrdiff_t(line.size()));
+    }
+    return lineColours;
+}
+
+void WindowConversion::writeTexts(unsigned texts, ConversionSink& sink) const
+{
+    if (m_colours.empty() || m_lines.empty()) {
+        writeConversion(m_lines, m_styleIndex, m_swatch, texts, sink);
+        return;
+    }
+    static const std::pair<MarkupText, std::string_view> kTargets[] = {
+        {kBbCodeText, "bbcode"},
+        {kBbCodeHashText, "bbcode-hash"},
+        {kHtmlTagText, "html"},
+        {kPreviewBodyText, "preview-body"},
+    };
+    std::string ascii;
+    for (const auto& [text, name] : kTargets) {
+        if ((texts & text) == 0)
+            continue;
+        const OutputTarget* target = findOutputTarget(name);
+        writeColouredLines(m_lines, m_colours, *target, TargetOptions(),
+                           [&sink, &ascii, text = text](std::u16string_view piece) {
+                               if (text != kPreviewBodyText) {
+                                   sink.writeMarkup(text, piece);
+                                   return;
+                               }
+                               // Every character of the body is a character reference.
+                               ascii.resize(piece.size());
+                               for (std::size_t i = 0; i < piece.size(); ++i)
+                                   ascii[i] = static_cast<char>(piece[i]);
+                               sink.writePreviewBody(ascii);
+                           });
+    }
+}
 
 void WindowConversion::checkCancelled() const
 {
@@ -115,7 +168,7 @@ void WindowConversion::writePreview(
     BodyMeasure measure(m_blocks, pageLimit, check);
     std::string body;
     try {
-        writeConversion(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, measure);
+        writeTexts(kPreviewBodyText, measure);
         ReserveInLargePages(body, measure.bytes);
         page.reserve(previewPageInBlocksSize(measure.bytes, m_lines.size(), m_blocks));
     } catch (const BodyMeasure::TooLarge&) {
@@ -132,7 +185,7 @@ void WindowConversion::writePreview(
 
     BodyAndPage sink(body, page, m_background, m_blocks, measure.height.height(), check);
     try {
-        writeConversion(m_lines, m_styleIndex, m_swatch, kPreviewBodyText, sink);
+        writeTexts(kPreviewBodyText, sink);
         sink.finish();
     } catch (...) {
         page.finish(); // the browser stops waiting for more
@@ -200,12 +253,12 @@ void WindowConversion::writeMarkup(ConversionOutputs& out, QThreadPool* beside)
     // Measured first (a pass that writes nothing costs little) so that each text's room is taken
     // at once, in large pages.
     MarkupLengths lengths(check);
-    writeConversion(m_lines, m_styleIndex, m_swatch, kMarkup, lengths);
+    writeTexts(kMarkup, lengths);
     const auto write = [this, &check](MarkupText text, std::size_t length) {
         std::u16string written;
         ReserveInLargePages(written, length);
         AppendMarkup sink(written, check);
-        writeConversion(m_lines, m_styleIndex, m_swatch, text, sink);
+        writeTexts(text, sink);
         return PaneText(std::move(written));
     };
     // A long text's time goes mostly into touching fresh memory, which another core does as well:

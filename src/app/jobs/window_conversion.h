@@ -15,11 +15,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace rainquill {
+
+class ConversionSink;
+
+// The colour of every UTF-16 unit of a text, none where it has no colour (line breaks included).
+using UnitColours = std::vector<std::optional<Colour>>;
 
 // What one conversion of the window works from: copies, so it can run on another thread.
 struct ConversionRequest
@@ -29,6 +36,9 @@ struct ConversionRequest
     Raster swatch{kSwatchSide, kSwatchSide};
     Colour background = kWhite;
     PreviewBlocks blocks;
+    // When given, one for every unit of the input: the texts take exactly these colours (gradient
+    // text read back) instead of the swatch's.
+    std::shared_ptr<const UnitColours> colours;
 };
 
 // One conversion's texts in the form the panes and the preview take them.
@@ -68,6 +78,9 @@ public:
 
 private:
     void checkCancelled() const;
+    // The conversion pass over the texts in `texts` (bits of MarkupText): from the swatch, or in
+    // the request's colours.
+    void writeTexts(unsigned texts, ConversionSink& sink) const;
 
     std::function<bool()> m_cancelled;
     int m_styleIndex;
@@ -76,7 +89,14 @@ private:
     PreviewBlocks m_blocks;
     QString m_input; // the lines are views into it
     std::vector<std::u16string_view> m_lines;
+    std::vector<std::vector<std::optional<Colour>>> m_colours; // of each line; none: the swatch's
 };
+
+// The colours of each line of `lines`, views into `text`, from the colours of every unit of it.
+// Precondition: one colour for every unit of the text.
+std::vector<std::vector<std::optional<Colour>>>
+LineColours(std::u16string_view text, const std::vector<std::u16string_view>& lines,
+            const UnitColours& colours);
 
 // Both steps at once, the page written whole. Makes a PreviewPageStream: run it on the thread that
 // shows the page.

@@ -1,6 +1,7 @@
 #include "app/window/main_window.h"
 
 #include "app/window/exception_box.h"
+#include "app/window/import_dialog.h"
 
 #include "about/about_dialog.h"
 #include "app/window/preview_copy.h"
@@ -70,6 +71,7 @@ MainWindow::MainWindow(const std::function<LoadedSettings()>& loadSettings, QWid
     m_slots.clearSwatch();
     styleChanged();
     m_presets = std::make_unique<WindowPresets>(*this, m_slots);
+    m_import = std::make_unique<WindowImport>(*this);
     openBlankPreview();
 }
 
@@ -364,6 +366,8 @@ ConversionRequest MainWindow::conversionRequest() const
     request.blocks = m_controls.previewView
                          ? m_controls.previewView->pageBlocks()
                          : PreviewBlocksFor(m_controls.previewHolder->size());
+    if (m_imported.appliesTo(request.input, colourState()))
+        request.colours = m_imported.imported->colours;
     return request;
 }
 
@@ -554,6 +558,40 @@ bool MainWindow::putInputText(const QString& text)
     m_controls.inputPane->setPlainText(text);
     convertAndPreview();
     return true;
+}
+
+void MainWindow::importGradientText(const std::shared_ptr<const ImportedText>& imported)
+{
+    const ImportedInput before{m_controls.inputPane->text(), colourState(), m_imported};
+    if (imported->ramp)
+        useImportedRamp(*imported->ramp);
+    const ColourState colours = colourState();
+    const ImportedInput after{imported->text, colours, ImportedColouring{imported, colours}};
+    putImportedInput(after);
+    m_history->record<ImportedInput>(
+        tr("导入渐变文字", "history"), before, after,
+        [this](const ImportedInput& state) { return putImportedInput(state); },
+        m_controls.inputPane);
+    m_controls.statusBar->showNote(
+        tr("已导入渐变文字（%1）").arg(ImportedFormatCaption(*imported)));
+}
+
+void MainWindow::useImportedRamp(const ColourRamp& ramp)
+{
+    // The ramp becomes the style, ready to edit; the outputs keep the decoded colours themselves
+    // until the style, the colours or the text change.
+    m_slots.setRamp(ramp);
+    m_controls.styleList->setCurrentIndex(kRampStyle);
+    m_slots.paint(kRampStyle);
+    emit importedRampFits(ramp);
+}
+
+bool MainWindow::putImportedInput(const ImportedInput& state)
+{
+    m_imported = state.colouring;
+    // The input's own undo starts afresh, as after Clear.
+    m_controls.inputPane->setPlainText(state.text);
+    return putColourState(state.colours);
 }
 
 void MainWindow::showColourButtonMenu(ColourButton* button)

@@ -8,6 +8,8 @@
 #include "app/settings/settings_store.h"
 #include "app/window/window_controls.h"
 #include "app/window/window_history.h"
+#include "app/window/window_import.h"
+#include "swatch/ramp.h"
 
 #include <QAction>
 #include <QPointer>
@@ -106,6 +108,13 @@ public:
     // Hands the conversion's preview page to the view, or says why there is none.
     void showPreview(const ConversionOutputs& outputs);
 
+    // Gradient text read back, as one change in the history: the input takes its plain text and
+    // the outputs its colours, until the style, the colours or the text change. Says in the status
+    // bar which format it was read as.
+    void importGradientText(const std::shared_ptr<const ImportedText>& imported);
+    // "导入渐变文字…" and the offer of a paste that is gradient text.
+    WindowImport& gradientImport() { return *m_import; }
+
     // Whether typing has asked for a conversion that waits for a pause (convert while typing).
     bool isAutoConvertPending() const { return m_autoConvertDelay.isActive(); }
 
@@ -118,6 +127,11 @@ public:
     ColourButton* slotButton(int slot) const { return m_controls.slotButton(slot); }
     // The preview body of the last conversion; empty when its page was too large to make.
     QString previewBody() const { return m_conversions.lastOutputs().previewBody.toQString(); }
+
+signals:
+    // An imported text's colours are given within the fitting's tolerance by this ramp of at most
+    // 16 stops.
+    void importedRampFits(const rainquill::ColourRamp& ramp);
 
 protected:
     bool event(QEvent* event) override;
@@ -153,6 +167,9 @@ private:
     // Put the colour set or the input's text back (undo and redo), repaint and convert.
     bool putColourState(const ColourState& state);
     bool putInputText(const QString& text);
+    bool putImportedInput(const ImportedInput& state);
+    // The ramp an imported text's colours fit.
+    void useImportedRamp(const ColourRamp& ramp);
     // Keeps a change of the input's text made by the window (Clear, a dropped file).
     void recordInputChange(const QString& before, const QString& what);
 
@@ -177,6 +194,8 @@ private:
     QList<QPair<QPointer<QWidget>, bool>> m_heldControls; // with their enabled state before
     QPointer<QWidget> m_focusBeforeHold;
     std::unique_ptr<WindowPresets> m_presets;
+    std::unique_ptr<WindowImport> m_import;
+    ImportedColouring m_imported;
     PreviewCopyKeys* m_previewCopyKeys = nullptr;
 };
 

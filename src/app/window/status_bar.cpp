@@ -1,7 +1,9 @@
 #include "app/window/status_bar.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -180,6 +182,52 @@ QString StatusBar::noteText() const
     return m_note && !m_note->isHidden() ? m_note->text() : QString();
 }
 
+void StatusBar::showOffer(const QString& text, const QString& action)
+{
+    if (!m_offer) {
+        m_offer = new QFrame(this);
+        m_offer->setObjectName(QStringLiteral("offerPanel"));
+        static_cast<QFrame*>(m_offer)->setFrameShape(QFrame::Panel);
+        static_cast<QFrame*>(m_offer)->setFrameShadow(QFrame::Sunken);
+        m_offer->setAutoFillBackground(true);
+        auto* layout = new QHBoxLayout(m_offer);
+        layout->setContentsMargins(6, 0, 1, 0);
+        layout->setSpacing(4);
+        m_offerText = new QLabel(m_offer);
+        m_offerText->setObjectName(QStringLiteral("offerText"));
+        m_offerText->setTextFormat(Qt::PlainText);
+        m_offerButton = new QToolButton(m_offer);
+        m_offerButton->setObjectName(QStringLiteral("offerButton"));
+        m_offerButton->setAutoRaise(true);
+        m_offerButton->setMaximumHeight(kPanelHeight - 2);
+        layout->addWidget(m_offerText);
+        layout->addWidget(m_offerButton);
+        connect(m_offerButton, &QToolButton::clicked, this, &StatusBar::offerTaken);
+        m_offer->hide();
+    }
+    m_offerText->setText(text);
+    m_offerText->setAccessibleName(text);
+    m_offerButton->setText(action);
+    m_offerButton->setAccessibleName(action);
+    m_offerButton->setAccessibleDescription(text);
+    m_offer->show();
+    m_offer->raise();
+    placeEndLabels();
+}
+
+void StatusBar::hideOffer()
+{
+    if (m_offer && !m_offer->isHidden()) {
+        m_offer->hide();
+        placeEndLabels();
+    }
+}
+
+QString StatusBar::offerText() const
+{
+    return m_offer && !m_offer->isHidden() ? m_offerText->text() : QString();
+}
+
 void StatusBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -190,8 +238,13 @@ void StatusBar::resizeEvent(QResizeEvent* event)
 
 void StatusBar::placeEndLabels()
 {
-    // Left of the corner widget while it is shown.
-    const int right = m_corner && !m_corner->isHidden() ? m_corner->x() : this->width();
+    // Left of the corner widget while it is shown, and of an offer.
+    int right = m_corner && !m_corner->isHidden() ? m_corner->x() : this->width();
+    if (m_offer && !m_offer->isHidden()) {
+        const int width = std::min(m_offer->sizeHint().width(), right);
+        right -= width;
+        m_offer->setGeometry(right, kPanelTop, width, kPanelHeight);
+    }
     for (QLabel* label : {m_busy, m_note}) {
         if (!label)
             continue;

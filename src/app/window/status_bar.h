@@ -5,6 +5,7 @@
 #include <QVector>
 
 class QLabel;
+class QToolButton;
 
 namespace rainquill {
 
@@ -52,9 +53,20 @@ public:
 
     static constexpr int kNoteShownMs = 4000;
 
+    // Offers a step at the bar's right end, left of the corner widget: the text and a button with
+    // the caption, which emits offerTaken(). It stays until hideOffer() or the next offer; the busy
+    // text and the note stand left of it.
+    void showOffer(const QString& text, const QString& action);
+    void hideOffer();
+    QString offerText() const;
+    QToolButton* offerButton() const { return m_offerButton; }
+
     // Keeps the widget (a child of the bar) at the bar's right end, over the panels there, while
     // it is shown; the busy text stands left of it.
     void setCornerWidget(QWidget* widget);
+
+signals:
+    void offerTaken();
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -86,6 +98,9 @@ private:
     QLabel* m_note = nullptr;
     QTimer m_noteTime;
     QWidget* m_corner = nullptr;
+    QWidget* m_offer = nullptr;
+    QLabel* m_offerText = nullptr;
+    QToolButton* m_offerButton = nullptr;
 };
 
 } // namespace rainquill

@@ -108,7 +108,7 @@ TextFileText ReadTextFile(const QString& path, const QString& encoding, const QS
     if (bytes.size() > kLargestTextFile)
         throw RainquillError(TextFileWords::tooLarge(name));
 
-    DecodedText decoded = decodeText(bytesOf(bytes), bytesOf(asked), bytesOf(second));
+    DecodedBytes decoded = decodeText(bytesOf(bytes), bytesOf(asked), bytesOf(second));
     bytes.clear();
     const QString used = QString::fromStdString(decoded.encoding);
     if (!decoded.ok()) {

@@ -3,10 +3,12 @@
 #include "app/settings/rainquill_error.h"
 #include "app/window/text_file.h"
 
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QUrl>
@@ -163,9 +165,23 @@ void TextPane::insertFromMimeData(const QMimeData* source)
         text.replace(QChar::LineSeparator, u'\n');
         textCursor().insertText(text);
         ensureCursorVisible();
+        emit pasted(text);
         return;
     }
     QPlainTextEdit::insertFromMimeData(source);
+    if (source && source->hasText())
+        emit pasted(source->text());
+}
+
+void TextPane::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (!m_contextActions.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(m_contextActions);
+    }
+    menu->popup(event->globalPos());
 }
 
 QString TextPane::droppedFile(const QDropEvent* event) const

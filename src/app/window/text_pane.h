@@ -42,7 +42,12 @@ public:
     // is empty, as UTF-8 or the fallback encoding (ReadTextFile). Returns whether it was taken.
     bool takeFile(const QString& path, const QString& encoding = QString());
 
+    // Actions the pane's context menu offers after its own.
+    void setContextActions(const QList<QAction*>& actions) { m_contextActions = actions; }
+
 signals:
+    // Text has been pasted or dropped in (a file the pane takes aside).
+    void pasted(const QString& text);
     // A file's text, read in that encoding, has replaced textBefore.
     void fileTaken(const QString& path, const QString& encoding, const QString& textBefore);
 
@@ -51,6 +56,7 @@ protected:
     // like line breaks but are not; every break the user makes is a real one.
     void keyPressEvent(QKeyEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -71,6 +77,7 @@ private:
     bool m_takesDroppedFiles = false;
     QString m_fallbackEncoding;
     QTimer m_fillTimer;
+    QList<QAction*> m_contextActions;
 };
 
 } // namespace rainquill
