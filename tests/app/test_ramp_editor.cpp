@@ -31,7 +31,7 @@ Q_DECLARE_METATYPE(std::vector<rainquill::RampStop>)
 
 namespace {
 
-constexpr Colour kRed = 0x0000FF;   // 0x00BBGGRR
+constexpr Colour kRed = 0x0000FF; // 0x00BBGGRR
 constexpr Colour kGreen = 0x00FF00;
 constexpr Colour kBlue = 0xFF0000;
 
@@ -182,7 +182,8 @@ private slots:
         QCOMPARE(e.currentStop(), index);
         QTest::mouseMove(&e, handleRow(e, 60) + QPoint(0, dropY / 2));
         QTest::mouseMove(&e, handleRow(e, 60) + QPoint(0, dropY));
-        QTest::mouseRelease(&e, Qt::LeftButton, Qt::NoModifier, handleRow(e, 60) + QPoint(0, dropY));
+        QTest::mouseRelease(&e, Qt::LeftButton, Qt::NoModifier,
+                            handleRow(e, 60) + QPoint(0, dropY));
 
         QCOMPARE(positions(e), after);
         QCOMPARE(e.stopCount(), int(after.size()));
@@ -305,8 +306,8 @@ private slots:
         Raster swatch(kSwatchSide, kSwatchSide);
         paintRamp(swatch, {stops, false});
         QCOMPARE(window.swatch(), swatch);
-        const ConversionResult expected = convert(splitLines(input.toStdU16String()), kRampStyle,
-                                                  swatch);
+        const ConversionResult expected =
+            convert(splitLines(input.toStdU16String()), kRampStyle, swatch);
         QCOMPARE(c.bbcodeHashPane->text(), QString::fromStdU16String(expected.bbCodeHash));
         QCOMPARE(c.htmlPane->text(), QString::fromStdU16String(expected.htmlTag));
         // Character by character on the first line: its column's colour on the ramp.
@@ -314,8 +315,7 @@ private slots:
         const QStringList runs = runColours(c.bbcodeHashPane->text());
         QVERIFY(runs.size() >= 7);
         for (int column = 1; column <= 7; ++column) {
-            const Colour expectedColour =
-                rampColourAtSwatch(stops, sampler.pixelColumn(column));
+            const Colour expectedColour = rampColourAtSwatch(stops, sampler.pixelColumn(column));
             QCOMPARE(runs[column - 1], QString::fromStdString(ColourText(expectedColour)));
         }
         QCOMPARE(runs[0], QStringLiteral("FF0000"));
@@ -437,7 +437,8 @@ private slots:
     {
         MainWindow& window = open(kRampStore);
         RampEditor* e = window.controls().rampEditor;
-        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(2, 2));
+        QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                              e->handle(2)->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(e->handle(2), &key);
         QMenu* menu = window.findChild<QMenu*>(QStringLiteral("rampMenu"));
         QVERIFY(menu);
@@ -451,7 +452,8 @@ private slots:
         QCOMPARE(e->ramp().stops.back().colour, kGreen);
         menu->close();
 
-        QContextMenuEvent again(QContextMenuEvent::Keyboard, QPoint(2, 2));
+        QContextMenuEvent again(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                e->handle(0)->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(e->handle(0), &again);
         QTRY_VERIFY(window.findChildren<QMenu*>(QStringLiteral("rampMenu")).size() == 1);
         menu = window.findChild<QMenu*>(QStringLiteral("rampMenu"));
