@@ -1182,7 +1182,7 @@ void TestCli::errors_data()
         << "latin1.txt: not valid UTF-8 at byte offset 3\n";
 
     QTest::newRow("not GB18030 names the encoding")
-        << QStringList{"--encoding", "GB18030"} << QByteArray("ab\xD6\xD0\x80") << none << none
+        << QStringList{"--encoding", "GB18030"} << QByteArray("ab\xD6\xD0\xFF") << none << none
         << 1 << "standard input: not valid GB18030 at byte offset 4\n";
     QTest::newRow("UTF-16 cut short, offset counts the mark")
         << QStringList{"--encoding", "GB18030"} << QByteArray("\xFF\xFE\x41\x00\x42", 5) << none

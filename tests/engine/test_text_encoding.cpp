@@ -71,8 +71,9 @@ private slots:
         QTest::newRow("UTF-8 mark decides: no fallback")
             << QByteArray("\xEF\xBB\xBF" "ab\xFF") << "UTF-8" << "GB18030" << QString() << "UTF-8"
             << true << 5;
-        QTest::newRow("neither UTF-8 nor GB18030: a lone 0x80")
-            << QByteArray("\xD6\xD0\x80") << "UTF-8" << "GB18030" << QString() << "GB18030"
+        // Not 0x80: ICU 74 and later read it as the euro sign, as Windows does.
+        QTest::newRow("neither UTF-8 nor GB18030: a lone 0xFF")
+            << QByteArray("\xD6\xD0\xFF") << "UTF-8" << "GB18030" << QString() << "GB18030"
             << false << 2;
         QTest::newRow("GB18030 cut short at the end")
             << QByteArray("ab\xD6") << "GB18030" << none << QString() << "GB18030" << false << 2;
