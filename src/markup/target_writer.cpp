@@ -39,6 +39,7 @@ void appendEscaped(std::u16string& out, std::u16string_view text, TextEscape esc
         out += text;
         return;
     case TextEscape::Html:
+    case TextEscape::Xml: // HTML's four, and the apostrophe as XML readers want it
         for (const char16_t c : text) {
             switch (c) {
             case u'&':
@@ -52,6 +53,13 @@ void appendEscaped(std::u16string& out, std::u16string_view text, TextEscape esc
                 break;
             case u'"':
                 out += u"&quot;";
+                break;
+            case u'\'':
+                if (escape == TextEscape::Xml) {
+                    out += u"&apos;";
+                    break;
+                }
+                out += c;
                 break;
             default:
                 out += c;
@@ -110,29 +118,6 @@ void appendEscaped(std::u16string& out, std::u16string_view text, TextEscape esc
                 out += u"<noparse><</noparse>";
             else
                 out += c;
-        }
-        return;
-    case TextEscape::Xml:
-        for (const char16_t c : text) {
-            switch (c) {
-            case u'&':
-                out += u"&amp;";
-                break;
-            case u'<':
-                out += u"&lt;";
-                break;
-            case u'>':
-                out += u"&gt;";
-                break;
-            case u'"':
-                out += u"&quot;";
-                break;
-            case u'\'':
-                out += u"&apos;";
-                break;
-            default:
-                out += c;
-            }
         }
         return;
     case TextEscape::GodotBbCode:
