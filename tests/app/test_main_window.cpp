@@ -1269,6 +1269,11 @@ private slots:
             pane->setFocus();
             QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(pane->text(), QStringLiteral("before"));
+            // The encoding named no text on screen any more; it comes back with the file's.
+            QVERIFY(!shown->isVisible());
+            QTest::keyClick(pane, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(pane->text(), input);
+            QCOMPARE(shown->isVisible(), !encoding.isEmpty());
         }
     }
 

@@ -32,11 +32,17 @@ void InputEncodingButton::fileTaken(const QString& path, const QString& encoding
 {
     m_path = path;
     m_encoding = encoding;
+    m_readText = m_input->text();
     setText(tr("编码：%1").arg(encoding));
     setToolTip(tr("“%1”读作 %2。文字不对时，可在这里选另一种编码重新读入。")
                    .arg(QDir::toNativeSeparators(path), encoding));
     fillMenu();
     show();
+}
+
+void InputEncodingButton::inputReplaced()
+{
+    setVisible(!m_path.isEmpty() && m_input->text() == m_readText);
 }
 
 void InputEncodingButton::fillMenu()

@@ -24,6 +24,9 @@ public:
     // Reads the last file again in that encoding; a file that is not text in it changes nothing,
     // and a message says why.
     void readAgainAs(const QString& encoding);
+    // The window put another whole text in the input (undo, redo, an import): the button stays
+    // only while that text is the file's as it was read.
+    void inputReplaced();
 
 private:
     void fileTaken(const QString& path, const QString& encoding);
@@ -33,6 +36,7 @@ private:
     QMenu* m_menu;
     QString m_path;
     QString m_encoding;
+    QString m_readText; // the input's text as the file gave it
 };
 
 } // namespace rainquill

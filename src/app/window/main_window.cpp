@@ -2,6 +2,7 @@
 
 #include "app/window/exception_box.h"
 #include "app/window/import_dialog.h"
+#include "app/window/input_encoding.h"
 
 #include "about/about_dialog.h"
 #include "app/window/preview_copy.h"
@@ -556,6 +557,7 @@ bool MainWindow::putInputText(const QString& text)
 {
     // The input's own undo starts afresh, as after the Clear or the drop.
     m_controls.inputPane->setPlainText(text);
+    m_controls.inputEncodingButton->inputReplaced();
     convertAndPreview();
     return true;
 }
@@ -591,6 +593,7 @@ bool MainWindow::putImportedInput(const ImportedInput& state)
     m_imported = state.colouring;
     // The input's own undo starts afresh, as after Clear.
     m_controls.inputPane->setPlainText(state.text);
+    m_controls.inputEncodingButton->inputReplaced();
     return putColourState(state.colours);
 }
 
