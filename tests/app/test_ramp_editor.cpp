@@ -413,6 +413,24 @@ private slots:
         window.history().redo();
         QCOMPARE(e->ramp(), reversed);
         QCOMPARE(window.controls().styleList->currentIndex(), kRampStyle);
+
+        // A stop's steps with the keys, one after the other, are one change; another stop's are
+        // the next, and steps that end where they began are none.
+        const int steps = window.history().stack().count();
+        RampHandle* second = e->handle(1);
+        second->setFocus();
+        for (int i = 0; i < 5; ++i)
+            QTest::keyClick(second, Qt::Key_Right);
+        const ColourRamp stepped = e->ramp();
+        QCOMPARE(window.history().stack().count(), steps + 1);
+        e->handle(2)->setFocus();
+        QTest::keyClick(e->handle(2), Qt::Key_Left);
+        QTest::keyClick(e->handle(2), Qt::Key_Right);
+        QCOMPARE(window.history().stack().count(), steps + 1);
+        window.history().undo();
+        QCOMPARE(e->ramp(), reversed);
+        window.history().redo();
+        QCOMPARE(e->ramp(), stepped);
     }
 
     void enterOnAStopOpensTheChooser()

@@ -243,12 +243,20 @@ void RampEditor::setCurrentStop(int index)
 
 void RampEditor::change(std::vector<RampStop> stops, const QString& what, int current)
 {
+    changeStops(std::move(stops), what, current, -1);
+}
+
+void RampEditor::changeStops(std::vector<RampStop> stops, const QString& what, int current,
+                             int stepped)
+{
     const ColourRamp before = m_ramp;
     m_ramp.stops = std::move(stops);
     m_current = current;
     showStops();
-    if (m_ramp != before)
+    if (m_ramp != before) {
+        m_lastStepped = stepped;
         emit edited(before, what);
+    }
 }
 
 void RampEditor::addStopAfter(int index)
@@ -279,7 +287,8 @@ void RampEditor::moveStop(int index, int percentDelta)
     const std::vector<RampStop> pinned = pinnedRampStops(m_ramp.stops);
     const int percent = std::clamp(*pinned[std::size_t(index)].position + percentDelta, 0,
                                    kRampPositionMax);
-    change(rampWithStopMoved(m_ramp.stops, std::size_t(index), percent), movedText(), index);
+    changeStops(rampWithStopMoved(m_ramp.stops, std::size_t(index), percent), movedText(), index,
+                index);
 }
 
 bool RampEditor::handleKey(int index, QKeyEvent* event)

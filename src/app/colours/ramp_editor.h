@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QWidget>
 
+#include <utility>
 #include <vector>
 
 namespace rainquill {
@@ -77,6 +78,10 @@ public:
     void addStopAfter(int index);
     void removeStop(int index);
     void moveStop(int index, int percentDelta);
+    // The stop the edit just signalled moved by a step (the arrow keys), or -1 for any other
+    // edit; asked once per edit. Steps of one stop one after the other are one change in the
+    // history.
+    int takeStepped() { return std::exchange(m_lastStepped, -1); }
 
 signals:
     // The ramp changed by the user: `before` is the ramp before, `what` the change's name.
@@ -105,11 +110,14 @@ private:
     bool isOffTheBar(QPoint at) const;
     void showStops();
     void change(std::vector<RampStop> stops, const QString& what, int current);
+    // The same, `stepped` the stop moved by a step, or -1.
+    void changeStops(std::vector<RampStop> stops, const QString& what, int current, int stepped);
 
     ColourRamp m_ramp;
     Mixing m_mixing = Mixing::Standard;
     QList<RampHandle*> m_handles;
     int m_current = 0;
+    int m_lastStepped = -1;
     // A drag under way: the stop dragged, the ramp before it and whether the drag added it.
     int m_dragged = -1;
     ColourRamp m_beforeDrag;

@@ -528,11 +528,11 @@ ColourState MainWindow::colourState() const
             m_slots.mixing(), m_slots.ramp()};
 }
 
-void MainWindow::recordColourChange(const ColourState& before, const QString& what)
+void MainWindow::recordColourChange(const ColourState& before, const QString& what, int mergeId)
 {
-    m_history->record<ColourState>(what, before, colourState(), [this](const ColourState& state) {
-        return putColourState(state);
-    });
+    m_history->record<ColourState>(
+        what, before, colourState(),
+        [this](const ColourState& state) { return putColourState(state); }, nullptr, mergeId);
 }
 
 bool MainWindow::putColourState(const ColourState& state)

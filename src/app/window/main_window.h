@@ -100,7 +100,8 @@ public:
     ColourState colourState() const;
     // Keeps the change from the colour set `before` to the one shown in the window's history,
     // under the name the menus show.
-    void recordColourChange(const ColourState& before, const QString& what);
+    // `mergeId`: see WindowHistory::record.
+    void recordColourChange(const ColourState& before, const QString& what, int mergeId = -1);
     // The window's one history of changes, with the menus' Undo and Redo.
     WindowHistory& history() { return *m_history; }
     // The menu of a slot or background button, for its keyboard menu.

@@ -34,10 +34,24 @@ class StateChange : public WindowChange
 public:
     using Put = std::function<bool(const State&)>;
 
-    StateChange(const QString& what, const QWidget* field, State before, State after, Put put)
+    StateChange(const QString& what, const QWidget* field, State before, State after, Put put,
+                int mergeId = -1)
         : WindowChange(what, field), m_before(std::move(before)), m_after(std::move(after)),
-          m_put(std::move(put))
+          m_put(std::move(put)), m_mergeId(mergeId)
     {
+    }
+
+    // Changes with the same id, one right after the other, are one step: the first's state
+    // before, the last's after; none at all when they end where they began.
+    int id() const override { return m_mergeId; }
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        const auto* next = dynamic_cast<const StateChange*>(other);
+        if (!next || m_mergeId < 0 || next->m_mergeId != m_mergeId)
+            return false;
+        m_after = next->m_after;
+        setObsolete(m_before == m_after);
+        return true;
     }
 
     const State& before() const { return m_before; }
@@ -61,6 +75,7 @@ private:
     State m_before;
     State m_after;
     Put m_put;
+    int m_mergeId;
     bool m_made = true;
 };
 
@@ -78,15 +93,17 @@ public:
 
     // Keeps a change the window has just made, under the name the menus show (“Undo <what>”);
     // `field` when it replaced the whole text of that field. A change that left the state as it
-    // was is not kept.
+    // was is not kept. Changes recorded one after the other with the same `mergeId` (0 or more)
+    // are kept as one.
     template <typename State>
     void record(const QString& what, State before, State after,
-                typename StateChange<State>::Put put, const QWidget* field = nullptr)
+                typename StateChange<State>::Put put, const QWidget* field = nullptr,
+                int mergeId = -1)
     {
         if (before == after)
             return;
         m_stack.push(new StateChange<State>(what, field, std::move(before), std::move(after),
-                                            std::move(put)));
+                                            std::move(put), mergeId));
     }
     // Lets the field hand the keys over as said above.
     void shareKeysWith(QPlainTextEdit* field);

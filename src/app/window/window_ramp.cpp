@@ -13,6 +13,13 @@
 
 namespace rainquill {
 
+namespace {
+
+// History ids of a stop's steps: this plus the stop's index.
+constexpr int kRampStepMergeId = 1000;
+
+} // namespace
+
 // The colour ramp: its editor takes the slot buttons' place while it is the style; every edit
 // goes through the window's history as a colour change does.
 void MainWindow::wireRamp()
@@ -54,7 +61,8 @@ void MainWindow::rampEdited(const ColourRamp& before, const QString& what)
 {
     ColourState was = colourState();
     was.ramp = before;
-    recordColourChange(was, what);
+    const int stepped = m_controls.rampEditor->takeStepped();
+    recordColourChange(was, what, stepped >= 0 ? kRampStepMergeId + stepped : -1);
     m_slots.paint(m_controls.styleList->currentIndex());
     convertAndPreview();
 }
