@@ -104,9 +104,9 @@ take_screenshots() {
     SCREEN_HEIGHT=$(xdotool getdisplaygeometry | cut -d' ' -f2)
     shoot "$out_dir/presets-menu-$lang.png" "$X" 0 "$WIDTH" "$SCREEN_HEIGHT"
 
-    # The manager, from the menu's fifth item from its end, past the commands to reverse and to
-    # import (and the undo, disabled, which the keys pass over).
-    xdotool key End Up Up Up Up Up Return
+    # The manager, from the menu's sixth item from its end, past the commands to reverse and to
+    # import presets and gradient text (and the undo, disabled, which the keys pass over).
+    xdotool key End Up Up Up Up Up Up Return
     local manager
     manager=$(wait_for_window '管理预设|管理預設|Manage presets')
     sleep 3
