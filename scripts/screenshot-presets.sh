@@ -23,15 +23,7 @@ SelectStyle=5'
 readonly kNames=(晨曦 薄荷 Sunrise 深海 Lavender 琥珀 "Forest walk" 樱花 Ember 极光 Glacier 秋叶
     "Neon night" 暮色 Citrus 青瓷 Coral 星空 Meadow 胭脂)
 
-app_pid=""
-tmp=""
-clean_up() {
-    if [ -n "$app_pid" ]; then
-        kill "$app_pid" 2>/dev/null || true
-        wait "$app_pid" 2>/dev/null || true
-    fi
-    [ -z "$tmp" ] || rm -rf "$tmp"
-}
+source scripts/screenshot-common.sh
 
 presets_file() {
     local i name r g b
@@ -48,49 +40,13 @@ presets_file() {
     printf ']}\n'
 }
 
-# The window of the running program whose name matches, once it is shown.
-wait_for_window() {
-    local name=$1 window="" tries=0
-    while [ -z "$window" ]; do
-        window=$(xdotool search --onlyvisible --pid "$app_pid" --name "$name" 2>/dev/null |
-            tail -n 1 || true)
-        tries=$((tries + 1))
-        if [ "$tries" -gt 60 ] || ! kill -0 "$app_pid" 2>/dev/null; then
-            echo "No window '$name' appeared:" >&2
-            cat "$tmp/rainquill.log" >&2
-            exit 1
-        fi
-        [ -n "$window" ] || sleep 0.5
-    done
-    echo "$window"
-}
-
-# Photographs the rectangle (x y width height) of the screen.
-shoot() {
-    local out=$1
-    mkdir -p "$(dirname "$out")"
-    import -window root -crop "${4}x${5}+${2}+${3}" +repage -strip "$out"
-    echo "Wrote $out"
-}
-
 take_screenshots() {
     local lang=$1 out_dir=$2
-    tmp=$(mktemp -d)
-    trap clean_up EXIT
-    mkdir -p "$tmp/config/Marrowfen"
-    printf '%s\n' "$kSettings" >"$tmp/config/Marrowfen/BrindleboxPro11.conf"
+    make_settings_folder
     presets_file >"$tmp/config/Marrowfen/presets.json"
-    mkdir -m 700 "$tmp/runtime"
-    export XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data XDG_CACHE_HOME=$tmp/cache
-    export XDG_RUNTIME_DIR=$tmp/runtime LANGUAGE=$lang LANG=C.UTF-8
-
-    "$build/src/app/rainquill" >"$tmp/rainquill.log" 2>&1 &
-    app_pid=$!
+    export LANGUAGE=$lang LANG=C.UTF-8
     local window
-    wait_for_window Brindlebox >/dev/null
-    # Time to paint on a busy machine; the window is made anew when the preview's browser comes.
-    sleep 6
-    window=$(wait_for_window Brindlebox)
+    start_window
 
     # The window with its presets button.
     local X Y WIDTH HEIGHT SCREEN_HEIGHT
@@ -110,20 +66,14 @@ take_screenshots() {
     local manager
     manager=$(wait_for_window '管理预设|管理預設|Manage presets')
     sleep 3
-    eval "$(xdotool getwindowgeometry --shell "$manager" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-    shoot "$out_dir/presets-manager-$lang.png" "$X" "$Y" "$WIDTH" "$HEIGHT"
+    shoot_window "$out_dir/presets-manager-$lang.png" "$manager"
 }
 
 if [ "${1:-}" = --inside-xvfb ]; then
     take_screenshots "$2" "$3"
     exit 0
 fi
-for tool in Xvfb xdotool import; do
-    command -v "$tool" >/dev/null || {
-        echo "$tool is missing: run scripts/deps.sh" >&2
-        exit 1
-    }
-done
+need_tools Xvfb xdotool import
 cmake --build "$build" --target rainquill
 for lang in zh_CN zh_TW en; do
     RAINQUILL_TEST_SCREEN=1024x768x24 tests/run-under-xvfb.sh "$0" --inside-xvfb "$lang" \

@@ -44,52 +44,13 @@ Pick colours from a chooser or from any pixel of the screen.
 Gradient-coloured text for forums and web pages!'
 fi
 
-app_pid=""
-clip_pid=""
-tmp=""
-clean_up() {
-    if [ -n "$app_pid" ]; then
-        kill "$app_pid" 2>/dev/null || true
-        wait "$app_pid" 2>/dev/null || true
-    fi
-    [ -z "$clip_pid" ] || kill "$clip_pid" 2>/dev/null || true
-    [ -z "$tmp" ] || rm -rf "$tmp"
-}
+source scripts/screenshot-common.sh
 
 take_screenshot() {
-    tmp=$(mktemp -d)
-    trap clean_up EXIT
-
-    # A settings folder of its own, so the user's colours stay untouched; browser data too.
-    mkdir -p "$tmp/config/Marrowfen"
-    printf '%s\n' "$kSettings" >"$tmp/config/Marrowfen/BrindleboxPro11.conf"
-    mkdir -m 700 "$tmp/runtime"
-    export XDG_CONFIG_HOME=$tmp/config XDG_DATA_HOME=$tmp/data XDG_CACHE_HOME=$tmp/cache
-    export XDG_RUNTIME_DIR=$tmp/runtime
-
-    "$build/src/app/rainquill" >"$tmp/rainquill.log" 2>&1 &
-    app_pid=$!
-
-    local window="" tries=0
-    while [ -z "$window" ]; do
-        window=$(xdotool search --onlyvisible --pid "$app_pid" --name 'Brindlebox' 2>/dev/null |
-            head -n 1 || true)
-        tries=$((tries + 1))
-        if [ "$tries" -gt 60 ] || ! kill -0 "$app_pid" 2>/dev/null; then
-            echo "The window did not appear:" >&2
-            cat "$tmp/rainquill.log" >&2
-            exit 1
-        fi
-        [ -n "$window" ] || sleep 0.5
-    done
-    sleep 2
-    # The window is made again once the preview's browser is there: look it up afresh.
-    window=$(xdotool search --onlyvisible --pid "$app_pid" --name 'Brindlebox' | head -n 1)
-
-    printf '%s' "$kSampleText" >"$tmp/sample.txt"
-    xclip -quiet -selection clipboard -in "$tmp/sample.txt" >/dev/null 2>&1 &
-    clip_pid=$!
-    sleep 0.5
+    make_settings_folder
+    local window
+    start_window
+    put_on_clipboard "$kSampleText"
     xdotool mousemove --window "$window" "${kInputPoint[@]}" click 1
     xdotool key --clearmodifiers ctrl+v
     sleep 0.5
@@ -97,12 +58,7 @@ take_screenshot() {
     # Move the pointer out of the way so no hover highlight shows.
     xdotool mousemove 0 0
     sleep "$kPreviewWait"
-
-    local X Y WIDTH HEIGHT
-    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
-    mkdir -p "$(dirname "$out")"
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -strip "$out"
-    echo "Wrote $out (${WIDTH}x${HEIGHT})"
+    shoot_window "$out" "$window"
 }
 
 if [ "${1:-}" = --inside-xvfb ]; then
@@ -113,12 +69,7 @@ fi
 out=${1:-docs/screenshot.png}
 case "$out" in /*) ;; *) out="$(pwd)/$out" ;; esac
 
-for tool in Xvfb xdotool xclip import; do
-    command -v "$tool" >/dev/null || {
-        echo "$tool is missing: run scripts/deps.sh" >&2
-        exit 1
-    }
-done
+need_tools Xvfb xdotool xclip import
 if [ ! -f "$build/CMakeCache.txt" ]; then
     generator=()
     command -v ninja >/dev/null && generator=(-G Ninja)
