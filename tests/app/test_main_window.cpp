@@ -1070,7 +1070,7 @@ private slots:
     {
         MainWindow& window = open();
         QCOMPARE(window.size(), QSize(518, 410));
-        // The designed band, and a row under the colour buttons for the presets button.
+        // The style list, swatch and colour buttons, and a row under them for the presets button.
         QCOMPARE(window.controls().topBand->geometry(), QRect(0, 0, 518, 220));
         QCOMPARE(window.controls().styleColumn->geometry(), QRect(1, 1, 112, 218));
         QCOMPARE(window.controls().inputSide->geometry(), QRect(113, 1, 404, 218));
@@ -1093,7 +1093,7 @@ private slots:
         QCOMPARE(window.controls().outputTabs->geometry(), QRect(1, 339, 798, 21));
     }
 
-    // Convert while typing: off as designed; on, the outputs follow a pause in typing, the focus
+    // Convert while typing: off by default; on, the outputs follow a pause in typing, the focus
     // and the caret staying in the input; the choice comes back at the next start.
     void convertWhileTyping()
     {

@@ -236,7 +236,7 @@ private slots:
         const WindowControls& c = window.controls();
         QCOMPARE(c.presetsButton->menu(), window.presets().menu());
         // A button with its caption, under the colour buttons, inside the style column, over no
-        // designed control, which keep their places.
+        // other control, which keep their places.
         QCOMPARE(c.presetsButton->text(), QStringLiteral("预设"));
         QVERIFY(c.presetsButton->isVisible());
         const QRect button = c.presetsButton->geometry();
@@ -244,9 +244,8 @@ private slots:
         QVERIFY(button.top() > c.slotButton(6)->geometry().bottom());
         QVERIFY(c.presetsButton->fontMetrics().horizontalAdvance(c.presetsButton->text()) <
                 button.width());
-        const QList<QWidget*> designed{c.styleList, c.swatchView, c.slotButton(4),
-                                       c.slotButton(6)};
-        for (const QWidget* control : designed)
+        const QList<QWidget*> others{c.styleList, c.swatchView, c.slotButton(4), c.slotButton(6)};
+        for (const QWidget* control : others)
             QVERIFY2(!button.intersects(control->geometry()), qPrintable(control->objectName()));
         QCOMPARE(c.swatchView->geometry(), QRect(12, 32, 88, 88));
         QCOMPARE(c.styleList->geometry(), QRect(8, 8, 97, 20));
@@ -799,7 +798,7 @@ private slots:
         again.controls().inputPane->setPlainText(input);
         menuAction(again, "standardMixingAction")->trigger();
 
-        QCOMPARE(again.swatch(), painted(6, kColourful)); // exactly the designed mixing
+        QCOMPARE(again.swatch(), painted(6, kColourful)); // exactly the channel-wise mixing
         QCOMPARE(again.controls().bbcodePane->text(), engineBbCode(again, input));
         QVERIFY(again.close());
         QCOMPARE(m_folder->readStore(), kColourfulStore); // nothing but the seven values

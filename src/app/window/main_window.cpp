@@ -146,7 +146,7 @@ void MainWindow::wireEvents()
         connect(pane, &QPlainTextEdit::textChanged, this,
                 [this, pane = pane, panel = panel] { showCount(pane, panel); });
     }
-    // Convert while typing: off as designed, the outputs then follow the input after a pause.
+    // Convert while typing: off by default; when on, the outputs follow the input after a pause.
     m_autoConvertDelay.setSingleShot(true);
     m_autoConvertDelay.setInterval(kAutoConvertPauseMs);
     connect(&m_autoConvertDelay, &QTimer::timeout, this, [this] { convertAndPreview(); });
@@ -489,7 +489,7 @@ void MainWindow::clearInput()
     // The outputs of a long text would stay in view until the conversion of none is done.
     for (TextPane* pane :
          {m_controls.bbcodePane, m_controls.bbcodeHashPane, m_controls.htmlPane})
-        pane->replaceText(PaneText());
+        pane->replaceText(SharedText());
     openBlankPreview();
     for (int panel : {WindowControls::InputCount, WindowControls::BbCodeCount,
                       WindowControls::BbCodeHashCount, WindowControls::HtmlCount})
