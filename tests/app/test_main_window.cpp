@@ -210,24 +210,11 @@ using UserChange = std::function<void(MainWindow& window, const QString& folder)
 
 Q_DECLARE_METATYPE(UserChange)
 
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
 private:
-    std::optional<SettingsFolder> m_folder;
-    std::unique_ptr<MainWindow> m_window;
-
-    MainWindow& open(const QByteArray& store = QByteArray())
-    {
-        if (!store.isNull())
-            m_folder->writeStore(store);
-        m_window = std::make_unique<MainWindow>();
-        m_window->show();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(m_window.get());
-        return *m_window;
-    }
-
     // Presses Tab, with Shift when asked, and notes the control that takes the focus.
     void pressTab(Qt::KeyboardModifiers modifiers, QStringList& visited)
     {
@@ -240,7 +227,7 @@ private:
 
 private slots:
     void init() { m_folder.emplace(); }
-    void cleanup() { m_window.reset(); }
+    void cleanup() { closeWindow(); }
 
     void firstStart()
     {
@@ -1029,10 +1016,7 @@ private slots:
         QVERIFY(key("shift+Left"));
         const QPoint taken = start - QPoint(10, 0);
         QTRY_COMPARE(QCursor::pos(), taken);
-        const QColor under = window.screen()
-                                 ->grabWindow(0, taken.x(), taken.y(), 1, 1)
-                                 .toImage()
-                                 .pixelColor(0, 0);
+        const QColor under = screenImage(&window, QRect(taken, QSize(1, 1))).pixelColor(0, 0);
         QVERIFY(key("Return"));
         QTRY_VERIFY(!PickRunning());
         QTRY_VERIFY(window.isVisible());

@@ -74,24 +74,13 @@ void showPage(PreviewView& browser, const QByteArray& page)
     QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(browser.lastPageUrl()), 20000);
 }
 
-// What the view shows on the screen.
-QImage shot(const QWidget* widget)
-{
-    const QPoint topLeft =
-        widget->mapToGlobal(QPoint(0, 0)) - widget->screen()->geometry().topLeft();
-    return widget->screen()
-        ->grabWindow(0, topLeft.x(), topLeft.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 // The picture once the browser has stopped drawing.
 QImage settledShot(const QWidget* widget)
 {
-    QImage last = shot(widget);
+    QImage last = screenImage(widget);
     for (int same = 0, tries = 0; same < 3 && tries < 100; ++tries) {
         QTest::qWait(100);
-        const QImage next = shot(widget);
+        const QImage next = screenImage(widget);
         same = next == last ? same + 1 : 0;
         last = next;
     }
@@ -299,9 +288,9 @@ private slots:
             QVERIFY(blockPage.find("<!--") != std::string::npos); // some blocks wait in comments
         showPage(browser, QByteArray::fromStdString(blockPage));
         // The first screen at once, the last one by scrolling down.
-        QTRY_COMPARE_WITH_TIMEOUT(textPart(shot(&browser)), textPart(plain[0]), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textPart(screenImage(&browser)), textPart(plain[0]), 10000);
         scrollToEnd(browser);
-        QTRY_COMPARE_WITH_TIMEOUT(textPart(shot(&browser)), textPart(plainEnd), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textPart(screenImage(&browser)), textPart(plainEnd), 10000);
         // Soon no block waits in a comment any more.
         QTRY_COMPARE_WITH_TIMEOUT(
             pageNumber(browser, "Array.from(document.body.children).filter(b => b.firstChild && "
@@ -314,7 +303,7 @@ private slots:
         QCOMPARE(pageNumber(browser, "document.documentElement.scrollWidth"), width);
         for (qsizetype i = 0; i < stops.size(); ++i) {
             scrollTo(browser, stops[i]);
-            QTRY_COMPARE_WITH_TIMEOUT(shot(&browser), plain[i], 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(screenImage(&browser), plain[i], 10000);
         }
     }
 

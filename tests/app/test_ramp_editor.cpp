@@ -96,13 +96,11 @@ private:
 
 } // namespace
 
-class TestRampEditor : public QObject
+class TestRampEditor : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
 private:
-    std::optional<SettingsFolder> m_folder;
-    std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<RampEditor> m_editor;
 
     RampEditor& editor(std::vector<RampStop> stops = threeStops())
@@ -116,15 +114,7 @@ private:
         return *m_editor;
     }
 
-    MainWindow& open(const QByteArray& store)
-    {
-        m_folder->writeStore(store);
-        m_window = std::make_unique<MainWindow>();
-        m_window->show();
-        m_window->activateWindow();
-        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(m_window.get());
-        return *m_window;
-    }
+    MainWindow& open(const QByteArray& store) { return WindowFixture::open(store, Wait::Active); }
 
     // A point under the bar, in the row of handles, at the place.
     static QPoint handleRow(const RampEditor& editor, double percent)
@@ -137,7 +127,7 @@ private slots:
     void cleanup()
     {
         m_editor.reset();
-        m_window.reset();
+        closeWindow();
     }
 
     void clickOnTheBarAddsAStopInTheRampsColourThere()

@@ -191,14 +191,11 @@ QList<Colour> stripColours(const QIcon& icon, QSize size)
 
 } // namespace
 
-class TestWindowPresets : public QObject
+class TestWindowPresets : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
 private:
-    std::optional<SettingsFolder> m_folder;
-    std::unique_ptr<MainWindow> m_window;
-
     // A message box that had the keyboard hands it back to `window`, as a window manager would:
     // without one the X server gives it to nobody, and ignores the program's own late request.
     static bool keyboardBackTo(QWidget& window)
@@ -211,14 +208,10 @@ private:
 
     MainWindow& open(const QByteArray& store = QByteArray())
     {
-        if (!store.isNull())
-            m_folder->writeStore(store);
-        m_window = std::make_unique<MainWindow>();
-        m_window->show();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(m_window.get());
+        MainWindow& window = WindowFixture::open(store);
         // Whatever the window had to tell at its start has been told.
-        QCoreApplication::sendPostedEvents(&m_window->presets(), QEvent::MetaCall);
-        return *m_window;
+        QCoreApplication::sendPostedEvents(&window.presets(), QEvent::MetaCall);
+        return window;
     }
 
     QString presetsFile() const
@@ -228,7 +221,7 @@ private:
 
 private slots:
     void init() { m_folder.emplace(); }
-    void cleanup() { m_window.reset(); }
+    void cleanup() { closeWindow(); }
 
     void menuOpensFromTheButtonUnderTheColours()
     {
