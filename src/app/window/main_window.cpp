@@ -70,8 +70,11 @@ MainWindow::MainWindow(const std::function<LoadedSettings()>& loadSettings, QWid
     m_controls.autoConvertBox->setChecked(m_settings.autoConvert);
     m_slots.clearSwatch();
     styleChanged();
-    m_presets = std::make_unique<WindowPresets>(*this, m_slots);
-    m_import = std::make_unique<WindowImport>(*this);
+    m_presets = std::make_unique<WindowPresets>(static_cast<PresetsWindow&>(*this), m_slots);
+    connect(&m_conversions, &ConversionController::busyChanged, m_presets.get(),
+            &WindowPresets::setHeld);
+    m_import = std::make_unique<WindowImport>(*this, m_controls, m_presets->menu());
+    connect(m_import.get(), &WindowImport::imported, this, &MainWindow::importGradientText);
     openBlankPreview();
 }
 
