@@ -123,11 +123,11 @@ struct Outputs
     }
 };
 
-Outputs outputs(const MainWindow& window)
+Outputs outputs(MainWindow& window)
 {
     const WindowControls& c = window.controls();
     return {c.bbcodePane->text(), c.bbcodeHashPane->text(), c.htmlPane->text(),
-            window.previewBody()};
+            window.forTests().previewBody()};
 }
 
 } // namespace
@@ -141,7 +141,8 @@ class TestGradientImport : public QObject, protected WindowFixture
 private:
     static void settle(MainWindow& window)
     {
-        QTRY_VERIFY(!window.isConverting() && !window.moreFormatConversions().isConverting() &&
+        QTRY_VERIFY(!window.forTests().isConverting() &&
+                    !window.forTests().moreFormatConversions().isConverting() &&
                     !window.gradientImport().isReadingPaste());
     }
 
@@ -234,7 +235,8 @@ private slots:
             if (!colour.isEmpty()) {
                 QVERIFY(c.bbcodeHashPane->text().contains(QStringLiteral("[color=#") + colour));
                 QVERIFY(c.htmlPane->text().contains(QStringLiteral("<font color=#") + colour));
-                QVERIFY(window.previewBody().contains(QStringLiteral("<font color=#") + colour));
+                QVERIFY(window.forTests().previewBody().contains(QStringLiteral("<font color=#") +
+                                                                 colour));
             }
         }
         QVERIFY(c.statusBar->noteText().contains(findings.section(u'\n', 0, 0).mid(3)));
@@ -278,7 +280,7 @@ private slots:
         chooseStyle(window, 2);
         settle(window);
         const ConversionResult styled =
-            convert(splitLines(imported.text.toStdU16String()), 2, window.swatch());
+            convert(splitLines(imported.text.toStdU16String()), 2, window.forTests().swatch());
         QCOMPARE(c.bbcodePane->text(), QString::fromStdU16String(styled.bbCode));
         window.history().undo();
         settle(window);
@@ -475,14 +477,14 @@ private slots:
         QTRY_VERIFY(dialog->importButton()->isEnabled());
         dialog->importButton()->click();
         settle(window);
-        QCOMPARE(window.moreFormatConversions().lastResult().text.toQString(),
+        QCOMPARE(window.forTests().moreFormatConversions().lastResult().text.toQString(),
                  QStringLiteral("<span style=\"color:#FF0000\">ab</span>"
                                 "<span style=\"color:#00FF00\">c</span><br>\r\n"));
 
         panel->maxLengthBox->setValue(20);
         settle(window);
-        QVERIFY(window.moreFormatConversions().lastResult().text.isEmpty());
-        QVERIFY(!window.moreFormatConversions().lastResult().fit.fits);
+        QVERIFY(window.forTests().moreFormatConversions().lastResult().text.isEmpty());
+        QVERIFY(!window.forTests().moreFormatConversions().lastResult().fit.fits);
     }
 };
 

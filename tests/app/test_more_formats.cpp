@@ -118,7 +118,8 @@ bool sameChoices(const MoreFormatsSettings& a, const MoreFormatsSettings& b)
 
 bool busy(MainWindow& window)
 {
-    return window.isConverting() || window.moreFormatConversions().isConverting();
+    return window.forTests().isConverting() ||
+           window.forTests().moreFormatConversions().isConverting();
 }
 
 } // namespace
@@ -384,8 +385,9 @@ private slots:
         QTRY_VERIFY(!busy(window));
         const QString bbCode = c.bbcodePane->text();
         QSignalSpy bbcodeChanged(c.bbcodePane, &QPlainTextEdit::textChanged);
-        QSignalSpy preview(&window.conversions(), &ConversionController::previewReady);
-        QSignalSpy tab(&window.moreFormatConversions(), &MoreFormatsController::resultReady);
+        QSignalSpy preview(&window.forTests().conversions(), &ConversionController::previewReady);
+        QSignalSpy tab(&window.forTests().moreFormatConversions(),
+                       &MoreFormatsController::resultReady);
 
         window.moreFormatsPanel()->formattingBoxes[0]->setChecked(true);
         QTRY_COMPARE(tab.size(), 1);

@@ -177,7 +177,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const Colour background = rgb(0x20, 0x60, 0xA0);
-        window.setButtonColour(window.controls().backgroundButton, background);
+        window.forTests().setButtonColour(window.controls().backgroundButton, background);
         const QString input = QStringLiteral("a<b&c\n</body><i>x");
         window.controls().inputPane->setPlainText(input);
         LoadLog loads(previewOf(window));
@@ -185,7 +185,7 @@ private slots:
         window.controls().convertButton->click();
 
         const ConversionResult result =
-            convert(splitLines(input.toStdU16String()), 6, window.swatch());
+            convert(splitLines(input.toStdU16String()), 6, window.forTests().swatch());
         const std::string expected =
             previewPageInBlocks(result.previewBody, background, previewOf(window)->pageBlocks());
         QCOMPARE(previewOf(window)->lastPage(), QByteArray::fromStdString(expected));
@@ -410,8 +410,8 @@ private slots:
         c.copyButton->click();
         const QMimeData* copied = clipboard->mimeData();
         QCOMPARE(copied->text(), input);
-        QVERIFY(copied->html().contains(window.previewBody()));
-        QVERIFY(window.previewBody().contains(QStringLiteral("<font color=")));
+        QVERIFY(copied->html().contains(window.forTests().previewBody()));
+        QVERIFY(window.forTests().previewBody().contains(QStringLiteral("<font color=")));
 
         clipboard->setText(QStringLiteral("before"));
         QWidget* page = window.previewView()->widget()->focusProxy();
@@ -420,7 +420,7 @@ private slots:
         QTest::keyClick(page, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(page, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), input);
-        QVERIFY(clipboard->mimeData()->html().contains(window.previewBody()));
+        QVERIFY(clipboard->mimeData()->html().contains(window.forTests().previewBody()));
 
         // A click in the page may select something else: the browser copies that.
         clipboard->setText(QStringLiteral("before"));
@@ -467,7 +467,7 @@ private slots:
         // A page too large to build says so too, and the next one shows again.
         ConversionOutputs tooLarge;
         tooLarge.pageTooLarge = true;
-        window.showPreview(tooLarge);
+        window.forTests().showPreview(tooLarge);
         QVERIFY(preview->message().contains(QStringLiteral("过大")));
         QTest::qWait(500);
         QTRY_COMPARE(screenPixel(preview, QPoint(5, 5)), face);

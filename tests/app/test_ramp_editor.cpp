@@ -295,7 +295,7 @@ private slots:
         const std::vector<RampStop> stops = threeStops();
         Raster swatch(kSwatchSide, kSwatchSide);
         paintRamp(swatch, {stops, false});
-        QCOMPARE(window.swatch(), swatch);
+        QCOMPARE(window.forTests().swatch(), swatch);
         const ConversionResult expected =
             convert(splitLines(input.toStdU16String()), kRampStyle, swatch);
         QCOMPARE(c.bbcodeHashPane->text(), QString::fromStdU16String(expected.bbCodeHash));
@@ -361,12 +361,12 @@ private slots:
         m_window.reset();
         m_window = std::make_unique<MainWindow>();
         const ColourRamp expected{{{kRed, 0}, {kGreen, 41}, {kBlue, 100}}, true};
-        QCOMPARE(m_window->colourSlots().ramp(), expected);
+        QCOMPARE(m_window->forTests().colourSlots().ramp(), expected);
         QCOMPARE(m_window->controls().styleList->currentIndex(), kRampStyle);
         QVERIFY(m_window->controls().rampDownButton->isChecked());
         Raster down(kSwatchSide, kSwatchSide);
         paintRamp(down, expected);
-        QCOMPARE(m_window->swatch(), down);
+        QCOMPARE(m_window->forTests().swatch(), down);
 
         // Another style of the seven chosen: kept as the style, the ramp still kept beside it.
         m_window->controls().styleList->setCurrentIndex(2);
@@ -385,7 +385,7 @@ private slots:
         MainWindow& window = open(kRampStore);
         RampEditor* e = window.controls().rampEditor;
         const ColourRamp start = e->ramp();
-        const Raster startSwatch = window.swatch();
+        const Raster startSwatch = window.forTests().swatch();
 
         QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, e->barPoint(70));
         const ColourRamp added = e->ramp();
@@ -398,7 +398,7 @@ private slots:
         QCOMPARE(e->ramp(), added);
         window.history().undo();
         QCOMPARE(e->ramp(), start);
-        QCOMPARE(window.swatch(), startSwatch);
+        QCOMPARE(window.forTests().swatch(), startSwatch);
         window.history().redo();
         window.history().redo();
         QCOMPARE(e->ramp(), reversed);
@@ -473,7 +473,7 @@ private slots:
         other.ramp->stops = {{kBlue, std::nullopt}, {kRed, std::nullopt}};
         window.presets().apply(other);
         QCOMPARE(window.controls().styleList->currentIndex(), kRampStyle);
-        QCOMPARE(window.colourSlots().ramp().stops, other.ramp->stops);
+        QCOMPARE(window.forTests().colourSlots().ramp().stops, other.ramp->stops);
         QVERIFY(window.controls().rampPanel->isVisible());
     }
 };

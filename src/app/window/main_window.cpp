@@ -52,14 +52,15 @@ MainWindow::MainWindow(const std::function<LoadedSettings()>& loadSettings, QWid
               m_controls.swatchView),
       // Top left to bottom right: the style column, the input and its command bar, the page
       // shown, the tabs under it.
-      m_focusChain({m_controls.styleList, m_controls.rampEditor, m_controls.rampSpreadButton,
-                    m_controls.rampReverseButton, m_controls.rampRandomButton,
-                    m_controls.rampDownButton, slotButton(1), slotButton(2), slotButton(3),
-                    slotButton(4), slotButton(5), slotButton(6), m_controls.inputPane,
-                    m_controls.backgroundButton, m_controls.convertButton, m_controls.copyButton,
-                    m_controls.clearButton, m_controls.aboutButton, m_controls.previewHolder,
-                    m_controls.bbcodePane, m_controls.bbcodeHashPane, m_controls.htmlPane,
-                    m_controls.outputTabs, m_controls.autoConvertBox})
+      m_focusChain(
+          {m_controls.styleList,         m_controls.rampEditor,       m_controls.rampSpreadButton,
+           m_controls.rampReverseButton, m_controls.rampRandomButton, m_controls.rampDownButton,
+           m_controls.slotButton(1),     m_controls.slotButton(2),    m_controls.slotButton(3),
+           m_controls.slotButton(4),     m_controls.slotButton(5),    m_controls.slotButton(6),
+           m_controls.inputPane,         m_controls.backgroundButton, m_controls.convertButton,
+           m_controls.copyButton,        m_controls.clearButton,      m_controls.aboutButton,
+           m_controls.previewHolder,     m_controls.bbcodePane,       m_controls.bbcodeHashPane,
+           m_controls.htmlPane,          m_controls.outputTabs,       m_controls.autoConvertBox})
 {
     wireEvents();
     LoadedSettings loaded = loadSettings();
@@ -115,7 +116,7 @@ void MainWindow::wireEvents()
         recordColourChange(before, tr("样式更改", "history"));
     });
     for (int slot = 1; slot <= 7; ++slot) {
-        ColourButton* b = slot <= 6 ? slotButton(slot) : c.backgroundButton;
+        ColourButton* b = slot <= 6 ? m_controls.slotButton(slot) : c.backgroundButton;
         connect(b, &QPushButton::clicked, this, [this, b] { chooseColour(b); });
         connect(b, &ColourButton::mousePressed, this,
                 [this](ColourButton* sender, Qt::MouseButton mouseButton, Qt::KeyboardModifiers,
@@ -424,7 +425,7 @@ void MainWindow::holdRacingControls(bool hold)
         QList<QWidget*> controls{c.convertButton, c.clearButton, c.styleList, c.backgroundButton,
                                  c.rampPanel};
         for (int slot = 1; slot <= 6; ++slot)
-            controls << slotButton(slot);
+            controls << m_controls.slotButton(slot);
         // A disabled button would pass the focus on, say into the input, where a key meant for
         // the button would type; the window keeps the focus meanwhile.
         QWidget* focused = QApplication::focusWidget();

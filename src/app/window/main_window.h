@@ -51,48 +51,66 @@ public:
     // The "更多格式" tab's panel, made now if the window has not made it yet (it does once it is
     // on screen, or when the tab is chosen); its conversions start with it.
     MoreFormatsPanel* moreFormatsPanel();
-    const ColourSlots& colourSlots() const { return m_slots; }
-    ConversionController& conversions() { return m_conversions; }
     const SettingsProblem& settingsProblem() const { return m_settingsProblem; }
-    MoreFormatsController& moreFormatConversions() { return m_moreFormats; }
     // The presets menu and its steps: presets, reversing the colours, the mixing.
     WindowPresets& presets() { return *m_presets; }
 
     // Event handlers.
     void saveSettings();
-    // A mouse press on a slot or background button: the right button picks from the screen.
-    void colourButtonPressed(ColourButton* button, Qt::MouseButton mouseButton);
     void showAbout();
     void showOutputPage(int tab);
-
-    // The stop the last screen pick for the ramp started for; -1 when it started for a button.
-    int rampPickTarget() const { return m_rampPickTarget; }
-
-    // Holds the colour in the button; repaints and converts nothing.
-    void setButtonColour(ColourButton* button, Colour colour);
 
     // The colour set shown: slots, background, style and mixing.
     ColourState colourState() const override;
     // The window's one history of changes, with the menus' Undo and Redo.
     WindowHistory& history() override { return *m_history; }
-    // Hands the conversion's preview page to the view, or says why there is none.
-    void showPreview(const ConversionOutputs& outputs);
-
     // "导入渐变文字…" and the offer of a paste that is gradient text.
     WindowImport& gradientImport() { return *m_import; }
 
-    // Whether typing has asked for a conversion that waits for a pause (convert while typing).
-    bool isAutoConvertPending() const { return m_autoConvertDelay.isActive(); }
+    // What tests and benchmarks look at and drive beneath the controls; the program itself never
+    // uses it.
+    class ForTests
+    {
+    public:
+        const ColourSlots& colourSlots() const { return m_window.m_slots; }
+        const Raster& swatch() const { return m_window.m_slots.swatch(); }
+        ConversionController& conversions() const { return m_window.m_conversions; }
+        MoreFormatsController& moreFormatConversions() const { return m_window.m_moreFormats; }
+        // Whether a conversion is running on another thread.
+        bool isConverting() const { return m_window.m_conversions.isConverting(); }
+        // Whether typing has asked for a conversion that waits for a pause (convert while
+        // typing).
+        bool isAutoConvertPending() const { return m_window.m_autoConvertDelay.isActive(); }
+        // The preview body of the last conversion; empty when its page was too large to make.
+        QString previewBody() const
+        {
+            return m_window.m_conversions.lastOutputs().previewBody.toQString();
+        }
+        // The colour button the last screen pick started for.
+        ColourButton* pickTarget() const { return m_window.m_pickTarget; }
+        // The stop the last screen pick for the ramp started for; -1 when it started for a
+        // button.
+        int rampPickTarget() const { return m_window.m_rampPickTarget; }
+        // A mouse press on a slot or background button, as the button reports it.
+        void colourButtonPressed(ColourButton* button, Qt::MouseButton mouseButton) const
+        {
+            m_window.colourButtonPressed(button, mouseButton);
+        }
+        // Holds the colour in the button, as the chooser's answer does; repaints and converts
+        // nothing.
+        void setButtonColour(ColourButton* button, Colour colour) const
+        {
+            m_window.setButtonColour(button, colour);
+        }
+        // Hands a conversion's preview page to the view, or says why there is none.
+        void showPreview(const ConversionOutputs& outputs) const { m_window.showPreview(outputs); }
 
-    // Whether a conversion is running on another thread.
-    bool isConverting() const { return m_conversions.isConverting(); }
-    const Raster& swatch() const { return m_slots.swatch(); }
-    // The colour button the last screen pick started for.
-    ColourButton* pickTarget() const { return m_pickTarget; }
-    // The colour button of slot n (1 to 6).
-    ColourButton* slotButton(int slot) const { return m_controls.slotButton(slot); }
-    // The preview body of the last conversion; empty when its page was too large to make.
-    QString previewBody() const { return m_conversions.lastOutputs().previewBody.toQString(); }
+    private:
+        friend class MainWindow;
+        explicit ForTests(MainWindow& window) : m_window(window) {}
+        MainWindow& m_window;
+    };
+    ForTests forTests() { return ForTests(*this); }
 
 signals:
     // An imported text's colours are given within the fitting's tolerance by this ramp of at most
@@ -107,6 +125,12 @@ protected:
 
 private:
     QWidget& widget() override { return *this; }
+    // A mouse press on a slot or background button: the right button picks from the screen.
+    void colourButtonPressed(ColourButton* button, Qt::MouseButton mouseButton);
+    // Holds the colour in the button; repaints and converts nothing.
+    void setButtonColour(ColourButton* button, Colour colour);
+    // Hands the conversion's preview page to the view, or says why there is none.
+    void showPreview(const ConversionOutputs& outputs);
     void openBlankPreview();
     // The style chosen: enable its slots, repaint, convert.
     void styleChanged() override;
