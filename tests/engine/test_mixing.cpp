@@ -204,7 +204,8 @@ void TestMixing::oklabSwatch()
         }
     }
 
-    // Standard, named or not, is the mixing used when none is given; the catalogue's renderer does the same.
+    // Standard, named or not, is the mixing used when none is given; the catalogue's renderer
+    // does the same.
     Raster standard(kSwatchSide, kSwatchSide);
     Raster named(kSwatchSide, kSwatchSide);
     Raster fromCatalogue(kSwatchSide, kSwatchSide);
