@@ -729,7 +729,7 @@ int runOnce(qint64 size)
 
     // The fifth tab's conversion of the same text, then left alone.
     // Idling starts once its pane holds the whole text: filling the pane is work, not idling.
-    window.showOutputPage(WindowControls::MoreFormatsPage);
+    window.controls().outputTabs->setCurrentIndex(WindowControls::MoreFormatsPage);
     waitFor([&] {
         const TextPane* pane = window.controls().moreFormatsPanel
                                    ? window.controls().moreFormatsPanel->pane
@@ -741,7 +741,7 @@ int runOnce(qint64 size)
     const double idleMoreFormats = idleCpuPercent();
 
     // A conversion cancelled by Clear while it runs, then left alone.
-    window.showOutputPage(0);
+    window.controls().outputTabs->setCurrentIndex(WindowControls::PreviewPage);
     window.controls().inputPane->setPlainText(text);
     window.controls().convertButton->click();
     const bool cancelled = window.forTests().isConverting();

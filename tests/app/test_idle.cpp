@@ -3,6 +3,7 @@
 #include "app_test_support.h"
 
 #include <QPushButton>
+#include <QTabBar>
 
 using namespace rainquill;
 
@@ -69,7 +70,7 @@ private slots:
         if (before != QLatin1String("start")) {
             c.inputPane->setPlainText(largeInput());
             if (before == QLatin1String("more formats"))
-                window.showOutputPage(WindowControls::MoreFormatsPage);
+                c.outputTabs->setCurrentIndex(WindowControls::MoreFormatsPage);
             c.convertButton->click();
             if (before == QLatin1String("cancelled")) {
                 QVERIFY(window.forTests().conversions().isConverting());

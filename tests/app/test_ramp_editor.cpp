@@ -350,7 +350,7 @@ private slots:
         e->handle(1)->setFocus();
         QTest::keyClick(e->handle(1), Qt::Key_Right);
         window.controls().rampDownButton->click();
-        window.saveSettings();
+        window.forTests().saveSettings();
 
         QSettings store(m_folder->storeFile(), QSettings::NativeFormat);
         const int selectStyle = store.value(QStringLiteral("SelectStyle")).toInt();
@@ -371,7 +371,7 @@ private slots:
         // Another style of the seven chosen: kept as the style, the ramp still kept beside it.
         m_window->controls().styleList->setCurrentIndex(2);
         emit m_window->controls().styleList->activated(2);
-        m_window->saveSettings();
+        m_window->forTests().saveSettings();
         QSettings again(m_folder->storeFile(), QSettings::NativeFormat);
         QCOMPARE(again.value(QStringLiteral("SelectStyle")).toInt(), 2);
         QVERIFY(!again.contains(QStringLiteral("Ramp/Chosen")) ||

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QWebEnginePage>
 
 #include <optional>
@@ -90,7 +91,7 @@ void TestWaylandEndToEnd::startConvertAndPick()
             about->close();
         }
     });
-    window.showAbout();
+    window.controls().aboutButton->click();
     QVERIFY(aboutShown);
 
     // Pick: the right press asks the portal; the window is minimised until it answers. The

@@ -55,11 +55,6 @@ public:
     // The presets menu and its steps: presets, reversing the colours, the mixing.
     WindowPresets& presets() { return *m_presets; }
 
-    // Event handlers.
-    void saveSettings();
-    void showAbout();
-    void showOutputPage(int tab);
-
     // The colour set shown: slots, background, style and mixing.
     ColourState colourState() const override;
     // The window's one history of changes, with the menus' Undo and Redo.
@@ -104,6 +99,8 @@ public:
         }
         // Hands a conversion's preview page to the view, or says why there is none.
         void showPreview(const ConversionOutputs& outputs) const { m_window.showPreview(outputs); }
+        // Writes the settings now, as closing the window does.
+        void saveSettings() const { m_window.saveSettings(); }
 
     private:
         friend class MainWindow;
@@ -125,6 +122,9 @@ protected:
 
 private:
     QWidget& widget() override { return *this; }
+    void saveSettings();
+    void showAbout();
+    void showOutputPage(int tab);
     // A mouse press on a slot or background button: the right button picks from the screen.
     void colourButtonPressed(ColourButton* button, Qt::MouseButton mouseButton);
     // Holds the colour in the button; repaints and converts nothing.
