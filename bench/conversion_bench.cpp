@@ -258,7 +258,7 @@ void pairedBenchmark(benchmark::State& state, Input which, int style, bool fresh
     state.counters["ratio"] = floorSeconds > 0 ? convertSeconds / floorSeconds : 0;
 }
 
-// A swatch repainted, as the window does at every colour or style change: the designed mixing,
+// A swatch repainted, as the window does at every colour or style change: Mixing::Standard,
 // or OKLab's, which converts both colours of every mix there and back.
 void paintBenchmark(benchmark::State& state, int style, Mixing mixing)
 {

@@ -528,10 +528,10 @@ int runOnce(qint64 size)
     window.controls().inputPane->setPlainText(text);
     QTest::qWait(200);
     const TextLengths expected =
-        lengthsOf(window.controls().inputPane->text(), kPerCharacterStyle, window.swatch());
+        lengthsOf(window.controls().inputPane->text(), kPerCharacterStyle, window.forTests().swatch());
     const QString bbCodeCount = QString::number(expected.bbCode);
     const QString htmlCount = QString::number(expected.htmlTag);
-    const QSet<QRgb> colours = textColours(window.swatch());
+    const QSet<QRgb> colours = textColours(window.forTests().swatch());
 
     StallWatch stalls;
     QElapsedTimer clock;
@@ -598,7 +598,7 @@ int runOnce(qint64 size)
         // Closed while the same text converts again.
         window.controls().convertButton->click();
         QTest::qWait(300);
-        const bool stillConverting = window.isConverting();
+        const bool stillConverting = window.forTests().isConverting();
         QElapsedTimer closeClock;
         closeClock.start();
         window.close();
@@ -699,7 +699,7 @@ int runOnce(qint64 size)
     const QString longer = text + QStringLiteral("one more line\n");
     window.controls().inputPane->setPlainText(longer);
     const TextLengths expectedAgain =
-        lengthsOf(window.controls().inputPane->text(), kPerCharacterStyle, window.swatch());
+        lengthsOf(window.controls().inputPane->text(), kPerCharacterStyle, window.forTests().swatch());
     QTest::qWait(200);
     StallWatch againStalls;
     againStalls.start();
@@ -729,25 +729,25 @@ int runOnce(qint64 size)
 
     // The fifth tab's conversion of the same text, then left alone.
     // Idling starts once its pane holds the whole text: filling the pane is work, not idling.
-    window.showOutputPage(WindowControls::MoreFormatsPage);
+    window.controls().outputTabs->setCurrentIndex(WindowControls::MoreFormatsPage);
     waitFor([&] {
         const TextPane* pane = window.controls().moreFormatsPanel
                                    ? window.controls().moreFormatsPanel->pane
                                    : nullptr;
-        return !window.moreFormatConversions().isConverting() &&
-               !window.moreFormatConversions().lastResult().text.toQString().isEmpty() &&
+        return !window.forTests().moreFormatConversions().isConverting() &&
+               !window.forTests().moreFormatConversions().lastResult().text.toQString().isEmpty() &&
                pane && !pane->isFilling();
     });
     const double idleMoreFormats = idleCpuPercent();
 
     // A conversion cancelled by Clear while it runs, then left alone.
-    window.showOutputPage(0);
+    window.controls().outputTabs->setCurrentIndex(WindowControls::PreviewPage);
     window.controls().inputPane->setPlainText(text);
     window.controls().convertButton->click();
-    const bool cancelled = window.isConverting();
+    const bool cancelled = window.forTests().isConverting();
     window.controls().clearButton->click();
     waitFor([&] {
-        return !window.isConverting() && !window.moreFormatConversions().isConverting();
+        return !window.forTests().isConverting() && !window.forTests().moreFormatConversions().isConverting();
     });
     if (!cancelled)
         std::fprintf(stderr, "the conversion ended before Clear could cancel it\n");
@@ -786,7 +786,7 @@ int idleMemory(qint64 size, int seconds)
     window->controls().convertButton->click();
     QElapsedTimer deadline;
     deadline.start();
-    while (window->isConverting() && deadline.elapsed() < kTimeoutMs)
+    while (window->forTests().isConverting() && deadline.elapsed() < kTimeoutMs)
         QTest::qWait(50);
     const auto programMb = [] {
         QFile status(QStringLiteral("/proc/self/status"));

@@ -94,7 +94,7 @@ struct Texts
 
     explicit Texts(const ConversionOutputs& out)
     {
-        for (const PaneText* text : {&out.bbCode, &out.bbCodeHash, &out.htmlTag})
+        for (const SharedText* text : {&out.bbCode, &out.bbCodeHash, &out.htmlTag})
             markup.push_back(text->toQString().toStdU16String());
         bytes.push_back(out.previewBody.latin1() ? *out.previewBody.latin1() : std::string());
         bytes.push_back(out.page ? out.page->text() : std::string());

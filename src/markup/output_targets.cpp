@@ -67,7 +67,8 @@ constexpr std::array<LiveCode, kLiveCodeCount> kCmiLive{
     {{u'&', kMinecraftLetters, u"#"}, {u'{', u"", u"#"}}};
 
 constexpr auto kRuns = TargetShape::Runs;
-constexpr bool kJoin = false;
+// restateAtLineStart: a run's colour carries over a line break, or each line's runs are whole.
+constexpr bool kCarry = false;
 constexpr bool kRestate = true;
 constexpr bool kWindow = true;
 constexpr bool kConverterOnly = false;
@@ -80,26 +81,26 @@ const TargetRow kRows[] = {
     {TargetId::BbCode, "bbcode", Family::Forum, "[color=FF0000]a[/color][color=0200FC]b[/color]",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "BBCode [color=RRGGBB]"),
      kConverterOnly, kRuns, u"[color={HEX}]", u"[/color]", u"",
-     kJoin, TextEscape::None, FormattingPlace::AroundLine, kBbOpen, kBbClose},
+     kCarry, TextEscape::None, FormattingPlace::AroundLine, kBbOpen, kBbClose},
     {TargetId::BbCodeHash, "bbcode-hash", Family::Forum,
      "[color=#FF0000]a[/color][color=#0200FC]b[/color]",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "BBCode [color=#RRGGBB]"),
-     kConverterOnly, kRuns, u"[color=#{HEX}]", u"[/color]", u"", kJoin, TextEscape::None,
+     kConverterOnly, kRuns, u"[color=#{HEX}]", u"[/color]", u"", kCarry, TextEscape::None,
      FormattingPlace::AroundLine, kBbOpen, kBbClose},
     {TargetId::Html, "html", Family::Web,
      "<font color=#FF0000>a</font><font color=#0200FC>b</font><br>",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "HTML font 标签"),
-     kConverterOnly, kRuns, u"<font color=#{HEX}>", u"</font>", u"<br>", kJoin, TextEscape::None,
+     kConverterOnly, kRuns, u"<font color=#{HEX}>", u"</font>", u"<br>", kCarry, TextEscape::None,
      FormattingPlace::AroundLine, kHtmlOpen, kHtmlClose},
     {TargetId::Span, "span", Family::Web,
      "<span style=\"color:#FF0000\">a</span><span style=\"color:#0200FC\">b</span><br>",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "HTML5 span 标签"),
      kWindow, kRuns, u"<span style=\"color:#{HEX}\">", u"</span>",
-     u"<br>", kJoin, TextEscape::Html, FormattingPlace::AroundLine, kHtmlOpen, kHtmlClose},
+     u"<br>", kCarry, TextEscape::Html, FormattingPlace::AroundLine, kHtmlOpen, kHtmlClose},
     {TargetId::Template, "template", Family::Data,
      "--open '<#{hex}>' --close '</#{hex}>': <#ff0000>a</#ff0000><#0200fc>b</#0200fc>",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "自定模板"),
-     kWindow, kRuns, u"", u"", u"", kJoin, TextEscape::None,
+     kWindow, kRuns, u"", u"", u"", kCarry, TextEscape::None,
      FormattingPlace::Nowhere, kNoCodes, kNoCodes},
     {TargetId::Json, "json", Family::Data,
      "{\"lines\":[[{\"color\":\"#FF0000\",\"text\":\"a\"},"
@@ -111,13 +112,13 @@ const TargetRow kRows[] = {
      "<font color=#FF0000>&#97;</font><font color=#0200FC>&#98;</font><br>",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "预览正文"),
      kConverterOnly, kRuns, u"<font color=#{HEX}>", u"</font>", u"<br>",
-     kJoin, TextEscape::CharacterReferences, FormattingPlace::Nowhere, kNoCodes, kNoCodes},
+     kCarry, TextEscape::CharacterReferences, FormattingPlace::Nowhere, kNoCodes, kNoCodes},
     // The converter puts the preview body into the page on --background.
     {TargetId::PreviewBodyInPage, "preview-page", Family::Web,
      "the preview body in the window's page: <body bgcolor=FFFFFF>...</body>",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "预览页面"),
      kConverterOnly,
-     kRuns, u"<font color=#{HEX}>", u"</font>", u"<br>", kJoin, TextEscape::CharacterReferences,
+     kRuns, u"<font color=#{HEX}>", u"</font>", u"<br>", kCarry, TextEscape::CharacterReferences,
      FormattingPlace::Nowhere, kNoCodes, kNoCodes},
     {TargetId::Ansi, "ansi", Family::Terminal, "ESC[38;2;255;0;0maESC[38;2;2;0;252mbESC[0m",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "终端 ANSI 颜色"),
@@ -192,17 +193,17 @@ const TargetRow kRows[] = {
     {TargetId::Unity, "unity", Family::GameChat,
      "<color=#FF0000>a</color><color=#0200FC>b</color>",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "Unity <color=#RRGGBB>"),
-     kWindow, kRuns, u"<color=#{HEX}>", u"</color>", u"", kJoin, TextEscape::NoParse,
+     kWindow, kRuns, u"<color=#{HEX}>", u"</color>", u"", kCarry, TextEscape::NoParse,
      FormattingPlace::AroundLine, kHtmlOpen, kHtmlClose},
     {TargetId::Roblox, "roblox", Family::GameChat,
      "<font color=\"#FF0000\">a</font><font color=\"#0200FC\">b</font>",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "Roblox <font color=\"#RRGGBB\">"),
      kWindow, kRuns, u"<font color=\"#{HEX}\">",
-     u"</font>", u"", kJoin, TextEscape::Xml, FormattingPlace::AroundLine, kHtmlOpen, kHtmlClose},
+     u"</font>", u"", kCarry, TextEscape::Xml, FormattingPlace::AroundLine, kHtmlOpen, kHtmlClose},
     {TargetId::Godot, "godot", Family::GameChat,
      "[color=#FF0000]a[/color][color=#0200FC]b[/color]",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "Godot [color=#RRGGBB]"),
-     kWindow, kRuns, u"[color=#{HEX}]", u"[/color]", u"", kJoin, TextEscape::GodotBbCode,
+     kWindow, kRuns, u"[color=#{HEX}]", u"[/color]", u"", kCarry, TextEscape::GodotBbCode,
      FormattingPlace::AroundLine, kBbOpen, kBbClose},
 };
 // clang-format on

@@ -10,7 +10,7 @@
 #include <vector>
 
 // Marks a caption of the engine's tables for translation without Qt: it stands for the text
-// itself, and lupdate reads it as QT_TRANSLATE_NOOP (scripts/update-translations.sh names it), so
+// itself, and lupdate reads it as QT_TRANSLATE_NOOP (the update_translations target names it), so
 // the window translates the caption with QCoreApplication::translate(context, caption).
 #define RAINQUILL_TRANSLATE_NOOP(context, text) text
 

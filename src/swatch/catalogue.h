@@ -15,7 +15,7 @@ struct StyleEntry
     const char* caption;   // as the style list shows it, UTF-8
     int colourCount;       // number of slots used
     std::uint8_t slotMask; // bit n - 1 set when slot n is used (its button enabled)
-    Renderer renderer;     // with the designed mixing
+    Renderer renderer;     // with Mixing::Standard
     MixingRenderer paint;  // the same renderer, mixing the given way
 
     bool usesSlot(int slot) const

@@ -13,8 +13,8 @@ constexpr int kSwatchSide = 88;
 using SlotColours = std::array<Colour, 6>;
 
 // Each renderer repaints the whole swatch from the slots its style uses, mixing them the given way
-// (the designed channel-wise mix when none is given). A mix of mixes takes their 8-bit results in
-// either way.
+// (the channel-wise Mixing::Standard when none is given). A mix of mixes takes their 8-bit results
+// in either way.
 // Precondition: the swatch is kSwatchSide x kSwatchSide (std::invalid_argument otherwise).
 void paintLeftToRight(Raster& swatch, const SlotColours& slots); // left to right, slots 1 -> 3
 void paintTopToBottom(Raster& swatch, const SlotColours& slots); // top to bottom, slots 1 -> 4

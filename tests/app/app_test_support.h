@@ -1,9 +1,10 @@
 #pragma once
 
-#include "app/window/exception_box.h"
-#include "app/startup/interface_language.h"
 #include "app/preview/preview_module.h"
+#include "app/startup/interface_language.h"
 #include "app/startup/startup.h"
+#include "app/window/exception_box.h"
+#include "app/window/main_window.h"
 
 #include <QColor>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 // A settings folder of its own for one test, standing in for XDG_CONFIG_HOME. QSettings reads
 // XDG_CONFIG_HOME once per process, so the folder is handed to it directly as well.
@@ -81,6 +83,38 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The main window of a test, opened over a settings folder of the test's own. A test class takes
+// it as a second base (after QObject) and calls m_folder.emplace() in its init() and
+// closeWindow() in its cleanup().
+class WindowFixture
+{
+protected:
+    enum class Wait { Exposed, Active };
+
+    // Writes the store file when one is given, then makes the window and shows it, returning once
+    // it is on screen (or also active, when asked); a window that never gets there fails the
+    // test's next check.
+    rainquill::MainWindow& open(const QByteArray& store = QByteArray(), Wait wait = Wait::Exposed)
+    {
+        if (!store.isNull())
+            m_folder->writeStore(store);
+        m_window = std::make_unique<rainquill::MainWindow>();
+        m_window->show();
+        if (wait == Wait::Active) {
+            m_window->activateWindow();
+            [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(m_window.get());
+        } else {
+            [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(m_window.get());
+        }
+        return *m_window;
+    }
+
+    void closeWindow() { m_window.reset(); }
+
+    std::optional<SettingsFolder> m_folder;
+    std::unique_ptr<rainquill::MainWindow> m_window;
+};
+
 // Makes the main window's preview browser (which the window starts once it is on screen, taking
 // the activation from it for a moment), then activates the window as a user's click would.
 template <typename Window> bool activateWithPreview(Window& window)
@@ -127,13 +161,26 @@ public:
     QStringList texts;
 };
 
+// What the screen shows in a rectangle given in global coordinates, on the widget's screen.
+inline QImage screenImage(const QWidget* widget, const QRect& global)
+{
+    QScreen* screen = widget->screen();
+    const QPoint onScreen = global.topLeft() - screen->geometry().topLeft();
+    return screen->grabWindow(0, onScreen.x(), onScreen.y(), global.width(), global.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// What the screen shows where the widget is.
+inline QImage screenImage(const QWidget* widget)
+{
+    return screenImage(widget, QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+}
+
 // The colour the screen shows at a point of a widget.
 inline QColor screenPixel(const QWidget* widget, QPoint at)
 {
-    const QPoint global = widget->mapToGlobal(at);
-    QScreen* screen = widget->screen();
-    const QPoint onScreen = global - screen->geometry().topLeft();
-    return screen->grabWindow(0, onScreen.x(), onScreen.y(), 1, 1).toImage().pixelColor(0, 0);
+    return screenImage(widget, QRect(widget->mapToGlobal(at), QSize(1, 1))).pixelColor(0, 0);
 }
 
 // Tests built with the preview module (rainquill_add_test's PREVIEW) load it from where it is

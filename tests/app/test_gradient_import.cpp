@@ -123,37 +123,26 @@ struct Outputs
     }
 };
 
-Outputs outputs(const MainWindow& window)
+Outputs outputs(MainWindow& window)
 {
     const WindowControls& c = window.controls();
     return {c.bbcodePane->text(), c.bbcodeHashPane->text(), c.htmlPane->text(),
-            window.previewBody()};
+            window.forTests().previewBody()};
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(ColouredText)
 
-class TestGradientImport : public QObject
+class TestGradientImport : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
 private:
-    std::optional<SettingsFolder> m_folder;
-    std::unique_ptr<MainWindow> m_window;
-
-    MainWindow& open()
-    {
-        m_folder->writeStore(kColourfulStore);
-        m_window = std::make_unique<MainWindow>();
-        m_window->show();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(m_window.get());
-        return *m_window;
-    }
-
     static void settle(MainWindow& window)
     {
-        QTRY_VERIFY(!window.isConverting() && !window.moreFormatConversions().isConverting() &&
+        QTRY_VERIFY(!window.forTests().isConverting() &&
+                    !window.forTests().moreFormatConversions().isConverting() &&
                     !window.gradientImport().isReadingPaste());
     }
 
@@ -177,12 +166,12 @@ private:
 
 private slots:
     void init() { m_folder.emplace(); }
-    void cleanup() { m_window.reset(); }
+    void cleanup() { closeWindow(); }
 
     // The action is in the input's context menu and in the presets menu.
     void importOfferedInBothMenus()
     {
-        MainWindow& window = open();
+        MainWindow& window = open(kColourfulStore);
         QAction* action = window.gradientImport().importAction();
         QCOMPARE(action->text(), QStringLiteral("导入渐变文字…"));
         QVERIFY(window.presets().menu()->actions().contains(action));
@@ -222,7 +211,7 @@ private slots:
         QFETCH(QString, gradient);
         QFETCH(ColouredText, expected);
         QFETCH(QString, findings);
-        MainWindow& window = open();
+        MainWindow& window = open(kColourfulStore);
         const WindowControls& c = window.controls();
         c.inputPane->setPlainText(QStringLiteral("before"));
         settle(window);
@@ -246,7 +235,8 @@ private slots:
             if (!colour.isEmpty()) {
                 QVERIFY(c.bbcodeHashPane->text().contains(QStringLiteral("[color=#") + colour));
                 QVERIFY(c.htmlPane->text().contains(QStringLiteral("<font color=#") + colour));
-                QVERIFY(window.previewBody().contains(QStringLiteral("<font color=#") + colour));
+                QVERIFY(window.forTests().previewBody().contains(QStringLiteral("<font color=#") +
+                                                                 colour));
             }
         }
         QVERIFY(c.statusBar->noteText().contains(findings.section(u'\n', 0, 0).mid(3)));
@@ -256,7 +246,7 @@ private slots:
     // style gives the style's colours, and undoing it the imported ones.
     void undoAndRedoTakeTheImportInOneStep()
     {
-        MainWindow& window = open();
+        MainWindow& window = open(kColourfulStore);
         const WindowControls& c = window.controls();
         c.inputPane->setPlainText(QStringLiteral("typed"));
         c.convertButton->click();
@@ -290,7 +280,7 @@ private slots:
         chooseStyle(window, 2);
         settle(window);
         const ConversionResult styled =
-            convert(splitLines(imported.text.toStdU16String()), 2, window.swatch());
+            convert(splitLines(imported.text.toStdU16String()), 2, window.forTests().swatch());
         QCOMPARE(c.bbcodePane->text(), QString::fromStdU16String(styled.bbCode));
         window.history().undo();
         settle(window);
@@ -307,7 +297,7 @@ private slots:
     // which keeps what it has; the window is left as it was.
     void badImportChangesNothing()
     {
-        MainWindow& window = open();
+        MainWindow& window = open(kColourfulStore);
         const WindowControls& c = window.controls();
         c.inputPane->setPlainText(QStringLiteral("kept"));
         c.convertButton->click();
@@ -338,7 +328,7 @@ private slots:
     // A file opened in the dialog is read as the box's text.
     void importFromAFile()
     {
-        MainWindow& window = open();
+        MainWindow& window = open(kColourfulStore);
         QTemporaryDir dir;
         QFile file(dir.filePath(QStringLiteral("gradient.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -383,7 +373,7 @@ private slots:
         QFETCH(QString, pasted);
         QFETCH(bool, offered);
         QFETCH(ColouredText, imported);
-        MainWindow& window = open();
+        MainWindow& window = open(kColourfulStore);
         const WindowControls& c = window.controls();
         c.inputPane->setPlainText(before);
         c.inputPane->moveCursor(QTextCursor::End);
@@ -413,7 +403,7 @@ private slots:
     // Typing after the paste takes the offer away, and the paste stays as pasted.
     void offerGoesWithTheNextChange()
     {
-        MainWindow& window = open();
+        MainWindow& window = open(kColourfulStore);
         const WindowControls& c = window.controls();
         paste(window, QStringLiteral("[color=#FF0000]a[/color]"));
         settle(window);
@@ -427,7 +417,7 @@ private slots:
     // meanwhile. Colours no ramp of 16 stops gives go nowhere.
     void rampFitsWhenItCan()
     {
-        MainWindow& window = open();
+        MainWindow& window = open(kColourfulStore);
         QSignalSpy fits(&window, &MainWindow::importedRampFits);
         // Red to blue in even steps: two stops give it.
         QString ramped;
@@ -478,7 +468,7 @@ private slots:
     // The fifth tab writes the decoded colours too, measured against its budget.
     void fifthTabTakesTheDecodedColours()
     {
-        MainWindow& window = open();
+        MainWindow& window = open(kColourfulStore);
         MoreFormatsPanel* panel = window.moreFormatsPanel();
         panel->targetList->setCurrentIndex(panel->targetList->findData(QStringLiteral("span")));
         ImportDialog* dialog =
@@ -487,14 +477,14 @@ private slots:
         QTRY_VERIFY(dialog->importButton()->isEnabled());
         dialog->importButton()->click();
         settle(window);
-        QCOMPARE(window.moreFormatConversions().lastResult().text.toQString(),
+        QCOMPARE(window.forTests().moreFormatConversions().lastResult().text.toQString(),
                  QStringLiteral("<span style=\"color:#FF0000\">ab</span>"
                                 "<span style=\"color:#00FF00\">c</span><br>\r\n"));
 
         panel->maxLengthBox->setValue(20);
         settle(window);
-        QVERIFY(window.moreFormatConversions().lastResult().text.isEmpty());
-        QVERIFY(!window.moreFormatConversions().lastResult().fit.fits);
+        QVERIFY(window.forTests().moreFormatConversions().lastResult().text.isEmpty());
+        QVERIFY(!window.forTests().moreFormatConversions().lastResult().fit.fits);
     }
 };
 

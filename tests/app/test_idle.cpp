@@ -3,6 +3,7 @@
 #include "app_test_support.h"
 
 #include <QPushButton>
+#include <QTabBar>
 
 using namespace rainquill;
 
@@ -69,21 +70,22 @@ private slots:
         if (before != QLatin1String("start")) {
             c.inputPane->setPlainText(largeInput());
             if (before == QLatin1String("more formats"))
-                window.showOutputPage(WindowControls::MoreFormatsPage);
+                c.outputTabs->setCurrentIndex(WindowControls::MoreFormatsPage);
             c.convertButton->click();
             if (before == QLatin1String("cancelled")) {
-                QVERIFY(window.conversions().isConverting());
+                QVERIFY(window.forTests().conversions().isConverting());
                 c.clearButton->click();
             }
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!window.conversions().isConverting(), 60000);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.moreFormatConversions().isConverting(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.forTests().conversions().isConverting(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.forTests().moreFormatConversions().isConverting(), 60000);
         if (before == QLatin1String("more formats"))
-            QVERIFY(!window.moreFormatConversions().lastResult().text.toQString().isEmpty());
+            QVERIFY(
+                !window.forTests().moreFormatConversions().lastResult().text.toQString().isEmpty());
         QTest::qWait(200); // what the end itself posted
 
-        EventsTo conversions(&window.conversions());
-        EventsTo moreFormats(&window.moreFormatConversions());
+        EventsTo conversions(&window.forTests().conversions());
+        EventsTo moreFormats(&window.forTests().moreFormatConversions());
         EventsTo everything(qApp);
         QTest::qWait(2000);
         QVERIFY2(conversions.count <= 3, qPrintable(QString::number(conversions.count)));
@@ -91,8 +93,8 @@ private slots:
         // The browser's own housekeeping comes to a few hundred; a loop anywhere, to tens of
         // thousands.
         QVERIFY2(everything.count <= 1500, qPrintable(QString::number(everything.count)));
-        QVERIFY(!window.conversions().isConverting());
-        QVERIFY(!window.moreFormatConversions().isConverting());
+        QVERIFY(!window.forTests().conversions().isConverting());
+        QVERIFY(!window.forTests().moreFormatConversions().isConverting());
     }
 };
 

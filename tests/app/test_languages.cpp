@@ -175,11 +175,11 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QStringList>("captions"); // title, convert, a tab, a counter, about
-        const QStringList designed{QStringLiteral("Brindlebox-专业版V1.1  简体版"),
-                                   QStringLiteral("↓转换＆预览↓"), QStringLiteral("预览视窗"),
-                                   QStringLiteral("原文字数："), QStringLiteral("关于这套软体...")};
-        QTest::newRow("zh_CN") << "zh_CN" << designed;
-        QTest::newRow("C") << "C" << designed;
+        const QStringList chinese{QStringLiteral("Brindlebox-专业版V1.1  简体版"),
+                                 QStringLiteral("↓转换＆预览↓"), QStringLiteral("预览视窗"),
+                                 QStringLiteral("原文字数："), QStringLiteral("关于这套软体...")};
+        QTest::newRow("zh_CN") << "zh_CN" << chinese;
+        QTest::newRow("C") << "C" << chinese;
         QTest::newRow("zh_TW") << "zh_TW"
                                << QStringList{QStringLiteral("Brindlebox-專業版V1.1  繁體版"),
                                               QStringLiteral("↓轉換＆預覽↓"),
@@ -246,8 +246,8 @@ private slots:
         about->close();
     }
 
-    // In the designed language every control keeps its designed place and size.
-    void designedGeometryStays()
+    // In Chinese, the program's own language, every control keeps its fixed place and size.
+    void geometryStaysInChinese()
     {
         MainWindow window;
         window.show();

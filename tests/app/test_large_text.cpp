@@ -56,15 +56,16 @@ private slots:
         QVERIFY(activateWithPreview(window));
         const QString input = largeInput();
         window.controls().inputPane->setPlainText(input);
-        const ConversionResult expected = convert(
-            splitLines(window.controls().inputPane->text().toStdU16String()), 6, window.swatch());
+        const ConversionResult expected =
+            convert(splitLines(window.controls().inputPane->text().toStdU16String()), 6,
+                    window.forTests().swatch());
         const QString bbCode = QString::fromStdU16String(expected.bbCode);
         const QString bbCodeHash = QString::fromStdU16String(expected.bbCodeHash);
         const QString html = QString::fromStdU16String(expected.htmlTag);
 
         window.controls().convertButton->click();
-        QVERIFY(window.isConverting()); // the window is free meanwhile
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isConverting(), 60000);
+        QVERIFY(window.forTests().isConverting()); // the window is free meanwhile
+        QTRY_VERIFY_WITH_TIMEOUT(!window.forTests().isConverting(), 60000);
 
         const QStringList counts{window.controls().statusBar->panelText(3),
                                  window.controls().statusBar->panelText(4),
@@ -73,7 +74,7 @@ private slots:
                  (QStringList{QString::number(bbCode.size()), QString::number(bbCodeHash.size()),
                               QString::number(html.size())}));
         QCOMPARE(window.controls().bbcodePane->text(), bbCode);
-        QCOMPARE(window.previewBody(), QString::fromStdString(expected.previewBody));
+        QCOMPARE(window.forTests().previewBody(), QString::fromStdString(expected.previewBody));
         for (TextPane* pane : {window.controls().bbcodePane, window.controls().bbcodeHashPane,
                                window.controls().htmlPane})
             QVERIFY(pane->isFilling()); // none of them shown yet
@@ -113,14 +114,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.controls().inputPane->setPlainText(largeInput() + largeInput() + largeInput());
         window.controls().convertButton->click();
-        QVERIFY(window.isConverting());
+        QVERIFY(window.forTests().isConverting());
 
         window.controls().styleList->setCurrentIndex(1);
         emit window.controls().styleList->activated(1);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isConverting(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.forTests().isConverting(), 60000);
 
-        const ConversionResult expected = convert(
-            splitLines(window.controls().inputPane->text().toStdU16String()), 1, window.swatch());
+        const ConversionResult expected =
+            convert(splitLines(window.controls().inputPane->text().toStdU16String()), 1,
+                    window.forTests().swatch());
         QCOMPARE(window.controls().htmlPane->text(), QString::fromStdU16String(expected.htmlTag));
         // The page in view is the later conversion's too, not the one it replaced.
         QCOMPARE(window.previewView()->lastPage(),
@@ -129,7 +131,7 @@ private slots:
         QVERIFY(window.controls().statusBar->busyText().isEmpty());
         QList<int> enabled;
         for (int slot = 1; slot <= 6; ++slot) {
-            if (window.slotButton(slot)->isEnabled())
+            if (window.controls().slotButton(slot)->isEnabled())
                 enabled << slot;
         }
         QCOMPARE(enabled, (QList<int>{1, 4}));
@@ -159,23 +161,24 @@ private slots:
         c.convertButton->setFocus();
         QVERIFY(c.convertButton->hasFocus());
 
-        window.conversions().setBusyDelay(0);
+        window.forTests().conversions().setBusyDelay(0);
         QList<bool> whileBusy;
         QString busyText;
         bool inputOpen = false;
         bool focusKept = false;
-        connect(&window.conversions(), &ConversionController::busyChanged, this, [&](bool busy) {
-            if (!busy)
-                return;
-            for (QWidget* control : held)
-                whileBusy << control->isEnabled();
-            busyText = c.statusBar->busyText();
-            inputOpen = c.inputPane->isEnabled();
-            focusKept = window.hasFocus();
-        });
+        connect(&window.forTests().conversions(), &ConversionController::busyChanged, this,
+                [&](bool busy) {
+                    if (!busy)
+                        return;
+                    for (QWidget* control : held)
+                        whileBusy << control->isEnabled();
+                    busyText = c.statusBar->busyText();
+                    inputOpen = c.inputPane->isEnabled();
+                    focusKept = window.hasFocus();
+                });
         c.inputPane->setPlainText(largeInput());
         c.convertButton->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isConverting(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.forTests().isConverting(), 60000);
 
         QCOMPARE(whileBusy, QList<bool>(held.size(), false));
         QCOMPARE(busyText, QStringLiteral("正在转换…"));
@@ -197,13 +200,13 @@ private slots:
         auto window = std::make_unique<MainWindow>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->setButtonColour(window->slotButton(1), 0x123456);
+        window->forTests().setButtonColour(window->controls().slotButton(1), 0x123456);
         QString input;
         for (int i = 0; i < 30; ++i)
             input += largeInput();
         window->controls().inputPane->setPlainText(input);
         window->controls().convertButton->click();
-        QVERIFY(window->isConverting());
+        QVERIFY(window->forTests().isConverting());
         QVERIFY(window->close());
         window.reset();
         QVERIFY(m_folder->readStore().contains("Color1=" + QByteArray::number(0x123456) + '\n'));
@@ -221,14 +224,15 @@ private slots:
         c.outputTabs->setCurrentIndex(WindowControls::BbCodePage);
         c.inputPane->setPlainText(largeInput() + largeInput());
         c.convertButton->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isConverting(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.forTests().isConverting(), 60000);
         QVERIFY(c.bbcodePane->isFilling());
 
         c.styleList->setCurrentIndex(4);
         emit c.styleList->activated(4);
-        QTRY_VERIFY_WITH_TIMEOUT(!window.isConverting() && !c.bbcodePane->isFilling(), 60000);
-        const ConversionResult expected =
-            convert(splitLines(c.inputPane->text().toStdU16String()), 4, window.swatch());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.forTests().isConverting() && !c.bbcodePane->isFilling(),
+                                 60000);
+        const ConversionResult expected = convert(splitLines(c.inputPane->text().toStdU16String()),
+                                                  4, window.forTests().swatch());
         QCOMPARE(c.bbcodePane->text(), QString::fromStdU16String(expected.bbCode));
         QCOMPARE(c.bbcodePane->toPlainText(),
                  QString::fromStdU16String(expected.bbCode)

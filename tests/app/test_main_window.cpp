@@ -55,7 +55,7 @@ QList<int> enabledSlots(const MainWindow& window)
 {
     QList<int> enabled;
     for (int slot = 1; slot <= 6; ++slot) {
-        if (window.slotButton(slot)->isEnabled())
+        if (window.controls().slotButton(slot)->isEnabled())
             enabled << slot;
     }
     return enabled;
@@ -111,10 +111,10 @@ QString focusedControl(MainWindow& window)
     return QString();
 }
 
-ConversionResult engineResult(const MainWindow& window, const QString& input)
+ConversionResult engineResult(MainWindow& window, const QString& input)
 {
     return convert(splitLines(input.toStdU16String()), window.controls().styleList->currentIndex(),
-                   window.swatch());
+                   window.forTests().swatch());
 }
 
 // Clicks the colour button and answers the chooser it opens: `answer`, or Cancel when invalid.
@@ -210,24 +210,11 @@ using UserChange = std::function<void(MainWindow& window, const QString& folder)
 
 Q_DECLARE_METATYPE(UserChange)
 
-class TestMainWindow : public QObject
+class TestMainWindow : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
 private:
-    std::optional<SettingsFolder> m_folder;
-    std::unique_ptr<MainWindow> m_window;
-
-    MainWindow& open(const QByteArray& store = QByteArray())
-    {
-        if (!store.isNull())
-            m_folder->writeStore(store);
-        m_window = std::make_unique<MainWindow>();
-        m_window->show();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(m_window.get());
-        return *m_window;
-    }
-
     // Presses Tab, with Shift when asked, and notes the control that takes the focus.
     void pressTab(Qt::KeyboardModifiers modifiers, QStringList& visited)
     {
@@ -240,7 +227,7 @@ private:
 
 private slots:
     void init() { m_folder.emplace(); }
-    void cleanup() { m_window.reset(); }
+    void cleanup() { closeWindow(); }
 
     void firstStart()
     {
@@ -250,11 +237,11 @@ private slots:
         QCOMPARE(window.controls().styleList->currentText(), QStringLiteral("基本型一"));
         QCOMPARE(enabledSlots(window), (QList<int>{1, 3}));
         for (int slot = 1; slot <= 6; ++slot) {
-            const ColourButton* button = window.slotButton(slot);
+            const ColourButton* button = window.controls().slotButton(slot);
             QCOMPARE(slotColour(button), kBlack);
             QCOMPARE(button->glyph().pixel(0, 0), kWhite); // a black slot stays visible
         }
-        QCOMPARE(window.swatch(), Raster(kSwatchSide, kSwatchSide, kBlack));
+        QCOMPARE(window.forTests().swatch(), Raster(kSwatchSide, kSwatchSide, kBlack));
         QCOMPARE(slotColour(window.controls().backgroundButton), kWhite);
         for (int counter : {1, 3, 4, 6})
             QCOMPARE(panel(window, counter), QStringLiteral("0"));
@@ -299,14 +286,14 @@ private slots:
 
         QCOMPARE(window.controls().styleList->currentIndex(), style);
         QCOMPARE(enabledSlots(window), enabled);
-        QCOMPARE(slotColour(window.slotButton(1)), slot1);
+        QCOMPARE(slotColour(window.controls().slotButton(1)), slot1);
         SlotColours colours{};
         for (int slot = 1; slot <= 6; ++slot)
-            colours[std::size_t(slot - 1)] = slotColour(window.slotButton(slot));
+            colours[std::size_t(slot - 1)] = slotColour(window.controls().slotButton(slot));
         Raster expected(kSwatchSide, kSwatchSide, kBlack);
         if (style >= 0)
             paintStyle(style, expected, colours);
-        QCOMPARE(window.swatch(), expected);
+        QCOMPARE(window.forTests().swatch(), expected);
         const QImage shown = window.controls().swatchView->pixmap().toImage();
         QCOMPARE(shown.pixelColor(87, 0), ToQColor(expected.pixel(87, 0)));
     }
@@ -341,20 +328,20 @@ private slots:
                  QString::fromStdU16String(engineResult(window, QStringLiteral("ab\ncd")).bbCode));
         Raster expected(kSwatchSide, kSwatchSide);
         paintStyle(style, expected, {255, 65280, 16711680, 65535, 16777215, 8388736});
-        QCOMPARE(window.swatch(), expected);
+        QCOMPARE(window.forTests().swatch(), expected);
     }
 
     void unusedSlotsKeepTheirColours()
     {
         MainWindow& window = open(kColourfulStore);
-        const Raster sixColours = window.swatch();
+        const Raster sixColours = window.forTests().swatch();
 
         chooseStyle(window, 0);
-        QVERIFY(window.swatch() != sixColours);
-        QCOMPARE(slotColour(window.slotButton(5)), kWhite);
+        QVERIFY(window.forTests().swatch() != sixColours);
+        QCOMPARE(slotColour(window.controls().slotButton(5)), kWhite);
         chooseStyle(window, 6);
 
-        QCOMPARE(window.swatch(), sixColours);
+        QCOMPARE(window.forTests().swatch(), sixColours);
     }
 
     void colourChosenForASlot_data()
@@ -373,15 +360,15 @@ private slots:
         chooseStyle(window, 0);
         window.controls().inputPane->setPlainText(QStringLiteral("abc"));
 
-        const QColor openedOn = clickAndAnswer(window, window.slotButton(3), chosen);
+        const QColor openedOn = clickAndAnswer(window, window.controls().slotButton(3), chosen);
 
         QCOMPARE(openedOn, QColor(0, 0, 255)); // slot 3 was stored as 16711680
-        QCOMPARE(slotColour(window.slotButton(3)), FromQColor(chosen));
-        QCOMPARE(window.slotButton(3)->glyph().pixel(1, 1), FromQColor(chosen));
-        QCOMPARE(window.slotButton(3)->glyph().pixel(0, 0), frame);
+        QCOMPARE(slotColour(window.controls().slotButton(3)), FromQColor(chosen));
+        QCOMPARE(window.controls().slotButton(3)->glyph().pixel(1, 1), FromQColor(chosen));
+        QCOMPARE(window.controls().slotButton(3)->glyph().pixel(0, 0), frame);
         Raster expected(kSwatchSide, kSwatchSide);
         paintLeftToRight(expected, {255, 0, FromQColor(chosen), 0, 0, 0});
-        QCOMPARE(window.swatch(), expected);
+        QCOMPARE(window.forTests().swatch(), expected);
         QCOMPARE(window.controls().htmlPane->text(),
                  QString::fromStdU16String(engineResult(window, QStringLiteral("abc")).htmlTag));
     }
@@ -389,14 +376,14 @@ private slots:
     void cancelledChooserChangesNothing()
     {
         MainWindow& window = open(kColourfulStore);
-        const Raster before = window.swatch();
+        const Raster before = window.forTests().swatch();
         window.controls().inputPane->setPlainText(QStringLiteral("typed, not converted"));
 
-        const QColor openedOn = clickAndAnswer(window, window.slotButton(2), QColor());
+        const QColor openedOn = clickAndAnswer(window, window.controls().slotButton(2), QColor());
 
         QCOMPARE(openedOn, QColor(0, 255, 0));
-        QCOMPARE(slotColour(window.slotButton(2)), Colour(65280));
-        QCOMPARE(window.swatch(), before);
+        QCOMPARE(slotColour(window.controls().slotButton(2)), Colour(65280));
+        QCOMPARE(window.forTests().swatch(), before);
         QVERIFY(window.controls().bbcodePane->text().isEmpty()); // no conversion ran
     }
 
@@ -406,14 +393,14 @@ private slots:
         window.controls().inputPane->setPlainText(QStringLiteral("abc"));
         window.controls().convertButton->click();
         const QString markup = window.controls().bbcodeHashPane->text();
-        const Raster swatch = window.swatch();
+        const Raster swatch = window.forTests().swatch();
 
         const QColor openedOn =
             clickAndAnswer(window, window.controls().backgroundButton, QColor(0, 0, 128));
 
         QCOMPARE(openedOn, QColor(Qt::white));
         QCOMPARE(slotColour(window.controls().backgroundButton), Colour(0x800000));
-        QCOMPARE(window.swatch(), swatch);
+        QCOMPARE(window.forTests().swatch(), swatch);
         QCOMPARE(window.controls().bbcodeHashPane->text(), markup);
         QVERIFY(window.previewView()->lastPage().startsWith("<body bgcolor=000080"));
     }
@@ -449,7 +436,7 @@ private slots:
         QCOMPARE(window.controls().bbcodeHashPane->text(),
                  QString::fromStdU16String(expected.bbCodeHash));
         QCOMPARE(window.controls().htmlPane->text(), QString::fromStdU16String(expected.htmlTag));
-        QCOMPARE(window.previewBody(), QString::fromStdString(expected.previewBody));
+        QCOMPARE(window.forTests().previewBody(), QString::fromStdString(expected.previewBody));
         QCOMPARE(panel(window, 3), QString::number(expected.bbCode.size()));
         QCOMPARE(panel(window, 6), QString::number(expected.htmlTag.size()));
         // The conversion switches no tab.
@@ -663,8 +650,8 @@ private slots:
         QCOMPARE(names.value(QStringLiteral("原文字数：0")), QStringLiteral("statusPanel1"));
 
         // The names follow the colours and the counts.
-        clickAndAnswer(window, window.slotButton(2), QColor(0x12, 0xAB, 0xEF));
-        QCOMPARE(spokenName(window.slotButton(2)), QStringLiteral("颜色 2：12ABEF"));
+        clickAndAnswer(window, window.controls().slotButton(2), QColor(0x12, 0xAB, 0xEF));
+        QCOMPARE(spokenName(window.controls().slotButton(2)), QStringLiteral("颜色 2：12ABEF"));
         clickAndAnswer(window, window.controls().backgroundButton, QColor(0, 0, 0));
         QCOMPARE(spokenName(window.controls().backgroundButton),
                  QStringLiteral("预览背景色：000000"));
@@ -759,7 +746,7 @@ private slots:
         window.controls().inputPane->setPlainText(QStringLiteral("one\ntwo\nthree"));
         window.controls().convertButton->click();
         window.controls().outputTabs->setCurrentIndex(2);
-        const Raster swatch = window.swatch();
+        const Raster swatch = window.forTests().swatch();
 
         window.controls().clearButton->click();
 
@@ -767,13 +754,13 @@ private slots:
         for (TextPane* pane : {window.controls().bbcodePane, window.controls().bbcodeHashPane,
                                window.controls().htmlPane})
             QVERIFY(pane->text().isEmpty());
-        QVERIFY(window.previewBody().isEmpty());
+        QVERIFY(window.forTests().previewBody().isEmpty());
         for (int counter : {1, 3, 4, 6})
             QCOMPARE(panel(window, counter), QStringLiteral("0"));
         QCOMPARE(window.controls().outputTabs->currentIndex(), 2);
         QVERIFY(window.controls().copyButton->isEnabled());
         QCOMPARE(window.controls().styleList->currentIndex(), 6);
-        QCOMPARE(window.swatch(), swatch);
+        QCOMPARE(window.forTests().swatch(), swatch);
         QCOMPARE(window.previewView()->lastPage(),
                  QByteArray("<body bgcolor=FFFFFF>\r\n</body>\r\n"));
     }
@@ -808,7 +795,7 @@ private slots:
         c.inputPane->setFocus();
         QTest::keyClicks(c.inputPane, QStringLiteral("typed by hand"));
         c.convertButton->click();
-        QTRY_VERIFY(!window.isConverting());
+        QTRY_VERIFY(!window.forTests().isConverting());
         const QString bbCode = c.bbcodePane->text();
         QVERIFY(!bbCode.isEmpty());
 
@@ -820,7 +807,7 @@ private slots:
 
         QTest::keyClick(c.clearButton, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(c.inputPane->text(), QStringLiteral("typed by hand"));
-        QTRY_VERIFY(!window.isConverting());
+        QTRY_VERIFY(!window.forTests().isConverting());
         QCOMPARE(c.bbcodePane->text(), bbCode);
         QCOMPARE(panel(window, 1), QStringLiteral("13"));
         QCOMPARE(window.history().redoAction()->text(), QStringLiteral("重做清除"));
@@ -846,7 +833,7 @@ private slots:
             QVERIFY(dragAndDrop(w.controls().inputPane->viewport(), &data, QPoint(5, 5)));
         }) << "拖入文字";
         QTest::newRow("slot colour") << UserChange([](MainWindow& w, const QString&) {
-            clickAndAnswer(w, w.slotButton(2), QColor(1, 2, 3));
+            clickAndAnswer(w, w.controls().slotButton(2), QColor(1, 2, 3));
         }) << "颜色更改";
         QTest::newRow("background") << UserChange([](MainWindow& w, const QString&) {
             clickAndAnswer(w, w.controls().backgroundButton, QColor(9, 9, 9));
@@ -905,13 +892,13 @@ private slots:
         MainWindow& window = open(kColourfulStore);
         const WindowControls& c = window.controls();
         window.presets().saveAs(QStringLiteral("Mine"));
-        window.setButtonColour(window.slotButton(1), 0x123456);
+        window.forTests().setButtonColour(window.controls().slotButton(1), 0x123456);
         window.presets().saveAs(QStringLiteral("Last"));
         c.inputPane->setPlainText(QStringLiteral("Hello,\nworld"));
         c.convertButton->click();
         const HistoryState before = historyState(window);
         const auto outputsFollow = [&] {
-            QTRY_VERIFY(!window.isConverting());
+            QTRY_VERIFY(!window.forTests().isConverting());
             QCOMPARE(c.htmlPane->text(),
                      QString::fromStdU16String(engineResult(window, c.inputPane->text()).htmlTag));
             PresetStore stored;
@@ -949,11 +936,12 @@ private slots:
         const WindowControls& c = window.controls();
         c.inputPane->setPlainText(QStringLiteral("abc"));
         const ColourState start = window.colourState();
-        const Raster startSwatch = window.swatch();
+        const Raster startSwatch = window.forTests().swatch();
         QVERIFY(!window.history().undoAction()->isEnabled());
 
-        clickAndAnswer(window, window.slotButton(3), QColor(1, 2, 3));
-        clickAndAnswer(window, window.slotButton(3), QColor(1, 2, 3)); // no change: not kept
+        clickAndAnswer(window, window.controls().slotButton(3), QColor(1, 2, 3));
+        clickAndAnswer(window, window.controls().slotButton(3),
+                       QColor(1, 2, 3)); // no change: not kept
         clickAndAnswer(window, c.backgroundButton, QColor(9, 9, 9));
         chooseStyle(window, 2);
         const ColourState changed = window.colourState();
@@ -971,7 +959,8 @@ private slots:
         QTest::keyClick(c.styleList, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(window.colourState().style, start.style);
         QCOMPARE(window.colourState().background, Colour(0x090909));
-        QVERIFY(window.slotButton(3)->isEnabled()); // the style's slots come back with it
+        QVERIFY(
+            window.controls().slotButton(3)->isEnabled()); // the style's slots come back with it
 
         // The background button's keyboard menu.
         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2),
@@ -989,9 +978,9 @@ private slots:
         c.styleList->setFocus();
         QTest::keyClick(c.styleList, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(window.colourState(), start);
-        QCOMPARE(window.swatch(), startSwatch);
+        QCOMPARE(window.forTests().swatch(), startSwatch);
         QVERIFY(!window.history().undoAction()->isEnabled());
-        QTRY_VERIFY(!window.isConverting());
+        QTRY_VERIFY(!window.forTests().isConverting());
         QCOMPARE(c.htmlPane->text(),
                  QString::fromStdU16String(engineResult(window, QStringLiteral("abc")).htmlTag));
     }
@@ -1001,8 +990,8 @@ private slots:
     void pickFromScreenInTheButtonMenu()
     {
         MainWindow& window = open(kColourfulStore);
-        ColourButton* button = window.slotButton(2);
-        window.setButtonColour(button, 0x00C0FFEE);
+        ColourButton* button = window.controls().slotButton(2);
+        window.forTests().setButtonColour(button, 0x00C0FFEE);
         const QPoint start = window.screen()->geometry().bottomRight() - QPoint(20, 20);
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
                                    {QStringLiteral("mousemove"), QString::number(start.x()),
@@ -1029,10 +1018,7 @@ private slots:
         QVERIFY(key("shift+Left"));
         const QPoint taken = start - QPoint(10, 0);
         QTRY_COMPARE(QCursor::pos(), taken);
-        const QColor under = window.screen()
-                                 ->grabWindow(0, taken.x(), taken.y(), 1, 1)
-                                 .toImage()
-                                 .pixelColor(0, 0);
+        const QColor under = screenImage(&window, QRect(taken, QSize(1, 1))).pixelColor(0, 0);
         QVERIFY(key("Return"));
         QTRY_VERIFY(!PickRunning());
         QTRY_VERIFY(window.isVisible());
@@ -1045,7 +1031,7 @@ private slots:
         {
             MainWindow& window = open(kColourfulStore);
             chooseStyle(window, 3);
-            window.setButtonColour(window.slotButton(4), 0x00C0FFEE);
+            window.forTests().setButtonColour(window.controls().slotButton(4), 0x00C0FFEE);
             QVERIFY(window.close());
         }
         const QByteArray saved = m_folder->readStore();
@@ -1056,7 +1042,7 @@ private slots:
         QCOMPARE(again.controls().styleList->currentIndex(), 3);
         const Colour expected[6] = {255, 65280, 16711680, 0x00C0FFEE, 16777215, 8388736};
         for (int slot = 1; slot <= 6; ++slot) // the unused slots too
-            QCOMPARE(slotColour(again.slotButton(slot)), expected[slot - 1]);
+            QCOMPARE(slotColour(again.controls().slotButton(slot)), expected[slot - 1]);
         QCOMPARE(slotColour(again.controls().backgroundButton),
                  kWhite); // the background is not kept
 
@@ -1070,7 +1056,7 @@ private slots:
     {
         MainWindow& window = open();
         QCOMPARE(window.size(), QSize(518, 410));
-        // The designed band, and a row under the colour buttons for the presets button.
+        // The style list, swatch and colour buttons, and a row under them for the presets button.
         QCOMPARE(window.controls().topBand->geometry(), QRect(0, 0, 518, 220));
         QCOMPARE(window.controls().styleColumn->geometry(), QRect(1, 1, 112, 218));
         QCOMPARE(window.controls().inputSide->geometry(), QRect(113, 1, 404, 218));
@@ -1093,7 +1079,7 @@ private slots:
         QCOMPARE(window.controls().outputTabs->geometry(), QRect(1, 339, 798, 21));
     }
 
-    // Convert while typing: off as designed; on, the outputs follow a pause in typing, the focus
+    // Convert while typing: off by default; on, the outputs follow a pause in typing, the focus
     // and the caret staying in the input; the choice comes back at the next start.
     void convertWhileTyping()
     {
@@ -1101,14 +1087,14 @@ private slots:
         const WindowControls& c = window.controls();
         QVERIFY(!c.autoConvertBox->isChecked());
         QTest::keyClicks(c.inputPane, QStringLiteral("ab"));
-        QVERIFY(!window.isAutoConvertPending());
+        QVERIFY(!window.forTests().isAutoConvertPending());
         QVERIFY(c.bbcodePane->text().isEmpty());
 
         QVERIFY(activateWithPreview(window));
         c.autoConvertBox->click();
         c.inputPane->setFocus();
         QTest::keyClicks(c.inputPane, QStringLiteral("c"));
-        QVERIFY(window.isAutoConvertPending());
+        QVERIFY(window.forTests().isAutoConvertPending());
         QTRY_COMPARE(c.bbcodePane->text(),
                      QString::fromStdU16String(engineResult(window, QStringLiteral("abc")).bbCode));
         QVERIFY(c.inputPane->hasFocus());

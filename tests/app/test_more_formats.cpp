@@ -118,7 +118,8 @@ bool sameChoices(const MoreFormatsSettings& a, const MoreFormatsSettings& b)
 
 bool busy(MainWindow& window)
 {
-    return window.isConverting() || window.moreFormatConversions().isConverting();
+    return window.forTests().isConverting() ||
+           window.forTests().moreFormatConversions().isConverting();
 }
 
 } // namespace
@@ -255,7 +256,7 @@ private slots:
         QVERIFY(panel->pane->isFilling()); // not shown yet
         QCOMPARE(panel->countLabel->text(), QStringLiteral("字数：%1").arg(text.size()));
         QCOMPARE(c.statusBar->panelText(WindowControls::BbCodeCount),
-                 QString::number(c.bbcodePane->textLength())); // the designed counters as ever
+                 QString::number(c.bbcodePane->textLength())); // the other counters as ever
 
         c.outputTabs->setCurrentIndex(WindowControls::MoreFormatsPage);
         QVERIFY(c.copyButton->isEnabled());
@@ -371,7 +372,7 @@ private slots:
         QCOMPARE(window.moreFormatsPanel(), c.moreFormatsPanel);
     }
 
-    // A choice of the tab converts the tab alone; the designed outputs stay as they are.
+    // A choice of the tab converts the tab alone; the four main outputs stay as they are.
     void choicesConvertTheTabAlone()
     {
         m_folder->writeStore(kColourfulStore);
@@ -383,20 +384,21 @@ private slots:
         c.convertButton->click();
         QTRY_VERIFY(!busy(window));
         const QString bbCode = c.bbcodePane->text();
-        QSignalSpy designed(c.bbcodePane, &QPlainTextEdit::textChanged);
-        QSignalSpy preview(&window.conversions(), &ConversionController::previewReady);
-        QSignalSpy tab(&window.moreFormatConversions(), &MoreFormatsController::resultReady);
+        QSignalSpy bbcodeChanged(c.bbcodePane, &QPlainTextEdit::textChanged);
+        QSignalSpy preview(&window.forTests().conversions(), &ConversionController::previewReady);
+        QSignalSpy tab(&window.forTests().moreFormatConversions(),
+                       &MoreFormatsController::resultReady);
 
         window.moreFormatsPanel()->formattingBoxes[0]->setChecked(true);
         QTRY_COMPARE(tab.size(), 1);
         QVERIFY(window.moreFormatsPanel()->pane->text().contains(QStringLiteral("&#FF0000&l")));
-        QCOMPARE(designed.size(), 0);
+        QCOMPARE(bbcodeChanged.size(), 0);
         QCOMPARE(preview.size(), 0);
         QCOMPARE(c.bbcodePane->text(), bbCode);
     }
 
-    // The tab's work never holds up the designed texts: it starts only once they are in.
-    void tabWaitsForTheDesignedTexts()
+    // The tab's work never holds up the four main outputs: it starts only once they are in.
+    void tabWaitsForTheMainOutputs()
     {
         MoreFormatsController controller;
         QList<LatestJobRunner::JobId> started;
@@ -411,7 +413,7 @@ private slots:
         QTest::qWait(50);
         QVERIFY(started.isEmpty());
         QVERIFY(controller.isConverting());
-        controller.designedTextsReady();
+        controller.mainOutputsReady();
         QCOMPARE(started.size(), 1);
         QTRY_VERIFY(!controller.isConverting());
         QVERIFY(controller.lastResult().text.toQString().contains(QStringLiteral("wait")));
@@ -437,14 +439,14 @@ private slots:
         controller.setChoices(choicesOf(QStringLiteral("template"), 0, true, 10,
                                         {QStringLiteral("<c r={r}>"), QStringLiteral("</c>"),
                                          QStringLiteral("<br>")}));
-        controller.designedTextsReady();
+        controller.mainOutputsReady();
         QTRY_COMPARE(busy.size(), 1); // well under way
 
         const MoreFormatsSettings newer = choicesOf(QStringLiteral("terraria"));
         controller.setChoices(newer);
         request.input = QStringLiteral("newer ] text");
         controller.setSource(request);
-        controller.designedTextsReady();
+        controller.mainOutputsReady();
         QTRY_VERIFY_WITH_TIMEOUT(!controller.isConverting(), 30000);
         QCOMPARE(results.size(), 1);
         QCOMPARE(busy.size(), 2);

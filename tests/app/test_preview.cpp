@@ -74,24 +74,13 @@ void showPage(PreviewView& browser, const QByteArray& page)
     QTRY_VERIFY_WITH_TIMEOUT(loads.sawSuccess(browser.lastPageUrl()), 20000);
 }
 
-// What the view shows on the screen.
-QImage shot(const QWidget* widget)
-{
-    const QPoint topLeft =
-        widget->mapToGlobal(QPoint(0, 0)) - widget->screen()->geometry().topLeft();
-    return widget->screen()
-        ->grabWindow(0, topLeft.x(), topLeft.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 // The picture once the browser has stopped drawing.
 QImage settledShot(const QWidget* widget)
 {
-    QImage last = shot(widget);
+    QImage last = screenImage(widget);
     for (int same = 0, tries = 0; same < 3 && tries < 100; ++tries) {
         QTest::qWait(100);
-        const QImage next = shot(widget);
+        const QImage next = screenImage(widget);
         same = next == last ? same + 1 : 0;
         last = next;
     }
@@ -188,7 +177,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const Colour background = rgb(0x20, 0x60, 0xA0);
-        window.setButtonColour(window.controls().backgroundButton, background);
+        window.forTests().setButtonColour(window.controls().backgroundButton, background);
         const QString input = QStringLiteral("a<b&c\n</body><i>x");
         window.controls().inputPane->setPlainText(input);
         LoadLog loads(previewOf(window));
@@ -196,7 +185,7 @@ private slots:
         window.controls().convertButton->click();
 
         const ConversionResult result =
-            convert(splitLines(input.toStdU16String()), 6, window.swatch());
+            convert(splitLines(input.toStdU16String()), 6, window.forTests().swatch());
         const std::string expected =
             previewPageInBlocks(result.previewBody, background, previewOf(window)->pageBlocks());
         QCOMPARE(previewOf(window)->lastPage(), QByteArray::fromStdString(expected));
@@ -299,9 +288,9 @@ private slots:
             QVERIFY(blockPage.find("<!--") != std::string::npos); // some blocks wait in comments
         showPage(browser, QByteArray::fromStdString(blockPage));
         // The first screen at once, the last one by scrolling down.
-        QTRY_COMPARE_WITH_TIMEOUT(textPart(shot(&browser)), textPart(plain[0]), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textPart(screenImage(&browser)), textPart(plain[0]), 10000);
         scrollToEnd(browser);
-        QTRY_COMPARE_WITH_TIMEOUT(textPart(shot(&browser)), textPart(plainEnd), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(textPart(screenImage(&browser)), textPart(plainEnd), 10000);
         // Soon no block waits in a comment any more.
         QTRY_COMPARE_WITH_TIMEOUT(
             pageNumber(browser, "Array.from(document.body.children).filter(b => b.firstChild && "
@@ -314,7 +303,7 @@ private slots:
         QCOMPARE(pageNumber(browser, "document.documentElement.scrollWidth"), width);
         for (qsizetype i = 0; i < stops.size(); ++i) {
             scrollTo(browser, stops[i]);
-            QTRY_COMPARE_WITH_TIMEOUT(shot(&browser), plain[i], 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(screenImage(&browser), plain[i], 10000);
         }
     }
 
@@ -421,8 +410,8 @@ private slots:
         c.copyButton->click();
         const QMimeData* copied = clipboard->mimeData();
         QCOMPARE(copied->text(), input);
-        QVERIFY(copied->html().contains(window.previewBody()));
-        QVERIFY(window.previewBody().contains(QStringLiteral("<font color=")));
+        QVERIFY(copied->html().contains(window.forTests().previewBody()));
+        QVERIFY(window.forTests().previewBody().contains(QStringLiteral("<font color=")));
 
         clipboard->setText(QStringLiteral("before"));
         QWidget* page = window.previewView()->widget()->focusProxy();
@@ -431,7 +420,7 @@ private slots:
         QTest::keyClick(page, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(page, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(clipboard->text(), input);
-        QVERIFY(clipboard->mimeData()->html().contains(window.previewBody()));
+        QVERIFY(clipboard->mimeData()->html().contains(window.forTests().previewBody()));
 
         // A click in the page may select something else: the browser copies that.
         clipboard->setText(QStringLiteral("before"));
@@ -478,7 +467,7 @@ private slots:
         // A page too large to build says so too, and the next one shows again.
         ConversionOutputs tooLarge;
         tooLarge.pageTooLarge = true;
-        window.showPreview(tooLarge);
+        window.forTests().showPreview(tooLarge);
         QVERIFY(preview->message().contains(QStringLiteral("过大")));
         QTest::qWait(500);
         QTRY_COMPARE(screenPixel(preview, QPoint(5, 5)), face);

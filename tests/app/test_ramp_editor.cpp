@@ -96,13 +96,11 @@ private:
 
 } // namespace
 
-class TestRampEditor : public QObject
+class TestRampEditor : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
 private:
-    std::optional<SettingsFolder> m_folder;
-    std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<RampEditor> m_editor;
 
     RampEditor& editor(std::vector<RampStop> stops = threeStops())
@@ -116,15 +114,7 @@ private:
         return *m_editor;
     }
 
-    MainWindow& open(const QByteArray& store)
-    {
-        m_folder->writeStore(store);
-        m_window = std::make_unique<MainWindow>();
-        m_window->show();
-        m_window->activateWindow();
-        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(m_window.get());
-        return *m_window;
-    }
+    MainWindow& open(const QByteArray& store) { return WindowFixture::open(store, Wait::Active); }
 
     // A point under the bar, in the row of handles, at the place.
     static QPoint handleRow(const RampEditor& editor, double percent)
@@ -137,7 +127,7 @@ private slots:
     void cleanup()
     {
         m_editor.reset();
-        m_window.reset();
+        closeWindow();
     }
 
     void clickOnTheBarAddsAStopInTheRampsColourThere()
@@ -305,7 +295,7 @@ private slots:
         const std::vector<RampStop> stops = threeStops();
         Raster swatch(kSwatchSide, kSwatchSide);
         paintRamp(swatch, {stops, false});
-        QCOMPARE(window.swatch(), swatch);
+        QCOMPARE(window.forTests().swatch(), swatch);
         const ConversionResult expected =
             convert(splitLines(input.toStdU16String()), kRampStyle, swatch);
         QCOMPARE(c.bbcodeHashPane->text(), QString::fromStdU16String(expected.bbCodeHash));
@@ -360,7 +350,7 @@ private slots:
         e->handle(1)->setFocus();
         QTest::keyClick(e->handle(1), Qt::Key_Right);
         window.controls().rampDownButton->click();
-        window.saveSettings();
+        window.forTests().saveSettings();
 
         QSettings store(m_folder->storeFile(), QSettings::NativeFormat);
         const int selectStyle = store.value(QStringLiteral("SelectStyle")).toInt();
@@ -371,17 +361,17 @@ private slots:
         m_window.reset();
         m_window = std::make_unique<MainWindow>();
         const ColourRamp expected{{{kRed, 0}, {kGreen, 41}, {kBlue, 100}}, true};
-        QCOMPARE(m_window->colourSlots().ramp(), expected);
+        QCOMPARE(m_window->forTests().colourSlots().ramp(), expected);
         QCOMPARE(m_window->controls().styleList->currentIndex(), kRampStyle);
         QVERIFY(m_window->controls().rampDownButton->isChecked());
         Raster down(kSwatchSide, kSwatchSide);
         paintRamp(down, expected);
-        QCOMPARE(m_window->swatch(), down);
+        QCOMPARE(m_window->forTests().swatch(), down);
 
         // Another style of the seven chosen: kept as the style, the ramp still kept beside it.
         m_window->controls().styleList->setCurrentIndex(2);
         emit m_window->controls().styleList->activated(2);
-        m_window->saveSettings();
+        m_window->forTests().saveSettings();
         QSettings again(m_folder->storeFile(), QSettings::NativeFormat);
         QCOMPARE(again.value(QStringLiteral("SelectStyle")).toInt(), 2);
         QVERIFY(!again.contains(QStringLiteral("Ramp/Chosen")) ||
@@ -395,7 +385,7 @@ private slots:
         MainWindow& window = open(kRampStore);
         RampEditor* e = window.controls().rampEditor;
         const ColourRamp start = e->ramp();
-        const Raster startSwatch = window.swatch();
+        const Raster startSwatch = window.forTests().swatch();
 
         QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, e->barPoint(70));
         const ColourRamp added = e->ramp();
@@ -408,7 +398,7 @@ private slots:
         QCOMPARE(e->ramp(), added);
         window.history().undo();
         QCOMPARE(e->ramp(), start);
-        QCOMPARE(window.swatch(), startSwatch);
+        QCOMPARE(window.forTests().swatch(), startSwatch);
         window.history().redo();
         window.history().redo();
         QCOMPARE(e->ramp(), reversed);
@@ -501,7 +491,7 @@ private slots:
         other.ramp->stops = {{kBlue, std::nullopt}, {kRed, std::nullopt}};
         window.presets().apply(other);
         QCOMPARE(window.controls().styleList->currentIndex(), kRampStyle);
-        QCOMPARE(window.colourSlots().ramp().stops, other.ramp->stops);
+        QCOMPARE(window.forTests().colourSlots().ramp().stops, other.ramp->stops);
         QVERIFY(window.controls().rampPanel->isVisible());
     }
 };

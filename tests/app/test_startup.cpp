@@ -232,7 +232,7 @@ private slots:
                 visible = window->isVisible();
                 shownStyle = window->controls().styleList->currentIndex();
                 for (int slot = 1; slot <= 6; ++slot)
-                    shownColours << window->slotButton(slot)->colour();
+                    shownColours << window->controls().slotButton(slot)->colour();
                 window->close();
             }
         });
@@ -362,7 +362,7 @@ private slots:
         QVERIFY(QOpenGLContext::globalShareContext());
 
         const Colour background = rgb(0x20, 0x60, 0xA0);
-        window.setButtonColour(window.controls().backgroundButton, background);
+        window.forTests().setButtonColour(window.controls().backgroundButton, background);
         window.controls().inputPane->setPlainText(QStringLiteral("ab"));
         window.controls().convertButton->click();
 
@@ -414,7 +414,7 @@ private slots:
                 centre = window->frameGeometry().center();
                 screenCentre = window->screen()->availableGeometry().center();
                 window->controls().styleList->setCurrentIndex(4);
-                window->setButtonColour(window->slotButton(5), 0x123456);
+                window->forTests().setButtonColour(window->controls().slotButton(5), 0x123456);
                 window->close();
             }
         });

@@ -47,7 +47,7 @@ SlotColours slotColours(const MainWindow& window)
 {
     SlotColours colours{};
     for (int slot = 1; slot <= 6; ++slot)
-        colours[std::size_t(slot - 1)] = window.slotButton(slot)->colour();
+        colours[std::size_t(slot - 1)] = window.controls().slotButton(slot)->colour();
     return colours;
 }
 
@@ -55,7 +55,7 @@ std::vector<int> enabledSlots(const MainWindow& window)
 {
     std::vector<int> enabled;
     for (int slot = 1; slot <= 6; ++slot) {
-        if (window.slotButton(slot)->isEnabled())
+        if (window.controls().slotButton(slot)->isEnabled())
             enabled.push_back(slot);
     }
     return enabled;
@@ -69,11 +69,11 @@ Raster painted(int style, const SlotColours& colours, Mixing mixing = Mixing::St
 }
 
 // The BB Code the engine writes for the input from the window's swatch.
-QString engineBbCode(const MainWindow& window, const QString& input)
+QString engineBbCode(MainWindow& window, const QString& input)
 {
     return QString::fromStdU16String(convert(splitLines(input.toStdU16String()),
                                              window.controls().styleList->currentIndex(),
-                                             window.swatch())
+                                             window.forTests().swatch())
                                          .bbCode);
 }
 
@@ -191,14 +191,11 @@ QList<Colour> stripColours(const QIcon& icon, QSize size)
 
 } // namespace
 
-class TestWindowPresets : public QObject
+class TestWindowPresets : public QObject, protected WindowFixture
 {
     Q_OBJECT
 
 private:
-    std::optional<SettingsFolder> m_folder;
-    std::unique_ptr<MainWindow> m_window;
-
     // A message box that had the keyboard hands it back to `window`, as a window manager would:
     // without one the X server gives it to nobody, and ignores the program's own late request.
     static bool keyboardBackTo(QWidget& window)
@@ -211,14 +208,10 @@ private:
 
     MainWindow& open(const QByteArray& store = QByteArray())
     {
-        if (!store.isNull())
-            m_folder->writeStore(store);
-        m_window = std::make_unique<MainWindow>();
-        m_window->show();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(m_window.get());
+        MainWindow& window = WindowFixture::open(store);
         // Whatever the window had to tell at its start has been told.
-        QCoreApplication::sendPostedEvents(&m_window->presets(), QEvent::MetaCall);
-        return *m_window;
+        QCoreApplication::sendPostedEvents(&window.presets(), QEvent::MetaCall);
+        return window;
     }
 
     QString presetsFile() const
@@ -228,7 +221,7 @@ private:
 
 private slots:
     void init() { m_folder.emplace(); }
-    void cleanup() { m_window.reset(); }
+    void cleanup() { closeWindow(); }
 
     void menuOpensFromTheButtonUnderTheColours()
     {
@@ -236,7 +229,7 @@ private slots:
         const WindowControls& c = window.controls();
         QCOMPARE(c.presetsButton->menu(), window.presets().menu());
         // A button with its caption, under the colour buttons, inside the style column, over no
-        // designed control, which keep their places.
+        // other control, which keep their places.
         QCOMPARE(c.presetsButton->text(), QStringLiteral("预设"));
         QVERIFY(c.presetsButton->isVisible());
         const QRect button = c.presetsButton->geometry();
@@ -244,9 +237,8 @@ private slots:
         QVERIFY(button.top() > c.slotButton(6)->geometry().bottom());
         QVERIFY(c.presetsButton->fontMetrics().horizontalAdvance(c.presetsButton->text()) <
                 button.width());
-        const QList<QWidget*> designed{c.styleList, c.swatchView, c.slotButton(4),
-                                       c.slotButton(6)};
-        for (const QWidget* control : designed)
+        const QList<QWidget*> others{c.styleList, c.swatchView, c.slotButton(4), c.slotButton(6)};
+        for (const QWidget* control : others)
             QVERIFY2(!button.intersects(control->geometry()), qPrintable(control->objectName()));
         QCOMPARE(c.swatchView->geometry(), QRect(12, 32, 88, 88));
         QCOMPARE(c.styleList->geometry(), QRect(8, 8, 97, 20));
@@ -514,7 +506,7 @@ private slots:
         QCOMPARE(enabledSlots(window), usedSlots(style));
         QCOMPARE(slotColours(window), preset.colours);
         QCOMPARE(window.controls().backgroundButton->colour(), preset.background);
-        QCOMPARE(window.swatch(), painted(style, preset.colours));
+        QCOMPARE(window.forTests().swatch(), painted(style, preset.colours));
         QCOMPARE(window.controls().bbcodePane->text(), engineBbCode(window, input));
         QVERIFY(window.previewView()->lastPage().startsWith(
             "<body bgcolor=" + QByteArray::fromStdString(ColourText(preset.background))));
@@ -528,7 +520,7 @@ private slots:
     {
         MainWindow& window = open(kColourfulStore);
         chooseStyle(window, 4);
-        window.setButtonColour(window.controls().backgroundButton, 0x336699);
+        window.forTests().setButtonColour(window.controls().backgroundButton, 0x336699);
         WindowPresets& presets = window.presets();
         const QString name = QStringLiteral("秋 & 冬");
 
@@ -546,7 +538,7 @@ private slots:
         QCOMPARE(window.controls().styleList->currentIndex(), 4);
         QCOMPARE(window.controls().backgroundButton->colour(), Colour(0x336699));
 
-        window.setButtonColour(window.slotButton(2), 0x0000FF);
+        window.forTests().setButtonColour(window.controls().slotButton(2), 0x0000FF);
         presets.replace(name);
         QCOMPARE(storedPresets().find(name)->colours[1], Colour(0x0000FF));
 
@@ -715,9 +707,9 @@ private slots:
         QFETCH(Colour, mineSlot1);
         QFETCH(QStringList, told);
         MainWindow& window = open(kColourfulStore);
-        window.setButtonColour(window.slotButton(1), 0x000001);
+        window.forTests().setButtonColour(window.controls().slotButton(1), 0x000001);
         window.presets().saveAs(QStringLiteral("Mine"));
-        window.setButtonColour(window.slotButton(1), 255);
+        window.forTests().setButtonColour(window.controls().slotButton(1), 255);
         DialogAnswers answers;
         answers.name = name;
         answers.answer = answer;
@@ -752,20 +744,20 @@ private slots:
         QFETCH(SlotColours, reversed);
         MainWindow& window = open(kColourfulStore);
         chooseStyle(window, style);
-        const Raster before = window.swatch();
+        const Raster before = window.forTests().swatch();
         const QString input = QStringLiteral("ab\ncd");
         window.controls().inputPane->setPlainText(input); // typed, not converted yet
 
         menuAction(window, "reverseColoursAction")->trigger();
 
         QCOMPARE(slotColours(window), reversed);
-        QCOMPARE(window.swatch(), style < 0 ? before : painted(style, reversed));
+        QCOMPARE(window.forTests().swatch(), style < 0 ? before : painted(style, reversed));
         QCOMPARE(window.controls().bbcodePane->text(), engineBbCode(window, input));
         QCOMPARE(enabledSlots(window), usedSlots(style));
 
         window.history().undoAction()->trigger();
         QCOMPARE(slotColours(window), kColourful);
-        QCOMPARE(window.swatch(), before);
+        QCOMPARE(window.forTests().swatch(), before);
     }
 
     void mixingComesBackAfterARestart()
@@ -780,12 +772,12 @@ private slots:
 
             QVERIFY(oklab->isChecked());
             QVERIFY(!menuAction(window, "standardMixingAction")->isChecked());
-            QCOMPARE(window.swatch(), painted(6, kColourful, Mixing::Oklab));
-            QVERIFY(window.swatch() != painted(6, kColourful));
+            QCOMPARE(window.forTests().swatch(), painted(6, kColourful, Mixing::Oklab));
+            QVERIFY(window.forTests().swatch() != painted(6, kColourful));
             QCOMPARE(window.controls().bbcodePane->text(), engineBbCode(window, input));
             // Other styles and colours mix the same way.
             chooseStyle(window, 0);
-            QCOMPARE(window.swatch(), painted(0, kColourful, Mixing::Oklab));
+            QCOMPARE(window.forTests().swatch(), painted(0, kColourful, Mixing::Oklab));
             chooseStyle(window, 6);
             QVERIFY(window.close());
         }
@@ -794,12 +786,13 @@ private slots:
         MainWindow& again = open();
         QCOMPARE(again.presets().mixing(), Mixing::Oklab);
         QVERIFY(menuAction(again, "oklabMixingAction")->isChecked());
-        QCOMPARE(again.swatch(), painted(6, kColourful, Mixing::Oklab));
+        QCOMPARE(again.forTests().swatch(), painted(6, kColourful, Mixing::Oklab));
 
         again.controls().inputPane->setPlainText(input);
         menuAction(again, "standardMixingAction")->trigger();
 
-        QCOMPARE(again.swatch(), painted(6, kColourful)); // exactly the designed mixing
+        QCOMPARE(again.forTests().swatch(),
+                 painted(6, kColourful)); // exactly the channel-wise mixing
         QCOMPARE(again.controls().bbcodePane->text(), engineBbCode(again, input));
         QVERIFY(again.close());
         QCOMPARE(m_folder->readStore(), kColourfulStore); // nothing but the seven values

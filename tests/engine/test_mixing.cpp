@@ -152,7 +152,7 @@ void TestMixing::oklabRoundTripAndEnds()
             }
         }
     }
-    // Halfway from black to white is lightness 0.5, grey 99, where the designed mix gives 127.
+    // Halfway from black to white is lightness 0.5, grey 99, where the channel-wise mix gives 127.
     QCOMPARE(mixColours(kBlack, kWhite, 0.5, Mixing::Oklab), rgb(99, 99, 99));
     QCOMPARE(mixColours(kBlack, kWhite, 0.5, Mixing::Standard), rgb(127, 127, 127));
 }
@@ -204,7 +204,8 @@ void TestMixing::oklabSwatch()
         }
     }
 
-    // Standard, named or not, is the designed mixing; the catalogue's renderer does the same.
+    // Standard, named or not, is the mixing used when none is given; the catalogue's renderer
+    // does the same.
     Raster standard(kSwatchSide, kSwatchSide);
     Raster named(kSwatchSide, kSwatchSide);
     Raster fromCatalogue(kSwatchSide, kSwatchSide);

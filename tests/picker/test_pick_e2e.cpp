@@ -57,7 +57,7 @@ struct Outputs
         : bbCode(window.controls().bbcodePane->text()),
           bbCodeHash(window.controls().bbcodeHashPane->text()),
           html(window.controls().htmlPane->text()), page(window.previewView()->lastPage()),
-          swatch(window.swatch())
+          swatch(window.forTests().swatch())
     {}
     QString bbCode, bbCodeHash, html;
     QByteArray page;
@@ -211,15 +211,15 @@ void TestPickEndToEnd::pick(QWidget* button, QPoint target)
 void TestPickEndToEnd::slotPickRefreshesSwatchOutputsAndSettings()
 {
     const QPoint target = overDesktop();
-    pick(m_window->slotButton(1), target);
+    pick(m_window->controls().slotButton(1), target);
     if (QTest::currentTestFailed())
         return;
 
-    QCOMPARE(m_window->pickTarget(), m_window->slotButton(1));
-    QCOMPARE(slotColour(m_window->slotButton(1)), kRootColour);
+    QCOMPARE(m_window->forTests().pickTarget(), m_window->controls().slotButton(1));
+    QCOMPARE(slotColour(m_window->controls().slotButton(1)), kRootColour);
     // Slot 1 is the left edge of this style's swatch, where the first character's colour comes
     // from.
-    QCOMPARE(m_window->swatch().pixel(0, 0), kRootColour);
+    QCOMPARE(m_window->forTests().swatch().pixel(0, 0), kRootColour);
     const QString rootText = QString::fromLatin1(colourText(kRootColour));
     QVERIFY(m_window->controls().bbcodePane->text().startsWith(
         QStringLiteral("[color=%1]a").arg(rootText)));
@@ -251,10 +251,10 @@ void TestPickEndToEnd::rampStopPickChangesThatStop()
     if (QTest::currentTestFailed())
         return;
 
-    QCOMPARE(m_window->rampPickTarget(), 0);
+    QCOMPARE(m_window->forTests().rampPickTarget(), 0);
     QCOMPARE(editor->ramp().stops[0].colour, kRootColour);
     QCOMPARE(editor->ramp().stops[1], before.stops[1]);
-    QCOMPARE(m_window->swatch().pixel(0, 0), kRootColour);
+    QCOMPARE(m_window->forTests().swatch().pixel(0, 0), kRootColour);
     QVERIFY(m_window->controls().bbcodeHashPane->text().startsWith(
         QStringLiteral("[color=#%1]a").arg(QString::fromLatin1(colourText(kRootColour)))));
     QVERIFY(m_window->isVisible());
@@ -296,22 +296,23 @@ void TestPickEndToEnd::severalPicksInARow()
         Colour expected;
     };
     const QList<Step> steps = {
-        {m_window->slotButton(1), overDesktop(), kRootColour},
-        {m_window->slotButton(3), kPatchGeometry.center(), kPatchColour},
-        {m_window->slotButton(1), kPatchGeometry.center(), kPatchColour},
+        {m_window->controls().slotButton(1), overDesktop(), kRootColour},
+        {m_window->controls().slotButton(3), kPatchGeometry.center(), kPatchColour},
+        {m_window->controls().slotButton(1), kPatchGeometry.center(), kPatchColour},
     };
     for (const Step& step : steps) {
         pick(step.button, step.target);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(slotColour(step.button), step.expected);
-        QCOMPARE(m_window->swatch().pixel(0, 0), slotColour(m_window->slotButton(1)));
+        QCOMPARE(m_window->forTests().swatch().pixel(0, 0),
+                 slotColour(m_window->controls().slotButton(1)));
         QVERIFY(m_window->isVisible());
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QTRY_VERIFY(m_lastEyedropper.isNull());
     }
-    QCOMPARE(slotColour(m_window->slotButton(1)), kPatchColour);
-    QCOMPARE(slotColour(m_window->slotButton(3)), kPatchColour);
+    QCOMPARE(slotColour(m_window->controls().slotButton(1)), kPatchColour);
+    QCOMPARE(slotColour(m_window->controls().slotButton(3)), kPatchColour);
 }
 
 void TestPickEndToEnd::refusedGrabRestoresMainWindow()
@@ -320,8 +321,8 @@ void TestPickEndToEnd::refusedGrabRestoresMainWindow()
     qputenv(kBackendVariable, "none");
     MessageBoxWatcher watcher(m_window.get());
 
-    QVERIFY(pressRightAt(
-        m_window->slotButton(1)->mapToGlobal(m_window->slotButton(1)->rect().center())));
+    QVERIFY(pressRightAt(m_window->controls().slotButton(1)->mapToGlobal(
+        m_window->controls().slotButton(1)->rect().center())));
     QTRY_COMPARE(watcher.texts, QStringList{QStringLiteral("Fail to Hook!")});
     QVERIFY(releaseRight());
 
@@ -329,9 +330,9 @@ void TestPickEndToEnd::refusedGrabRestoresMainWindow()
     QCOMPARE(watcher.hostVisible, QList<bool>{true});
     QCOMPARE(watcher.pointerHidden, QList<bool>{false});
     QVERIFY(m_window->isVisible());
-    QCOMPARE(slotColour(m_window->slotButton(1)), rgb(255, 0, 0));
+    QCOMPARE(slotColour(m_window->controls().slotButton(1)), rgb(255, 0, 0));
     QCOMPARE(m_window->controls().bbcodePane->text(), before.bbCode);
-    QCOMPARE(m_window->swatch(), before.swatch);
+    QCOMPARE(m_window->forTests().swatch(), before.swatch);
     QCOMPARE(EyedropperWindow::current(), nullptr);
     QTRY_COMPARE(eyedropperWindow(), nullptr);
 }
@@ -340,8 +341,8 @@ void TestPickEndToEnd::closingDuringPickEndsPickAndProgram()
 {
     OtherClient other;
     QVERIFY(QFile::remove(m_folder->storeFile()));
-    QVERIFY(pressRightAt(
-        m_window->slotButton(1)->mapToGlobal(m_window->slotButton(1)->rect().center())));
+    QVERIFY(pressRightAt(m_window->controls().slotButton(1)->mapToGlobal(
+        m_window->controls().slotButton(1)->rect().center())));
     QTRY_VERIFY(EyedropperWindow::current() && EyedropperWindow::current()->isVisible());
     const QPointer<EyedropperWindow> eyedropper = EyedropperWindow::current();
     QVERIFY(!m_window->isVisible());
@@ -369,36 +370,36 @@ void TestPickEndToEnd::closingDuringPickEndsPickAndProgram()
     QVERIFY(QTest::qWaitForWindowExposed(m_patch.get()));
     QVERIFY(pointerEventsHandled(m_patch.get()));
     QVERIFY(!m_window->isVisible());
-    QCOMPARE(slotColour(m_window->slotButton(1)), rgb(255, 0, 0));
+    QCOMPARE(slotColour(m_window->controls().slotButton(1)), rgb(255, 0, 0));
 }
 
 void TestPickEndToEnd::secondPressDuringAPickChangesNothing()
 {
-    const Colour slot3Before = slotColour(m_window->slotButton(3));
-    QVERIFY(pressRightAt(
-        m_window->slotButton(1)->mapToGlobal(m_window->slotButton(1)->rect().center())));
+    const Colour slot3Before = slotColour(m_window->controls().slotButton(3));
+    QVERIFY(pressRightAt(m_window->controls().slotButton(1)->mapToGlobal(
+        m_window->controls().slotButton(1)->rect().center())));
     QTRY_VERIFY(EyedropperWindow::current() && EyedropperWindow::current()->isVisible());
     const QPointer<EyedropperWindow> eyedropper = EyedropperWindow::current();
 
     // Another right press (a colour button that still had it queued, say) while the pick runs.
-    m_window->colourButtonPressed(m_window->slotButton(3), Qt::RightButton);
+    m_window->forTests().colourButtonPressed(m_window->controls().slotButton(3), Qt::RightButton);
     QCOMPARE(EyedropperWindow::current(), eyedropper.data());
-    QCOMPARE(m_window->pickTarget(), m_window->slotButton(1));
+    QCOMPARE(m_window->forTests().pickTarget(), m_window->controls().slotButton(1));
 
     const QPoint target = overDesktop();
     QVERIFY(moveTo(target));
     QTRY_COMPARE(EyedropperWindow::current()->pos(), target);
     QVERIFY(releaseRight());
     QTRY_VERIFY(!EyedropperWindow::current());
-    QCOMPARE(slotColour(m_window->slotButton(1)), kRootColour);
-    QCOMPARE(slotColour(m_window->slotButton(3)), slot3Before);
+    QCOMPARE(slotColour(m_window->controls().slotButton(1)), kRootColour);
+    QCOMPARE(slotColour(m_window->controls().slotButton(3)), slot3Before);
 }
 
 void TestPickEndToEnd::destroyingTheWindowEndsARunningPick()
 {
     OtherClient other;
-    QVERIFY(pressRightAt(
-        m_window->slotButton(1)->mapToGlobal(m_window->slotButton(1)->rect().center())));
+    QVERIFY(pressRightAt(m_window->controls().slotButton(1)->mapToGlobal(
+        m_window->controls().slotButton(1)->rect().center())));
     QTRY_VERIFY(EyedropperWindow::current() && EyedropperWindow::current()->isVisible());
     const QPointer<EyedropperWindow> eyedropper = EyedropperWindow::current();
     QVERIFY(!other.canTakePointer());

@@ -45,7 +45,7 @@ struct Outputs
 {
     explicit Outputs(MainWindow& window)
         : bbCode(window.controls().bbcodePane->text()), html(window.controls().htmlPane->text()),
-          page(window.previewView()->lastPage()), swatch(window.swatch())
+          page(window.previewView()->lastPage()), swatch(window.forTests().swatch())
     {}
     QString bbCode, html;
     QByteArray page;
@@ -216,7 +216,7 @@ void TestPortalPick::pickedColourIsApplied()
     QFETCH(Colour, expected);
 
     ColourButton* button =
-        slot ? m_window->slotButton(slot) : m_window->controls().backgroundButton;
+        slot ? m_window->controls().slotButton(slot) : m_window->controls().backgroundButton;
     const Outputs before(*m_window);
     if (answerBeforeReply)
         m_portal->answerBeforeReply = StandInPortal::picked(answer);
@@ -230,7 +230,7 @@ void TestPortalPick::pickedColourIsApplied()
         QVERIFY(m_window->isVisible());
         // Another press (the window may still be reachable, e.g. by a shortcut) starts nothing,
         // and another caller's answer is not ours.
-        m_window->colourButtonPressed(button, Qt::RightButton);
+        m_window->forTests().colourButtonPressed(button, Qt::RightButton);
         m_portal->send(kPortalPath + QStringLiteral("/request/other/t1"),
                        StandInPortal::picked({1, 1, 1}));
         m_portal->settle();
@@ -255,7 +255,7 @@ void TestPortalPick::pickedColourIsApplied()
     QCOMPARE(slotColour(button), expected);
     const Outputs after(*m_window);
     if (slot) {
-        QCOMPARE(m_window->swatch().pixel(0, 0), expected);
+        QCOMPARE(m_window->forTests().swatch().pixel(0, 0), expected);
         QVERIFY(after.bbCode.startsWith(QStringLiteral("[color=%1]a").arg(colourText(expected))));
         QVERIFY(
             after.html.startsWith(QStringLiteral("<font color=#%1>a").arg(colourText(expected))));
@@ -314,7 +314,7 @@ void TestPortalPick::nothingChangesWithoutAColour()
     const Outputs before(*m_window);
     MessageBoxWatcher watcher(m_window.get());
 
-    rightPress(m_window->slotButton(1));
+    rightPress(m_window->controls().slotButton(1));
     if (called) {
         QTRY_COMPARE(m_portal->calls.size(), 1);
         QVERIFY(m_window->isMinimized());
@@ -342,7 +342,7 @@ void TestPortalPick::nothingChangesWithoutAColour()
     if (!called && how != QLatin1String("error"))
         QVERIFY(m_portal->calls.isEmpty());
     QCOMPARE(PortalPick::current(), nullptr);
-    QCOMPARE(slotColour(m_window->slotButton(1)), kStoredSlot1);
+    QCOMPARE(slotColour(m_window->controls().slotButton(1)), kStoredSlot1);
     const Outputs after(*m_window);
     QCOMPARE(after.bbCode, before.bbCode);
     QCOMPARE(after.swatch, before.swatch);
@@ -368,7 +368,7 @@ void TestPortalPick::bringingTheWindowBackCancels()
     const Outputs before(*m_window);
     MessageBoxWatcher watcher(m_window.get());
 
-    rightPress(m_window->slotButton(1));
+    rightPress(m_window->controls().slotButton(1));
     QTRY_COMPARE(m_portal->calls.size(), 1);
     QVERIFY(m_window->isMinimized());
     // The desktop's picker may take as long as the user likes: nothing ends the pick by itself.
@@ -401,21 +401,21 @@ void TestPortalPick::bringingTheWindowBackCancels()
     m_portal->answer(StandInPortal::picked({0, 0, 1}));
     m_portal->settle();
     QVERIFY(watcher.texts.isEmpty());
-    QCOMPARE(slotColour(m_window->slotButton(1)), kStoredSlot1);
+    QCOMPARE(slotColour(m_window->controls().slotButton(1)), kStoredSlot1);
     const Outputs after(*m_window);
     QCOMPARE(after.bbCode, before.bbCode);
     QCOMPARE(after.swatch, before.swatch);
 
     // The next pick starts afresh.
-    rightPress(m_window->slotButton(1));
+    rightPress(m_window->controls().slotButton(1));
     QTRY_COMPARE(m_portal->calls.size(), 2);
     m_portal->answer(StandInPortal::picked({0, 0, 1}));
-    QTRY_COMPARE(slotColour(m_window->slotButton(1)), rgb(0, 0, 255));
+    QTRY_COMPARE(slotColour(m_window->controls().slotButton(1)), rgb(0, 0, 255));
 }
 
 void TestPortalPick::closingTheWindowWithdrawsTheRequest()
 {
-    rightPress(m_window->slotButton(1));
+    rightPress(m_window->controls().slotButton(1));
     QTRY_COMPARE(m_portal->calls.size(), 1);
     QVERIFY(m_window->isMinimized());
 
@@ -427,7 +427,7 @@ void TestPortalPick::closingTheWindowWithdrawsTheRequest()
     m_portal->answer(StandInPortal::picked({0, 0, 1}));
     m_portal->settle();
     QVERIFY(!m_window->isVisible());
-    QCOMPARE(slotColour(m_window->slotButton(1)), kStoredSlot1);
+    QCOMPARE(slotColour(m_window->controls().slotButton(1)), kStoredSlot1);
     QVERIFY(m_folder->readStore().contains("Color1=255\n"));
 }
 
@@ -438,7 +438,7 @@ void TestPortalPick::pickRightAfterStart()
 {
     m_window = std::make_unique<MainWindow>();
     m_window->show();
-    rightPress(m_window->slotButton(1));
+    rightPress(m_window->controls().slotButton(1));
     QTRY_COMPARE(m_portal->calls.size(), 1);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_portal->settle();
@@ -447,7 +447,7 @@ void TestPortalPick::pickRightAfterStart()
     QVERIFY(!m_window->controls().previewView);
 
     m_portal->answer(StandInPortal::picked({0, 0, 1}));
-    QTRY_COMPARE(slotColour(m_window->slotButton(1)), rgb(0, 0, 255));
+    QTRY_COMPARE(slotColour(m_window->controls().slotButton(1)), rgb(0, 0, 255));
     QVERIFY(!m_window->isMinimized());
     QTRY_VERIFY(m_window->controls().previewView);
 }
@@ -475,14 +475,16 @@ void TestPortalPick::chooserPicksThroughThePortal()
         if (QTest::qWaitFor([&] { return dialog->currentColor() == QColor(0x33, 0x66, 0x99); }))
             dialog->accept();
     });
-    m_window->slotButton(1)->click(); // the chooser, modal until the lambda above ends it
+    m_window->controls()
+        .slotButton(1)
+        ->click(); // the chooser, modal until the lambda above ends it
 
     QVERIFY(!grabbed);
     QVERIFY(disabledWhilePending);
     QCOMPARE(m_portal->calls.size(), 1);
     QCOMPARE(m_portal->calls.constFirst().parentWindow, dialogName);
     QVERIFY(screenPick->isEnabled());
-    QCOMPARE(slotColour(m_window->slotButton(1)), rgb(0x33, 0x66, 0x99));
+    QCOMPARE(slotColour(m_window->controls().slotButton(1)), rgb(0x33, 0x66, 0x99));
 }
 
 void TestPortalPick::chooserTellsWhyNoColourCame_data()
@@ -516,12 +518,12 @@ void TestPortalPick::chooserTellsWhyNoColourCame()
         if (QTest::qWaitFor([&] { return !watcher.texts.isEmpty() && screenPick->isEnabled(); }))
             dialog->reject();
     });
-    m_window->slotButton(1)->click();
+    m_window->controls().slotButton(1)->click();
 
     QCOMPARE(watcher.texts, QStringList{message});
     // Over the chooser, which stays open until the user is done with it.
     QCOMPARE(watcher.hostVisible, QList<bool>{true});
-    QCOMPARE(slotColour(m_window->slotButton(1)), kStoredSlot1);
+    QCOMPARE(slotColour(m_window->controls().slotButton(1)), kStoredSlot1);
 }
 
 RAINQUILL_APP_TEST_MAIN(TestPortalPick)

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QToolButton>
 #include <QWebEnginePage>
 
 #include <optional>
@@ -90,13 +91,13 @@ void TestWaylandEndToEnd::startConvertAndPick()
             about->close();
         }
     });
-    window.showAbout();
+    window.controls().aboutButton->click();
     QVERIFY(aboutShown);
 
     // Pick: the right press asks the portal; the window is minimised until it answers. The
     // compositor takes it off the screen (Qt still calls it visible, and even not minimised:
     // Wayland does not tell), and the pick goes on.
-    QTest::mouseClick(window.slotButton(1), Qt::RightButton);
+    QTest::mouseClick(window.controls().slotButton(1), Qt::RightButton);
     QTRY_COMPARE(portal.calls.size(), 1);
     // No X11 window to name here.
     QCOMPARE(portal.calls.constFirst().parentWindow, QString());
@@ -109,8 +110,8 @@ void TestWaylandEndToEnd::startConvertAndPick()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     const Colour picked = rgb(0x33, 0x66, 0x99);
-    QCOMPARE(slotColour(window.slotButton(1)), picked);
-    QCOMPARE(window.swatch().pixel(0, 0), picked);
+    QCOMPARE(slotColour(window.controls().slotButton(1)), picked);
+    QCOMPARE(window.forTests().swatch().pixel(0, 0), picked);
     QVERIFY(window.controls().bbcodePane->text().startsWith(
         QStringLiteral("[color=%1]a").arg(colourText(picked))));
     QVERIFY(window.previewView()->lastPage().contains(colourText(picked).toLatin1()));

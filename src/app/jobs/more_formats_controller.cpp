@@ -64,7 +64,7 @@ MoreFormatsResult ConvertForMoreFormats(const QString& input, int styleIndex, co
                     checkpoint();
                     text += piece;
                 });
-    result.text = PaneText(std::move(text));
+    result.text = SharedText(std::move(text));
     return result;
 }
 
@@ -104,7 +104,7 @@ MoreFormatsResult ConvertForMoreFormats(const QString& input, const UnitColours&
     fit.linesFit = !options.maxLineLength || fit.lineLength <= *options.maxLineLength;
     fit.fits = fit.linesFit && (!options.maxLength || fit.length <= *options.maxLength);
     if (fit.fits)
-        result.text = PaneText(std::move(written));
+        result.text = SharedText(std::move(written));
     return result;
 }
 
@@ -128,11 +128,11 @@ void MoreFormatsController::setSource(const ConversionRequest& request)
                     ? request.colours
                     : nullptr;
     m_waiting = true;
-    // Work on the old source would only hold up the designed texts.
+    // Work on the old source would only hold up the four main outputs.
     m_jobs.cancel();
 }
 
-void MoreFormatsController::designedTextsReady()
+void MoreFormatsController::mainOutputsReady()
 {
     if (!m_waiting)
         return;

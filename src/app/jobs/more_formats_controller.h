@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/jobs/pane_text.h"
+#include "app/jobs/shared_text.h"
 #include "app/settings/settings_store.h"
 #include "app/jobs/window_conversion.h"
 #include "markup/output_targets.h"
@@ -36,7 +36,7 @@ MoreFormatsTarget ResolveMoreFormats(const MoreFormatsSettings& choices);
 // What the tab shows of one conversion.
 struct MoreFormatsResult
 {
-    PaneText text; // empty when it cannot fit or the choices cannot be written
+    SharedText text; // empty when it cannot fit or the choices cannot be written
     TargetFit fit;
     std::optional<std::size_t> maxLength;
     std::optional<std::size_t> maxLineLength;
@@ -56,25 +56,25 @@ MoreFormatsResult ConvertForMoreFormats(const QString& input, const UnitColours&
                                         const std::function<bool()>& cancelled = {});
 
 // Runs the conversions of the "更多格式" tab and owns their background work, in the way
-// ConversionController does for the designed outputs, a newer request stopping the running one.
-// The tab's text never holds up the designed texts: after setSource() it waits until
-// designedTextsReady(), and then it is made on a thread of its own whatever the input's length,
-// the window's thread only taking the result.
+// ConversionController does for the window's four outputs (the three panes and the preview), a
+// newer request stopping the running one. The tab's text never holds up those four: after
+// setSource() it waits until mainOutputsReady(), and then it is made on a thread of its own
+// whatever the input's length, the window's thread only taking the result.
 class MoreFormatsController : public QObject
 {
     Q_OBJECT
 public:
     explicit MoreFormatsController(QObject* parent = nullptr);
 
-    // The text and colours the designed outputs are now being made from. Stops the tab's running
-    // conversion; the tab's one for this source starts at designedTextsReady().
+    // The text and colours the four main outputs are now being made from. Stops the tab's running
+    // conversion; the tab's one for this source starts at mainOutputsReady().
     void setSource(const ConversionRequest& request);
-    void designedTextsReady();
-    // Converts the last source again with these choices, unless it still waits for the designed
-    // texts.
+    void mainOutputsReady();
+    // Converts the last source again with these choices, unless it still waits for the four main
+    // outputs.
     void setChoices(const MoreFormatsSettings& choices);
 
-    // Running, or waiting for the designed texts.
+    // Running, or waiting for the four main outputs.
     bool isConverting() const { return m_jobs.isRunning() || m_waiting; }
     const MoreFormatsResult& lastResult() const { return m_last; }
     // The background work, for those who follow it (tests among them).

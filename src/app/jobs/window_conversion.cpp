@@ -191,7 +191,7 @@ void WindowConversion::writePreview(
         page.finish(); // the browser stops waiting for more
         throw;
     }
-    out.previewBody = PaneText::fromLatin1(std::move(body));
+    out.previewBody = SharedText::fromLatin1(std::move(body));
 }
 
 namespace {
@@ -259,13 +259,13 @@ void WindowConversion::writeMarkup(ConversionOutputs& out, QThreadPool* beside)
         ReserveInLargePages(written, length);
         AppendMarkup sink(written, check);
         writeTexts(text, sink);
-        return PaneText(std::move(written));
+        return SharedText(std::move(written));
     };
     // A long text's time goes mostly into touching fresh memory, which another core does as well:
     // the HTML text, the longest, is written beside the other two.
     struct Written
     {
-        PaneText text;
+        SharedText text;
         std::exception_ptr error;
     };
     std::optional<QFuture<Written>> html;
@@ -274,7 +274,7 @@ void WindowConversion::writeMarkup(ConversionOutputs& out, QThreadPool* beside)
             try {
                 return Written{write(kHtmlTagText, lengths.htmlTag), nullptr};
             } catch (...) {
-                return Written{PaneText(), std::current_exception()};
+                return Written{SharedText(), std::current_exception()};
             }
         });
     try {

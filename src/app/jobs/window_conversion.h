@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/jobs/latest_job_runner.h"
-#include "app/jobs/pane_text.h"
+#include "app/jobs/shared_text.h"
 #include "app/preview/preview_page_stream.h"
 #include "markup/preview_page.h"
 #include "swatch/catalogue.h"
@@ -45,10 +45,10 @@ struct ConversionRequest
 struct ConversionOutputs
 {
     QString input; // the text converted, as in the request
-    PaneText bbCode;
-    PaneText bbCodeHash;
-    PaneText htmlTag;
-    PaneText previewBody;      // empty when the page is too large: it is not built then
+    SharedText bbCode;
+    SharedText bbCodeHash;
+    SharedText htmlTag;
+    SharedText previewBody;    // empty when the page is too large: it is not built then
     PreviewPage page;          // the preview page, maybe still being written; none when too large
     bool pageTooLarge = false; // more than pageLimit bytes, or no memory for it
 };

@@ -31,10 +31,26 @@ bool isTraditional(const QLocale& locale)
     }
 }
 
-std::unique_ptr<QTranslator> loaded(const QString& name, const QString& folder)
+// The locale whose translations a language takes. QTranslator finds a file by the locale's names,
+// most particular first (rainquill_zh_TW.qm, qtbase_zh_CN.qm, rainquill_en.qm from en_US).
+QLocale localeOf(InterfaceLanguage language)
+{
+    switch (language) {
+    case InterfaceLanguage::TraditionalChinese:
+        return QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan);
+    case InterfaceLanguage::English:
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    case InterfaceLanguage::SimplifiedChinese:
+        break;
+    }
+    return QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+}
+
+std::unique_ptr<QTranslator> loaded(const QLocale& locale, const QString& name,
+                                    const QString& folder)
 {
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(name, folder))
+    if (!translator->load(locale, name, QStringLiteral("_"), folder))
         return nullptr;
     QCoreApplication::installTranslator(translator.get());
     return translator;
@@ -66,21 +82,16 @@ void InstallInterfaceLanguage(InterfaceLanguage language)
         }
     }
     g_current = language;
-    const QString qtFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    // Qt's own texts (the colour chooser, the message boxes' buttons) stay in English without
-    // their translations, which come with the system's Qt.
-    switch (language) {
-    case InterfaceLanguage::SimplifiedChinese:
-        g_qt = loaded(QStringLiteral("qtbase_zh_CN"), qtFolder);
-        break;
-    case InterfaceLanguage::TraditionalChinese:
-        g_program = loaded(QStringLiteral("rainquill_zh_TW"), QStringLiteral(":/i18n"));
-        g_qt = loaded(QStringLiteral("qtbase_zh_TW"), qtFolder);
-        break;
-    case InterfaceLanguage::English:
-        g_program = loaded(QStringLiteral("rainquill_en"), QStringLiteral(":/i18n"));
-        break;
-    }
+    const QLocale locale = localeOf(language);
+    // The captions are written in Simplified Chinese, which so needs no translation of its own.
+    if (language != InterfaceLanguage::SimplifiedChinese)
+        g_program = loaded(locale, QStringLiteral("rainquill"), QStringLiteral(":/i18n"));
+    // Qt's own texts (the colour chooser, the message boxes' buttons) are English as written; in
+    // Chinese they take the translations that come with the system's Qt, and stay in English
+    // where it has none.
+    if (language != InterfaceLanguage::English)
+        g_qt = loaded(locale, QStringLiteral("qtbase"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
 InterfaceLanguage CurrentInterfaceLanguage()

@@ -53,14 +53,15 @@ MainWindow::MainWindow(const std::function<LoadedSettings()>& loadSettings, QWid
               m_controls.swatchView),
       // Top left to bottom right: the style column, the input and its command bar, the page
       // shown, the tabs under it.
-      m_focusChain({m_controls.styleList, m_controls.rampEditor, m_controls.rampSpreadButton,
-                    m_controls.rampReverseButton, m_controls.rampRandomButton,
-                    m_controls.rampDownButton, slotButton(1), slotButton(2), slotButton(3),
-                    slotButton(4), slotButton(5), slotButton(6), m_controls.inputPane,
-                    m_controls.backgroundButton, m_controls.convertButton, m_controls.copyButton,
-                    m_controls.clearButton, m_controls.aboutButton, m_controls.previewHolder,
-                    m_controls.bbcodePane, m_controls.bbcodeHashPane, m_controls.htmlPane,
-                    m_controls.outputTabs, m_controls.autoConvertBox})
+      m_focusChain(
+          {m_controls.styleList,         m_controls.rampEditor,       m_controls.rampSpreadButton,
+           m_controls.rampReverseButton, m_controls.rampRandomButton, m_controls.rampDownButton,
+           m_controls.slotButton(1),     m_controls.slotButton(2),    m_controls.slotButton(3),
+           m_controls.slotButton(4),     m_controls.slotButton(5),    m_controls.slotButton(6),
+           m_controls.inputPane,         m_controls.backgroundButton, m_controls.convertButton,
+           m_controls.copyButton,        m_controls.clearButton,      m_controls.aboutButton,
+           m_controls.previewHolder,     m_controls.bbcodePane,       m_controls.bbcodeHashPane,
+           m_controls.htmlPane,          m_controls.outputTabs,       m_controls.autoConvertBox})
 {
     wireEvents();
     LoadedSettings loaded = loadSettings();
@@ -71,8 +72,11 @@ MainWindow::MainWindow(const std::function<LoadedSettings()>& loadSettings, QWid
     m_controls.autoConvertBox->setChecked(m_settings.autoConvert);
     m_slots.clearSwatch();
     styleChanged();
-    m_presets = std::make_unique<WindowPresets>(*this, m_slots);
-    m_import = std::make_unique<WindowImport>(*this);
+    m_presets = std::make_unique<WindowPresets>(static_cast<PresetsWindow&>(*this), m_slots);
+    connect(&m_conversions, &ConversionController::busyChanged, m_presets.get(),
+            &WindowPresets::setHeld);
+    m_import = std::make_unique<WindowImport>(*this, m_controls, m_presets->menu());
+    connect(m_import.get(), &WindowImport::imported, this, &MainWindow::importGradientText);
     openBlankPreview();
 }
 
@@ -113,7 +117,7 @@ void MainWindow::wireEvents()
         recordColourChange(before, tr("样式更改", "history"));
     });
     for (int slot = 1; slot <= 7; ++slot) {
-        ColourButton* b = slot <= 6 ? slotButton(slot) : c.backgroundButton;
+        ColourButton* b = slot <= 6 ? m_controls.slotButton(slot) : c.backgroundButton;
         connect(b, &QPushButton::clicked, this, [this, b] { chooseColour(b); });
         connect(b, &ColourButton::mousePressed, this,
                 [this](ColourButton* sender, Qt::MouseButton mouseButton, Qt::KeyboardModifiers,
@@ -147,7 +151,7 @@ void MainWindow::wireEvents()
         connect(pane, &QPlainTextEdit::textChanged, this,
                 [this, pane = pane, panel = panel] { showCount(pane, panel); });
     }
-    // Convert while typing: off as designed, the outputs then follow the input after a pause.
+    // Convert while typing: off by default; when on, the outputs follow the input after a pause.
     m_autoConvertDelay.setSingleShot(true);
     m_autoConvertDelay.setInterval(kAutoConvertPauseMs);
     connect(&m_autoConvertDelay, &QTimer::timeout, this, [this] { convertAndPreview(); });
@@ -422,7 +426,7 @@ void MainWindow::holdRacingControls(bool hold)
         QList<QWidget*> controls{c.convertButton, c.clearButton, c.styleList, c.backgroundButton,
                                  c.rampPanel};
         for (int slot = 1; slot <= 6; ++slot)
-            controls << slotButton(slot);
+            controls << m_controls.slotButton(slot);
         // A disabled button would pass the focus on, say into the input, where a key meant for
         // the button would type; the window keeps the focus meanwhile.
         QWidget* focused = QApplication::focusWidget();
@@ -490,7 +494,7 @@ void MainWindow::clearInput()
     // The outputs of a long text would stay in view until the conversion of none is done.
     for (TextPane* pane :
          {m_controls.bbcodePane, m_controls.bbcodeHashPane, m_controls.htmlPane})
-        pane->replaceText(PaneText());
+        pane->replaceText(SharedText());
     openBlankPreview();
     for (int panel : {WindowControls::InputCount, WindowControls::BbCodeCount,
                       WindowControls::BbCodeHashCount, WindowControls::HtmlCount})
@@ -526,6 +530,11 @@ ColourState MainWindow::colourState() const
 {
     return {m_slots.colours(), m_slots.background(), m_controls.styleList->currentIndex(),
             m_slots.mixing(), m_slots.ramp()};
+}
+
+void MainWindow::recordColourChange(const ColourState& before, const QString& what)
+{
+    recordColourChange(before, what, -1);
 }
 
 void MainWindow::recordColourChange(const ColourState& before, const QString& what, int mergeId)

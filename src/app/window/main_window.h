@@ -9,6 +9,7 @@
 #include "app/window/window_controls.h"
 #include "app/window/window_history.h"
 #include "app/window/window_import.h"
+#include "app/window/window_presets.h"
 #include "swatch/ramp.h"
 
 #include <QAction>
@@ -23,12 +24,11 @@
 namespace rainquill {
 
 class PreviewCopyKeys;
-class WindowPresets;
 
 // The main window: the controls of WindowControls, wired to the colour slots and the gradient
 // swatch (ColourSlots), the conversions (ConversionController) and the settings (WindowSettings).
-// Each handler is a short step over those.
-class MainWindow : public QWidget
+// Each handler is a short step over those. The presets see the window as PresetsWindow alone.
+class MainWindow : public QWidget, private PresetsWindow
 {
     Q_OBJECT
 public:
@@ -43,7 +43,7 @@ public:
     // Ends a running screen pick and stops a running conversion.
     ~MainWindow() override;
 
-    const WindowControls& controls() const { return m_controls; }
+    const WindowControls& controls() const override { return m_controls; }
     // The preview browser, made now if the window has not made it yet (it does once it is on
     // screen, so that the window shows before the browser engine is loaded). Null when the
     // preview module cannot be loaded; the preview page then says so.
@@ -51,83 +51,63 @@ public:
     // The "更多格式" tab's panel, made now if the window has not made it yet (it does once it is
     // on screen, or when the tab is chosen); its conversions start with it.
     MoreFormatsPanel* moreFormatsPanel();
-    const ColourSlots& colourSlots() const { return m_slots; }
-    ConversionController& conversions() { return m_conversions; }
     const SettingsProblem& settingsProblem() const { return m_settingsProblem; }
-    MoreFormatsController& moreFormatConversions() { return m_moreFormats; }
     // The presets menu and its steps: presets, reversing the colours, the mixing.
     WindowPresets& presets() { return *m_presets; }
 
-    // Event handlers.
-    void openBlankPreview();
-    void saveSettings();
-    // The style chosen: enable its slots, repaint, convert.
-    void styleChanged();
-    // A click on a slot or background button: the colour chooser, then repaint and convert.
-    void chooseColour(ColourButton* button);
-    // A mouse press on a slot or background button: the right button picks from the screen.
-    void colourButtonPressed(ColourButton* button, Qt::MouseButton mouseButton);
-    void convertAndPreview();
-    // Copies the pane shown; on the preview's tab, the converted text as rich text and plain.
-    void copyShownPane();
-    void copyPreview();
-    void clearInput();
-    void showAbout();
-    void showOutputPage(int tab);
-
-    // The colour ramp's commands (window_ramp.cpp): each changes the ramp, keeps the change in the
-    // history, repaints and converts.
-    // The colour chooser for the stop at index, as for a slot button.
-    void chooseRampColour(int index);
-    // A screen pick for the stop at index, as a right press on a slot button starts.
-    void pickRampColour(int index);
-    void spreadRampEvenly();
-    void randomRampColours();
-    void setRampDown(bool down);
-    // The menu of the ramp's stop at index, for its keyboard menu.
-    void showRampMenu(int index);
-    // The style of the seven kept beside the ramp: the one a release without ramps shows, the
-    // last chosen before the ramp (or as loaded).
-    int styleBesideRamp() const { return m_settings.selectStyle; }
-    void setStyleBesideRamp(int style) { m_settings.selectStyle = style; }
-    // The stop the last screen pick for the ramp started for; -1 when it started for a button.
-    int rampPickTarget() const { return m_rampPickTarget; }
-
-    // Holds the colour in the button; repaints and converts nothing.
-    void setButtonColour(ColourButton* button, Colour colour);
-
     // The colour set shown: slots, background, style and mixing.
-    ColourState colourState() const;
-    // Keeps the change from the colour set `before` to the one shown in the window's history,
-    // under the name the menus show.
-    // `mergeId`: see WindowHistory::record.
-    void recordColourChange(const ColourState& before, const QString& what, int mergeId = -1);
+    ColourState colourState() const override;
     // The window's one history of changes, with the menus' Undo and Redo.
-    WindowHistory& history() { return *m_history; }
-    // The menu of a slot or background button, for its keyboard menu.
-    void showColourButtonMenu(ColourButton* button);
-    // Hands the conversion's preview page to the view, or says why there is none.
-    void showPreview(const ConversionOutputs& outputs);
-
-    // Gradient text read back, as one change in the history: the input takes its plain text and
-    // the outputs its colours, until the style, the colours or the text change. Says in the status
-    // bar which format it was read as.
-    void importGradientText(const std::shared_ptr<const ImportedText>& imported);
+    WindowHistory& history() override { return *m_history; }
     // "导入渐变文字…" and the offer of a paste that is gradient text.
     WindowImport& gradientImport() { return *m_import; }
 
-    // Whether typing has asked for a conversion that waits for a pause (convert while typing).
-    bool isAutoConvertPending() const { return m_autoConvertDelay.isActive(); }
+    // What tests and benchmarks look at and drive beneath the controls; the program itself never
+    // uses it.
+    class ForTests
+    {
+    public:
+        const ColourSlots& colourSlots() const { return m_window.m_slots; }
+        const Raster& swatch() const { return m_window.m_slots.swatch(); }
+        ConversionController& conversions() const { return m_window.m_conversions; }
+        MoreFormatsController& moreFormatConversions() const { return m_window.m_moreFormats; }
+        // Whether a conversion is running on another thread.
+        bool isConverting() const { return m_window.m_conversions.isConverting(); }
+        // Whether typing has asked for a conversion that waits for a pause (convert while
+        // typing).
+        bool isAutoConvertPending() const { return m_window.m_autoConvertDelay.isActive(); }
+        // The preview body of the last conversion; empty when its page was too large to make.
+        QString previewBody() const
+        {
+            return m_window.m_conversions.lastOutputs().previewBody.toQString();
+        }
+        // The colour button the last screen pick started for.
+        ColourButton* pickTarget() const { return m_window.m_pickTarget; }
+        // The stop the last screen pick for the ramp started for; -1 when it started for a
+        // button.
+        int rampPickTarget() const { return m_window.m_rampPickTarget; }
+        // A mouse press on a slot or background button, as the button reports it.
+        void colourButtonPressed(ColourButton* button, Qt::MouseButton mouseButton) const
+        {
+            m_window.colourButtonPressed(button, mouseButton);
+        }
+        // Holds the colour in the button, as the chooser's answer does; repaints and converts
+        // nothing.
+        void setButtonColour(ColourButton* button, Colour colour) const
+        {
+            m_window.setButtonColour(button, colour);
+        }
+        // Hands a conversion's preview page to the view, or says why there is none.
+        void showPreview(const ConversionOutputs& outputs) const { m_window.showPreview(outputs); }
+        // Writes the settings now, as closing the window does.
+        void saveSettings() const { m_window.saveSettings(); }
 
-    // Whether a conversion is running on another thread.
-    bool isConverting() const { return m_conversions.isConverting(); }
-    const Raster& swatch() const { return m_slots.swatch(); }
-    // The colour button the last screen pick started for.
-    ColourButton* pickTarget() const { return m_pickTarget; }
-    // The colour button of slot n (1 to 6).
-    ColourButton* slotButton(int slot) const { return m_controls.slotButton(slot); }
-    // The preview body of the last conversion; empty when its page was too large to make.
-    QString previewBody() const { return m_conversions.lastOutputs().previewBody.toQString(); }
+    private:
+        friend class MainWindow;
+        explicit ForTests(MainWindow& window) : m_window(window) {}
+        MainWindow& m_window;
+    };
+    ForTests forTests() { return ForTests(*this); }
 
 signals:
     // An imported text's colours are given within the fitting's tolerance by this ramp of at most
@@ -141,6 +121,55 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    QWidget& widget() override { return *this; }
+    void saveSettings();
+    void showAbout();
+    void showOutputPage(int tab);
+    // A mouse press on a slot or background button: the right button picks from the screen.
+    void colourButtonPressed(ColourButton* button, Qt::MouseButton mouseButton);
+    // Holds the colour in the button; repaints and converts nothing.
+    void setButtonColour(ColourButton* button, Colour colour);
+    // Hands the conversion's preview page to the view, or says why there is none.
+    void showPreview(const ConversionOutputs& outputs);
+    void openBlankPreview();
+    // The style chosen: enable its slots, repaint, convert.
+    void styleChanged() override;
+    // A click on a slot or background button: the colour chooser, then repaint and convert.
+    void chooseColour(ColourButton* button);
+    void convertAndPreview() override;
+    // Copies the pane shown; on the preview's tab, the converted text as rich text and plain.
+    void copyShownPane();
+    void copyPreview();
+    void clearInput();
+    // Keeps the change from the colour set `before` to the one shown in the window's history,
+    // under the name the menus show.
+    void recordColourChange(const ColourState& before, const QString& what) override;
+    // The same; changes one after the other with the same `mergeId` are one (see
+    // WindowHistory::record).
+    void recordColourChange(const ColourState& before, const QString& what, int mergeId);
+    // The style of the seven kept beside the ramp: the one a release without ramps shows, the
+    // last chosen before the ramp (or as loaded).
+    int styleBesideRamp() const override { return m_settings.selectStyle; }
+    void setStyleBesideRamp(int style) override { m_settings.selectStyle = style; }
+    // The menu of a slot or background button, for its keyboard menu.
+    void showColourButtonMenu(ColourButton* button);
+    // Gradient text read back, as one change in the history: the input takes its plain text and
+    // the outputs its colours, until the style, the colours or the text change. Says in the status
+    // bar which format it was read as.
+    void importGradientText(const std::shared_ptr<const ImportedText>& imported);
+
+    // The colour ramp's commands (window_ramp.cpp): each changes the ramp, keeps the change in the
+    // history, repaints and converts.
+    // The colour chooser for the stop at index, as for a slot button.
+    void chooseRampColour(int index);
+    // A screen pick for the stop at index, as a right press on a slot button starts.
+    void pickRampColour(int index);
+    void spreadRampEvenly();
+    void randomRampColours();
+    void setRampDown(bool down);
+    // The menu of the ramp's stop at index, for its keyboard menu.
+    void showRampMenu(int index);
+
     void wireEvents();
     void makePreviewView();
     void makeMoreFormatsPanel();

@@ -45,13 +45,13 @@ void fillTargetList(QComboBox* list)
     }
 }
 
-// The pane's background: light lavender, beside the designed panes' light green, red, blue and
+// The pane's background: light lavender, beside the other panes' light green, red, blue and
 // yellow.
 const QColor kPaneColour(240, 230, 255);
 constexpr int kRowSpacing = 3;
 constexpr int kMargin = 3;
 constexpr int kLengthBoxWidth = 80;
-// Low enough that the page, its template fields shown, fits the output area's designed height.
+// Low enough that the page, its template fields shown, fits the output area's fixed height.
 constexpr int kPaneMinimumHeight = 32;
 
 template <typename Widget> Widget* named(Widget* widget, const char* name, const QString& spoken)

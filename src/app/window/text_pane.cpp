@@ -69,7 +69,7 @@ qint64 TextPane::textLength() const
     return qint64(doc->characterCount()) - 1 + qint64(doc->blockCount()) - 1;
 }
 
-void TextPane::replaceText(const PaneText& text)
+void TextPane::replaceText(const SharedText& text)
 {
     if (isVisible() && text.size() <= kWholeTextLength) {
         setPlainText(text.toQString()); // drops any text still to come
@@ -142,7 +142,7 @@ void TextPane::finishFilling()
         document()->setUndoRedoEnabled(true);
         setReadOnly(m_wasReadOnly);
     }
-    m_pending = PaneText();
+    m_pending = SharedText();
     m_pendingFrom = -1;
     m_fillingStarted = false;
 }

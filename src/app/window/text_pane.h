@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/jobs/pane_text.h"
+#include "app/jobs/shared_text.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -24,7 +24,7 @@ public:
     // of view takes the text into its editor only when it is first shown, and a long text goes in
     // a slice at a time between events, the pane read-only meanwhile. text() and textLength()
     // give the new text at once, and textChanged() is emitted at once.
-    void replaceText(const PaneText& text);
+    void replaceText(const SharedText& text);
     // Whether part of the text given to replaceText is not in the editor yet.
     bool isFilling() const { return m_pendingFrom >= 0; }
 
@@ -69,7 +69,7 @@ private:
     void fillSlices(qint64 timeMs);
     void finishFilling();
 
-    PaneText m_pending;
+    SharedText m_pending;
     qsizetype m_pendingFrom = -1; // where the part not yet in the editor starts; -1: none
     bool m_fillingStarted = false;
     bool m_ownChange = false;

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kClientWidth = 518;
 constexpr int kClientHeight = 410;
-// The designed 193 and a row below the colour buttons for the presets button.
+// 193 for the style list, swatch and colour buttons, and a row below them for the presets button.
 constexpr int kTopBandHeight = 220;
 constexpr int kLeftColumnWidth = 112;
 constexpr int kCommandBarHeight = 40;
@@ -183,7 +183,7 @@ int captionWidth(const QPushButton* button)
 }
 
 // Widens each button of a row whose caption does not fit it and moves the ones after it along,
-// keeping the gaps between them. Captions that fit (the designed ones do) change nothing; true
+// keeping the gaps between them. Captions that fit (the Chinese ones do) change nothing; true
 // when a button was widened.
 bool fitCaptions(const QList<QPushButton*>& row)
 {
@@ -365,7 +365,7 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
     outputTabs->addTab(tr("更多格式"));
     outputTabs->setFixedHeight(kTabRowHeight);
     outputTabs->setCurrentIndex(PreviewPage);
-    // In the tab row's free right end; the row keeps its designed place and size.
+    // In the tab row's free right end; the row keeps its place and size.
     autoConvertBox = new QCheckBox(tr("输入时自动转换"), outputArea);
     autoConvertBox->setObjectName(QStringLiteral("autoConvertBox"));
     autoConvertBox->setAccessibleName(tr("输入时自动转换"));

@@ -26,7 +26,7 @@ namespace rainquill {
 
 class InputEncodingButton;
 
-// The main window's controls, built into the window with their designed geometry and captions:
+// The main window's controls, built into the window at fixed places and sizes, with their captions:
 // style list, gradient swatch and colour buttons on the left, the input and the command bar on the
 // right, the preview and the three markups over their tabs below, counters at the bottom. The
 // controls belong to the window; this only names them.

@@ -1,9 +1,8 @@
 #include "app/window/window_import.h"
 
 #include "app/window/import_dialog.h"
-#include "app/window/main_window.h"
 #include "app/window/text_file.h"
-#include "app/window/window_presets.h"
+#include "app/window/window_controls.h"
 
 #include <QAction>
 #include <QMenu>
@@ -18,20 +17,20 @@ bool ImportedColouring::appliesTo(const QString& text, const ColourState& colour
            colourSet.mixing == colours.mixing && text == imported->text;
 }
 
-WindowImport::WindowImport(MainWindow& window) : QObject(&window), m_window(window)
+WindowImport::WindowImport(QWidget& window, const WindowControls& controls, QMenu* presetsMenu)
+    : QObject(&window), m_window(window), m_controls(controls)
 {
     m_action = new QAction(tr("导入渐变文字…"), &window);
     m_action->setObjectName(QStringLiteral("importGradientAction"));
     connect(m_action, &QAction::triggered, this, &WindowImport::askToImport);
 
-    const WindowControls& c = window.controls();
+    const WindowControls& c = controls;
     c.inputPane->setContextActions({m_action});
     // In the presets menu beside the import of presets.
-    QMenu* menu = window.presets().menu();
-    const QList<QAction*> actions = menu->actions();
+    const QList<QAction*> actions = presetsMenu->actions();
     for (qsizetype i = 0; i < actions.size(); ++i) {
         if (actions[i]->objectName() == QLatin1String("importPresetsAction")) {
-            menu->insertAction(i + 1 < actions.size() ? actions[i + 1] : nullptr, m_action);
+            presetsMenu->insertAction(i + 1 < actions.size() ? actions[i + 1] : nullptr, m_action);
             break;
         }
     }
@@ -58,7 +57,7 @@ void WindowImport::askToImport()
     m_dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_dialog, &QDialog::accepted, this, [this] {
         if (m_dialog && m_dialog->imported())
-            m_window.importGradientText(m_dialog->imported());
+            emit imported(m_dialog->imported());
     });
     m_dialog->open();
 }
@@ -67,7 +66,7 @@ void WindowImport::pasted(const QString& text)
 {
     // The paste's own change of the input has been seen by now.
     m_pasteCurrent = true;
-    m_pasteReader.decodePaste(text, m_window.controls().inputPane->text());
+    m_pasteReader.decodePaste(text, m_controls.inputPane->text());
 }
 
 void WindowImport::inputChanged()
@@ -76,7 +75,7 @@ void WindowImport::inputChanged()
     m_pasteCurrent = false;
     m_offered.reset();
     m_pasteReader.cancel();
-    m_window.controls().statusBar->hideOffer();
+    m_controls.statusBar->hideOffer();
 }
 
 void WindowImport::pasteRead(const std::shared_ptr<const ImportedText>& imported)
@@ -84,16 +83,16 @@ void WindowImport::pasteRead(const std::shared_ptr<const ImportedText>& imported
     if (!m_pasteCurrent || !imported->found())
         return;
     m_offered = imported;
-    m_window.controls().statusBar->showOffer(
+    m_controls.statusBar->showOffer(
         tr("粘贴的是渐变文字（%1）").arg(ImportedFormatCaption(*imported)), tr("导入"));
 }
 
 void WindowImport::takeOffer()
 {
     const std::shared_ptr<const ImportedText> offered = std::exchange(m_offered, nullptr);
-    m_window.controls().statusBar->hideOffer();
+    m_controls.statusBar->hideOffer();
     if (offered)
-        m_window.importGradientText(offered);
+        emit imported(offered);
 }
 
 } // namespace rainquill

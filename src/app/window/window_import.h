@@ -11,10 +11,11 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 
 namespace rainquill {
 
-class MainWindow;
+class WindowControls;
 
 // Gradient text the window has imported, and the colour set it was imported under: while the
 // input holds its text and the colour set is that one (the background aside), the outputs take
@@ -49,13 +50,15 @@ struct ImportedInput
 // Bringing gradient text back into the window: "导入渐变文字…" in the input's context menu and in
 // the presets menu opens the import dialog, and a paste into the input that reads as gradient text
 // is offered for import in the status bar (read on another thread, so a long paste holds nothing
-// up; the paste stays as pasted unless the offer is taken). Either hands the text to
-// MainWindow::importGradientText.
+// up; the paste stays as pasted unless the offer is taken). Either hands the text on as
+// imported(), for the window to take in.
 class WindowImport : public QObject
 {
     Q_OBJECT
 public:
-    explicit WindowImport(MainWindow& window);
+    // The action goes into the input's context menu and into the presets menu after its import
+    // of presets; the dialog stands over the window.
+    WindowImport(QWidget& window, const WindowControls& controls, QMenu* presetsMenu);
     ~WindowImport() override;
 
     QAction* importAction() const { return m_action; }
@@ -66,13 +69,18 @@ public:
     // Whether a paste is being read to see whether it is gradient text.
     bool isReadingPaste() const { return m_pasteReader.isDecoding(); }
 
+signals:
+    // Gradient text read from the dialog or from a paste whose offer was taken.
+    void imported(const std::shared_ptr<const ImportedText>& text);
+
 private:
     void pasted(const QString& text);
     void pasteRead(const std::shared_ptr<const ImportedText>& imported);
     void inputChanged();
     void takeOffer();
 
-    MainWindow& m_window;
+    QWidget& m_window;
+    const WindowControls& m_controls;
     QAction* m_action = nullptr;
     QPointer<ImportDialog> m_dialog;
     // The paste offered for import, while the input holds the text it was pasted into.

@@ -4,13 +4,13 @@
 
 namespace rainquill {
 
-// The "更多格式" tab converts after the designed texts, from the same source, and again on its
+// The "更多格式" tab converts after the four main outputs, from the same source, and again on its
 // own whenever one of its choices changes; the choices are saved with the window's settings. Its
 // conversions wait for its choices, which come with its panel.
 void MainWindow::wireMoreFormats()
 {
     connect(&m_conversions, &ConversionController::textsReady, &m_moreFormats,
-            &MoreFormatsController::designedTextsReady);
+            &MoreFormatsController::mainOutputsReady);
     connect(&m_moreFormats, &MoreFormatsController::failed, this, &ShowException);
 }
 

@@ -1,9 +1,11 @@
 #include "app/window/window_presets.h"
 
-#include "app/window/main_window.h"
 #include "app/colours/button_pictures.h"
+#include "app/colours/colour_slots.h"
 #include "app/settings/rainquill_error.h"
 #include "app/window/presets_manager.h"
+#include "app/window/window_controls.h"
+#include "app/window/window_history.h"
 #include "app_info.h"
 #include "swatch/catalogue.h"
 #include "swatch/style_slots.h"
@@ -52,7 +54,7 @@ constexpr QSize kMenuStripSize(16, 10);
 
 } // namespace
 
-WindowPresets::WindowPresets(MainWindow& window, ColourSlots& colourSlots)
+WindowPresets::WindowPresets(PresetsWindow& window, ColourSlots& colourSlots)
     : m_window(window), m_slots(colourSlots)
 {
     m_store.load();
@@ -72,8 +74,6 @@ WindowPresets::WindowPresets(MainWindow& window, ColourSlots& colourSlots)
             showMenu(button->mapToGlobal(QPoint(0, button->height())));
         });
     }
-    connect(&m_window.conversions(), &ConversionController::busyChanged, this,
-            &WindowPresets::setHeld);
     // Told over the window once it is shown, not while it is being made.
     QMetaObject::invokeMethod(this, &WindowPresets::tellLoadProblem, Qt::QueuedConnection);
 }
@@ -85,7 +85,7 @@ WindowPresets::~WindowPresets()
 
 void WindowPresets::buildMenu()
 {
-    m_menu = new QMenu(tr("预设"), &m_window);
+    m_menu = new QMenu(tr("预设"), &m_window.widget());
     m_menu->setObjectName(QStringLiteral("presetsMenu"));
     // A menu is a window of its own; it takes the main window's font all the same.
     m_menu->setAttribute(Qt::WA_WindowPropagation);
@@ -150,7 +150,7 @@ QAction* WindowPresets::addPresetAction(const Preset& preset, QAction* before)
 {
     auto* apply = new QAction(itemText(preset.displayName()), m_menu);
     apply->setData(preset.name);
-    apply->setIcon(colourStrip(preset, kMenuStripSize, m_window.devicePixelRatioF()));
+    apply->setIcon(colourStrip(preset, kMenuStripSize, m_window.widget().devicePixelRatioF()));
     connect(apply, &QAction::triggered, this, [this, preset] { this->apply(preset); });
     m_menu->insertAction(before, apply);
     m_presetActions << apply;
@@ -161,7 +161,7 @@ QAction* WindowPresets::addPresetAction(const Preset& preset, QAction* before)
 // the commands being in it.
 int WindowPresets::menuRoom() const
 {
-    const QScreen* screen = m_window.screen();
+    const QScreen* screen = m_window.widget().screen();
     if (!screen || m_presetActions.isEmpty())
         return 0;
     const int rowHeight = m_menu->actionGeometry(m_presetActions.constFirst()).height();
@@ -207,7 +207,6 @@ void WindowPresets::showMenu(const QPoint& globalPos)
         m_menu->popup(globalPos);
 }
 
-// The menu waits while a long conversion runs, as the style list and the colour buttons do.
 void WindowPresets::setHeld(bool held)
 {
     m_menu->setEnabled(!held);
@@ -430,7 +429,7 @@ void WindowPresets::tell(QMessageBox::Icon icon, const QString& text, const QStr
                          QWidget* over) const
 {
     QMessageBox box(icon, QString::fromUtf8(kApplicationTitle), text, QMessageBox::Ok,
-                    over ? over : &m_window);
+                    over ? over : &m_window.widget());
     box.setInformativeText(detail);
     box.exec();
 }
@@ -468,8 +467,8 @@ void WindowPresets::askToSave()
 {
     bool ok = false;
     const QString name =
-        QInputDialog::getText(&m_window, tr("保存为预设"), tr("预设名称："), QLineEdit::Normal,
-                              m_store.uniqueName(tr("我的预设")), &ok)
+        QInputDialog::getText(&m_window.widget(), tr("保存为预设"), tr("预设名称："),
+                              QLineEdit::Normal, m_store.uniqueName(tr("我的预设")), &ok)
             .trimmed();
     if (!ok)
         return;
@@ -480,7 +479,7 @@ void WindowPresets::askToSave()
             return;
         }
         const auto answer =
-            QMessageBox::question(&m_window, tr("保存为预设"),
+            QMessageBox::question(&m_window.widget(), tr("保存为预设"),
                                   tr("已经有名为“%1”的预设。要用现在的颜色替换它吗？").arg(name),
                                   QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer == QMessageBox::Yes)
@@ -491,7 +490,8 @@ void WindowPresets::askToSave()
 void WindowPresets::askToExport(const QStringList& names, const QString& suggestedName,
                                 QWidget* over)
 {
-    QFileDialog dialog(over ? over : &m_window, tr("导出预设"), fileFolder(), fileFilter());
+    QFileDialog dialog(over ? over : &m_window.widget(), tr("导出预设"), fileFolder(),
+                       fileFilter());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("json"));
     dialog.selectFile(presetFileName(suggestedName));
@@ -504,8 +504,8 @@ void WindowPresets::askToExport(const QStringList& names, const QString& suggest
 
 void WindowPresets::askToImport(QWidget* over)
 {
-    const QString path = QFileDialog::getOpenFileName(over ? over : &m_window, tr("导入预设"),
-                                                      fileFolder(), fileFilter());
+    const QString path = QFileDialog::getOpenFileName(over ? over : &m_window.widget(),
+                                                      tr("导入预设"), fileFolder(), fileFilter());
     if (path.isEmpty())
         return;
     m_lastFolder = QFileInfo(path).absolutePath();
@@ -538,7 +538,7 @@ QString WindowPresets::importDetails(const PresetImport& done)
 PresetsManager& WindowPresets::manager()
 {
     if (!m_manager) {
-        m_manager = new PresetsManager(*this, &m_window);
+        m_manager = new PresetsManager(*this, &m_window.widget());
         // What it changes is undone there as in the window.
         m_window.history().takeKeysIn(m_manager);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/colours/colour_state.h"
 #include "app/settings/rainquill_error.h"
 #include "presets/preset_store.h"
 #include "swatch/mix.h"
@@ -17,8 +18,32 @@ class QMenu;
 namespace rainquill {
 
 class ColourSlots;
-class MainWindow;
 class PresetsManager;
+class WindowControls;
+class WindowHistory;
+
+// What the presets need of the window they serve: its widget (the menu's parent, what the dialogs
+// stand over), its controls and history, and its colour set with the steps that follow a change.
+class PresetsWindow
+{
+public:
+    virtual QWidget& widget() = 0;
+    virtual const WindowControls& controls() const = 0;
+    virtual WindowHistory& history() = 0;
+    // The colour set shown: slots, background, style and mixing.
+    virtual ColourState colourState() const = 0;
+    // Keeps the change from the colour set `before` to the one shown in the window's history.
+    virtual void recordColourChange(const ColourState& before, const QString& what) = 0;
+    // The style chosen: enables its slots, repaints, converts.
+    virtual void styleChanged() = 0;
+    virtual void convertAndPreview() = 0;
+    // The style of the seven kept beside the ramp (a preset with a ramp keeps one too).
+    virtual int styleBesideRamp() const = 0;
+    virtual void setStyleBesideRamp(int style) = 0;
+
+protected:
+    ~PresetsWindow() = default;
+};
 
 // The window's presets: the menu opened by the presets button under the colour buttons and by the
 // swatch's context menu (the presets to apply, built-ins first and as many saved ones as a screen
@@ -33,12 +58,11 @@ class WindowPresets : public QObject
     Q_OBJECT
 public:
     // Loads the presets file; one that cannot be read is told once, when the event loop runs.
-    WindowPresets(MainWindow& window, ColourSlots& colourSlots);
+    WindowPresets(PresetsWindow& window, ColourSlots& colourSlots);
     ~WindowPresets() override;
 
     QMenu* menu() const { return m_menu; }
     const PresetStore& store() const { return m_store; }
-    MainWindow& window() const { return m_window; }
 
     // The window's colour set under the name: the six slot colours, the style and the background.
     Preset currentColourSet(const QString& name) const;
@@ -62,6 +86,8 @@ public:
 
     // Turns the current style's gradient round (its colours in reverse order), repaints, converts.
     void reverseColours();
+    // The menu waits while a long conversion runs, as the style list and the colour buttons do.
+    void setHeld(bool held);
     // Repaints and converts with the new mixing; the same mixing changes nothing.
     void setMixing(Mixing mixing);
     Mixing mixing() const;
@@ -102,7 +128,6 @@ private:
     void showMenu(const QPoint& globalPos);
     // Puts the saved presets back as they were, for the window's history.
     bool putSavedPresets(const QList<Preset>& saved);
-    void setHeld(bool held);
     // After a change from the saved presets `before` to those saved now: lists them again, emits
     // presetsChanged and keeps the change, under `what`, in the window's history.
     void changed(const QList<Preset>& before, const QString& what);
@@ -118,7 +143,7 @@ private:
     void check(PresetError error, const QString& name, const QString& path) const;
     void tellLoadProblem();
 
-    MainWindow& m_window;
+    PresetsWindow& m_window;
     ColourSlots& m_slots;
     PresetStore m_store;
     QMenu* m_menu = nullptr;         // the window's, which outlives this

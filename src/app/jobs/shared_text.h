@@ -7,16 +7,16 @@
 
 namespace rainquill {
 
-// A pane's text as a conversion hands it over: kept in the form it was made in (UTF-16, or
-// Latin-1 for the preview body) and shared, so handing it on copies nothing; it becomes a QString
-// only where one is needed.
-class PaneText
+// A text a conversion hands to a pane, kept in the form it was made in (UTF-16, or Latin-1 for
+// the preview body) and shared, so handing it on copies nothing; it becomes a QString only where
+// one is needed.
+class SharedText
 {
 public:
-    PaneText() = default;
-    explicit PaneText(std::u16string text);
-    static PaneText fromLatin1(std::string text);
-    static PaneText fromQString(const QString& text);
+    SharedText() = default;
+    explicit SharedText(std::u16string text);
+    static SharedText fromLatin1(std::string text);
+    static SharedText fromQString(const QString& text);
 
     qsizetype size() const;
     bool isEmpty() const { return size() == 0; }

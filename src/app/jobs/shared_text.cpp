@@ -1,26 +1,26 @@
-#include "app/jobs/pane_text.h"
+#include "app/jobs/shared_text.h"
 
 namespace rainquill {
 
-PaneText::PaneText(std::u16string text)
+SharedText::SharedText(std::u16string text)
     : m_utf16(std::make_shared<const std::u16string>(std::move(text)))
 {}
 
-PaneText PaneText::fromLatin1(std::string text)
+SharedText SharedText::fromLatin1(std::string text)
 {
-    PaneText result;
+    SharedText result;
     result.m_latin1 = std::make_shared<const std::string>(std::move(text));
     return result;
 }
 
-PaneText PaneText::fromQString(const QString& text)
+SharedText SharedText::fromQString(const QString& text)
 {
-    PaneText result;
+    SharedText result;
     result.m_qstring = text;
     return result;
 }
 
-qsizetype PaneText::size() const
+qsizetype SharedText::size() const
 {
     if (m_utf16)
         return qsizetype(m_utf16->size());
@@ -29,7 +29,7 @@ qsizetype PaneText::size() const
     return m_qstring.size();
 }
 
-char16_t PaneText::at(qsizetype index) const
+char16_t SharedText::at(qsizetype index) const
 {
     if (m_utf16)
         return (*m_utf16)[std::size_t(index)];
@@ -38,7 +38,7 @@ char16_t PaneText::at(qsizetype index) const
     return m_qstring.at(index).unicode();
 }
 
-QString PaneText::mid(qsizetype from, qsizetype length) const
+QString SharedText::mid(qsizetype from, qsizetype length) const
 {
     if (m_utf16)
         return QString::fromUtf16(m_utf16->data() + from, length);
@@ -47,7 +47,7 @@ QString PaneText::mid(qsizetype from, qsizetype length) const
     return m_qstring.mid(from, length);
 }
 
-QString PaneText::toQString() const
+QString SharedText::toQString() const
 {
     if (m_utf16 || m_latin1)
         return mid(0, size());
