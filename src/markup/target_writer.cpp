@@ -113,21 +113,19 @@ void appendEscaped(std::u16string& out, std::u16string_view text, TextEscape esc
         }
         return;
     case TextEscape::NoParse:
+    case TextEscape::GodotBbCode: {
+        // One character the reader would take as markup, written as the reader's literal.
+        const bool noParse = escape == TextEscape::NoParse;
+        const char16_t markup = noParse ? u'<' : u'[';
+        const std::u16string_view literal = noParse ? u"<noparse><</noparse>" : u"[lb]";
         for (const char16_t c : text) {
-            if (c == u'<')
-                out += u"<noparse><</noparse>";
+            if (c == markup)
+                out += literal;
             else
                 out += c;
         }
         return;
-    case TextEscape::GodotBbCode:
-        for (const char16_t c : text) {
-            if (c == u'[')
-                out += u"[lb]";
-            else
-                out += c;
-        }
-        return;
+    }
     case TextEscape::Json:
         // Quotes and backslashes escaped, control characters as their short escapes or \u00xx,
         // everything else as it is, as JSON writers commonly write it.
