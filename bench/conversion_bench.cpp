@@ -294,25 +294,9 @@ const std::vector<std::u16string>& fitInput()
     return lines;
 }
 
-void fitBenchmark(benchmark::State& state, TargetId id)
-{
-    const std::vector<std::u16string>& lines = fitInput();
-    const std::vector<std::u16string_view> views(lines.begin(), lines.end());
-    const Raster swatch = paintedSwatch(0);
-    const OutputTarget& target = outputTarget(id);
-    TargetOptions options;
-    options.plainSpaces = true;
-    options.maxLength = 0;
-    options.maxLength = fitTarget(views, 0, swatch, target, options).length;
-    for (auto _ : state) {
-        TargetFit fit = fitTarget(views, 0, swatch, target, options);
-        benchmark::DoNotOptimize(fit.step);
-    }
-}
-
-// The budget per line at its longest: the same input, every line within what the long line
+// `perLine`: the budget per line at its longest instead, every line within what the long line
 // takes in one colour, so that the long line is measured at every step up to its length.
-void fitLinesBenchmark(benchmark::State& state, TargetId id)
+void fitBenchmark(benchmark::State& state, TargetId id, bool perLine)
 {
     const std::vector<std::u16string>& lines = fitInput();
     const std::vector<std::u16string_view> views(lines.begin(), lines.end());
@@ -320,8 +304,11 @@ void fitLinesBenchmark(benchmark::State& state, TargetId id)
     const OutputTarget& target = outputTarget(id);
     TargetOptions options;
     options.plainSpaces = true;
-    options.maxLineLength = 0;
-    options.maxLineLength = fitTarget(views, 0, swatch, target, options).lineLength;
+    // A budget of nothing gives the shortest the text can be; that is the budget measured.
+    std::optional<std::size_t>& budget = perLine ? options.maxLineLength : options.maxLength;
+    budget = 0;
+    const TargetFit shortest = fitTarget(views, 0, swatch, target, options);
+    budget = perLine ? shortest.lineLength : shortest.length;
     for (auto _ : state) {
         const TargetFit fit = fitTarget(views, 0, swatch, target, options);
         benchmark::DoNotOptimize(fit.step);
@@ -378,11 +365,12 @@ int main(int argc, char** argv)
 
     for (const TargetId id : {TargetId::BbCode, TargetId::Terraria, TargetId::MinecraftHex}) {
         const std::string name = std::string("fit/target:") + outputTarget(id).name.data();
-        benchmark::RegisterBenchmark(name.c_str(), fitBenchmark, id)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name.c_str(), fitBenchmark, id, false)
+            ->Unit(benchmark::kMillisecond);
     }
     for (const TargetId id : {TargetId::MinecraftHex, TargetId::MinecraftLegacy}) {
         const std::string name = std::string("fit-lines/target:") + outputTarget(id).name.data();
-        benchmark::RegisterBenchmark(name.c_str(), fitLinesBenchmark, id)
+        benchmark::RegisterBenchmark(name.c_str(), fitBenchmark, id, true)
             ->Unit(benchmark::kMillisecond);
     }
 
