@@ -130,6 +130,25 @@ private slots:
         QCOMPARE(reports.order, (QStringList{"started 1", "cancelled 1"}));
     }
 
+    // Cancelled once the job has ended but before its result has arrived: the result is stale and
+    // is not reported.
+    void cancelledBeforeTheResultArrives()
+    {
+        LatestJobRunner runner;
+        Reports reports(runner);
+        std::atomic<QThreadPool*> pool{nullptr};
+        runner.start([&pool](JobControl& control) -> std::any {
+            pool = &control.besidePool();
+            return QStringLiteral("stale");
+        });
+        while (!pool) // without delivering events
+            QThread::msleep(1);
+        pool.load()->waitForDone(); // the job's end is posted, not yet delivered
+        runner.cancel();
+        QTRY_VERIFY(!runner.isRunning());
+        QCOMPARE(reports.order, (QStringList{"started 1", "cancelled 1"}));
+    }
+
     // Gone while a job runs: the job is told to stop, and nothing is reported after.
     void destroyedWhileRunning()
     {

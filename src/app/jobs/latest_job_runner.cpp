@@ -114,6 +114,10 @@ void LatestJobRunner::launch(JobId id, Job job)
 
 void LatestJobRunner::ended(const std::shared_ptr<JobControl::State>& state, Outcome outcome)
 {
+    // Cancelled after its outcome was posted but before it arrived: the result is stale all the
+    // same, and whoever cancelled it may already have shown something newer.
+    if (state->cancelled)
+        outcome = Outcome{Outcome::Kind::Cancelled, {}, {}};
     m_running.reset();
     m_busyDelay.stop();
     qCDebug(lcConversion) << "job" << state->id << "ended:"
