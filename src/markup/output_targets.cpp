@@ -28,6 +28,7 @@ struct TargetRow
     std::array<std::u16string_view, kFormattingCount> formattingOpen;
     std::array<std::u16string_view, kFormattingCount> formattingClose;
     std::array<LiveCode, kLiveCodeCount> liveCodes{};
+    std::u16string_view reset{};
     bool namedColours = false;
     bool bracketsOutsideTags = false;
     bool blankLinesAsTheyStand = false;
@@ -124,45 +125,46 @@ const TargetRow kRows[] = {
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "终端 ANSI 颜色"),
      kConverterOnly, kRuns, u"\x1b[38;2;{r};{g};{b}m", u"",
      u"\x1b[0m", kRestate, TextEscape::ControlPictures, FormattingPlace::LineStart, kSgrCodes,
-     // live codes, named colours, brackets outside tags, blank lines as they stand, LF only
-     kNoCodes, kNoLiveCodes, false, false, true, true},
+     // live codes, reset, named colours, brackets outside tags, blank lines as they stand, LF only
+     kNoCodes, kNoLiveCodes, u"", false, false, true, true},
     {TargetId::MinecraftHex, "minecraft-hex", Family::GameChat, "&#FF0000a&#0200FCb",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "Minecraft &#RRGGBB"),
      kWindow, kRuns, u"&#{HEX}", u"", u"", kRestate,
      TextEscape::None, FormattingPlace::AfterEveryColour, kAmpersandCodes, kNoCodes,
-     kAmpersandLive},
+     kAmpersandLive, u"&r"},
     {TargetId::MinecraftSection, "minecraft-section", Family::GameChat,
      "\u00A7x\u00A7F\u00A7F\u00A70\u00A70\u00A70\u00A70a\u00A7x\u00A70\u00A72\u00A70\u00A70\u00A7F"
      "\u00A7Cb",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "Minecraft §x§R§R§G§G§B§B"),
      kWindow, kRuns,
      u"\u00A7x\u00A7{R1}\u00A7{R2}\u00A7{G1}\u00A7{G2}\u00A7{B1}\u00A7{B2}", u"", u"", kRestate,
-     TextEscape::None, FormattingPlace::AfterEveryColour, kSectionCodes, kNoCodes, kSectionLive},
+     TextEscape::None, FormattingPlace::AfterEveryColour, kSectionCodes, kNoCodes, kSectionLive,
+     u"\u00A7r"},
     {TargetId::MinecraftAmpersand, "minecraft-ampersand", Family::GameChat,
      "&x&F&F&0&0&0&0a&x&0&2&0&0&F&Cb",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "Minecraft &x&R&R&G&G&B&B"),
      kWindow, kRuns,
      u"&x&{R1}&{R2}&{G1}&{G2}&{B1}&{B2}", u"", u"", kRestate, TextEscape::None,
-     FormattingPlace::AfterEveryColour, kAmpersandCodes, kNoCodes, kAmpersandLive},
+     FormattingPlace::AfterEveryColour, kAmpersandCodes, kNoCodes, kAmpersandLive, u"&r"},
     {TargetId::MiniMessage, "minimessage", Family::GameChat, "<#ff0000>a<#0200fc>b",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "MiniMessage <#rrggbb>"),
      kWindow, kRuns, u"<#{hex}>", u"", u"", kRestate,
      TextEscape::MiniMessage, FormattingPlace::LineStart, kMiniMessageCodes, kNoCodes,
-     kSectionLive},
+     kSectionLive, u"<reset>"},
     {TargetId::Terraria, "terraria", Family::GameChat, "[c/FF0000:a][c/0200FC:b]",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "Terraria [c/RRGGBB:…]"),
      kWindow, kRuns, u"[c/{HEX}:", u"]", u"", kRestate,
      TextEscape::None, FormattingPlace::Nowhere, kNoCodes, kNoCodes,
-     // live codes, named colours, brackets outside tags
-     kNoLiveCodes, false, true},
+     // live codes, reset, named colours, brackets outside tags
+     kNoLiveCodes, u"", false, true},
     {TargetId::MinecraftJson, "minecraft-json", Family::GameChat,
      "[\"\",{\"text\":\"a\",\"color\":\"#FF0000\"},{\"text\":\"b\",\"color\":\"#0200FC\"}]",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "Minecraft JSON（/tellraw）"),
      kWindow, kRuns, u",{{",
      u"\",\"color\":\"#{HEX}\"}}", u"", kRestate, TextEscape::Json,
      FormattingPlace::AfterEveryColour, kComponentCodes, kNoCodes,
-     // live codes, named colours, brackets outside tags, blank lines as they stand, LF only
-     kNoLiveCodes, false, false, false, false,
+     // live codes, reset, named colours, brackets outside tags, blank lines as they stand, LF only
+     kNoLiveCodes, u"", false, false, false, false,
      // open tail, plain open and close, document start and end, line join
      u"\"text\":\"", u",{\"text\":\"", u"\"}", u"[\"\"", u"]", u",{\"text\":\"\\n\"}"},
     {TargetId::MinecraftMotd, "minecraft-motd", Family::GameChat,
@@ -172,24 +174,24 @@ const TargetRow kRows[] = {
      kWindow, kRuns,
      u"\\u00A7x\\u00A7{R1}\\u00A7{R2}\\u00A7{G1}\\u00A7{G2}\\u00A7{B1}\\u00A7{B2}", u"", u"",
      kRestate, TextEscape::Properties, FormattingPlace::AfterEveryColour, kEscapedSectionCodes,
-     kNoCodes, kSectionLive, false, false, false, false,
+     kNoCodes, kSectionLive, u"\\u00A7r", false, false, false, false,
      // open tail, plain open and close, document start and end, line join
      u"", u"", u"", u"", u"", u"\\n"},
     {TargetId::MinecraftLegacy, "minecraft-legacy", Family::GameChat, "&ca&1b",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "Minecraft 16 色 &0–&f"),
      kWindow, kRuns, u"&{named}", u"", u"", kRestate,
      TextEscape::None, FormattingPlace::AfterEveryColour, kAmpersandCodes, kNoCodes,
-     kAmpersandLive, true},
+     kAmpersandLive, u"&r", true},
     {TargetId::MinecraftLegacySection, "minecraft-legacy-section", Family::GameChat,
      "\u00A7ca\u00A71b",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "Minecraft 16 色 §0–§f"),
      kWindow, kRuns, u"\u00A7{named}", u"",
      u"", kRestate, TextEscape::None, FormattingPlace::AfterEveryColour, kSectionCodes, kNoCodes,
-     kSectionLive, true},
+     kSectionLive, u"\u00A7r", true},
     {TargetId::Cmi, "cmi", Family::GameChat, "{#FF0000}a{#0200FC}b",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "CMI {#RRGGBB}"),
      kWindow, kRuns, u"{{#{HEX}}}", u"", u"", kRestate, TextEscape::None,
-     FormattingPlace::AfterEveryColour, kAmpersandCodes, kNoCodes, kCmiLive},
+     FormattingPlace::AfterEveryColour, kAmpersandCodes, kNoCodes, kCmiLive, u"&r"},
     {TargetId::Unity, "unity", Family::GameChat,
      "<color=#FF0000>a</color><color=#0200FC>b</color>",
      RAINQUILL_TRANSLATE_NOOP("rainquill::OutputTargets", "Unity <color=#RRGGBB>"),
@@ -248,6 +250,7 @@ OutputTarget targetOf(const TargetRow& row)
             row.blankLinesAsTheyStand,
             row.lfOnly,
             row.liveCodes,
+            std::u16string(row.reset),
             row.namedColours,
             std::u16string(row.openTail),
             std::u16string(row.plainOpen),

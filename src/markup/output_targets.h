@@ -137,6 +137,9 @@ struct OutputTarget
     bool blankLinesAsTheyStand; // else a blank line is written as its line end alone
     bool lfOnly;                // lines always end in LF
     std::array<LiveCode, kLiveCodeCount> liveCodes;
+    // Ends every colour and formatting: where a live code starts in text without a colour, it is
+    // written between the code character and what follows (a run writes its own colour there).
+    std::u16string reset;
     // Only the 16 named colours of Minecraft's legacy codes: each run takes the one nearest to
     // its colour in OKLab, and neighbouring runs of one named colour are one.
     bool namedColours;

@@ -428,6 +428,39 @@ bool liveCodeAt(const OutputTarget& target, std::u16string_view line, std::size_
     return false;
 }
 
+// Whether the '[' at `position` would open a Terraria tag ([c/RRGGBB:…], [i:…]): one to ten
+// letters, then options after a '/' or the text after a ':'.
+bool opensBracketTag(std::u16string_view line, std::size_t position)
+{
+    std::size_t k = position + 1;
+    while (k < line.size() && k - position <= 10 &&
+           ((line[k] >= u'a' && line[k] <= u'z') || (line[k] >= u'A' && line[k] <= u'Z')))
+        ++k;
+    return k > position + 1 && k - position <= 11 && k < line.size() &&
+           (line[k] == u'/' || line[k] == u':');
+}
+
+// Text without a colour where a target keeps brackets outside its tags: a '[' there that would
+// open a tag is written in a tag of its own, in the colour of the next coloured unit of the line
+// (else the one before it, else white), so that what follows it stays text.
+void colourBracketTagOpeners(std::u16string_view line, std::vector<std::optional<Colour>>& shown)
+{
+    for (std::size_t k = line.find(u'['); k != line.npos; k = line.find(u'[', k + 1)) {
+        if (shown[k] || !opensBracketTag(line, k))
+            continue;
+        auto near = std::find_if(shown.begin() + std::ptrdiff_t(k) + 1, shown.end(),
+                                 [](const std::optional<Colour>& c) { return c.has_value(); });
+        if (near == shown.end()) {
+            const auto before = std::find_if(
+                std::make_reverse_iterator(shown.begin() + std::ptrdiff_t(k)), shown.rend(),
+                [](const std::optional<Colour>& c) { return c.has_value(); });
+            shown[k] = before != shown.rend() ? *before : rgb(255, 255, 255);
+        } else {
+            shown[k] = *near;
+        }
+    }
+}
+
 // Whether any line holds a live code of the target.
 bool holdsLiveCodes(const OutputTarget& target, const std::vector<std::u16string_view>& lines)
 {
@@ -614,6 +647,20 @@ private:
             for (std::size_t k = from; k < end; ++k) {
                 if (liveCodeAt(m_target, line, k))
                     restate(k);
+            }
+        } else if (m_liveCodes) {
+            // Text without a colour (only decoded text has codes there) has no colour to write
+            // again: the target's reset, and the formatting again, stand between.
+            for (std::size_t k = from; k < end; ++k) {
+                if (!liveCodeAt(m_target, line, k))
+                    continue;
+                if (m_writeText)
+                    appendEscaped(m_text, line.substr(from, k + 1 - from), m_target.escape);
+                from = k + 1;
+                m_text += m_target.reset;
+                if (m_target.formattingPlace == FormattingPlace::LineStart ||
+                    m_target.formattingPlace == FormattingPlace::AfterEveryColour)
+                    appendFormattingOpen();
             }
         }
         if (m_writeText)
@@ -1318,10 +1365,11 @@ void writeColouredLines(const std::vector<std::u16string_view>& lines,
         const bool blank = isBlankLine(line);
         segments.clear();
         if (!blank) {
-            if (target.bracketsOutsideTags && line.find_first_of(u"]\\") != line.npos) {
+            if (target.bracketsOutsideTags && line.find_first_of(u"[]\\") != line.npos) {
+                shown = *unitColours;
+                colourBracketTagOpeners(line, shown);
                 // A ']' stands between tags, uncoloured; a backslash takes the colour of what
                 // follows it, so that it never ends a tag.
-                shown = *unitColours;
                 layoutOf(line, true, false, clusters, layout);
                 for (auto special = layout.specials.rbegin(); special != layout.specials.rend();
                      ++special) {

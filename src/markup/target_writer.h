@@ -69,7 +69,10 @@ void writeTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
 // breaks. What the target cannot show stays as it would in writeTarget (a ']' in terraria is
 // uncoloured, a backslash there takes the colour after it, a target of named colours takes the
 // nearest named one, a live code of the target in a run has the run's colour code written again
-// after its code character), and targets without a closing code (the chat formats, ansi) show
+// after its code character). Codes in uncoloured text stay text too: the target's reset (and the
+// formatting again) follows a live code's code character, and a '[' that would open a terraria
+// tag is written in a tag of its own, in the colour of the next coloured unit of its line (else
+// the one before, else white). Targets without a closing code (the chat formats, ansi) show
 // uncoloured text after a run in the run's colour. options.formatting is written as writeTarget
 // writes it; plainSpaces, maxLength and maxLineLength are not looked at. Preconditions: a colour
 // list for every line, as long as the line; the target can write the formatting

@@ -972,6 +972,37 @@ void TestTargets::payloadsReadBack()
             }
         }
     }
+    // Decoded text is coloured unit by unit and may leave stretches uncoloured: there, no colour
+    // can be written again after a code character.
+    for (const std::size_t stretch : {std::size_t(0), std::size_t(1), std::size_t(3)}) {
+        std::vector<std::vector<std::optional<Colour>>> colours;
+        for (const std::u16string& line : lines) {
+            colours.emplace_back();
+            for (std::size_t k = 0; k < line.size(); ++k) {
+                const bool coloured = stretch > 0 && (k / stretch) % 2 == 1;
+                colours.back().push_back(coloured ? std::optional(rgb(0x33, 0x66, 0xFF))
+                                                  : std::nullopt);
+            }
+        }
+        for (const unsigned formatting : {0u, allFormatting}) {
+            TargetOptions options;
+            options.formatting = formatting;
+            std::u16string written;
+            writeColouredLines(std::vector<std::u16string_view>(lines.begin(), lines.end()),
+                               colours, chosen, options,
+                               [&written](std::u16string_view piece) { written += piece; });
+            const ReadBack read = readBack(chosen.id, q(written));
+            QVERIFY2(read.ok, qPrintable(q(written)));
+            QString text = read.text;
+            if (text.endsWith('\n'))
+                text.chop(1);
+            if (text != expected) {
+                qWarning().noquote() << "output" << q(written) << "uncoloured stretches of"
+                                     << stretch;
+                QCOMPARE(text, expected);
+            }
+        }
+    }
 }
 
 void TestTargets::namedColoursNearestInOklab_data()
