@@ -389,8 +389,15 @@ private slots:
         QVERIFY(c.statusBar->offerText().startsWith(QStringLiteral("粘贴的是渐变文字")));
         QVERIFY(c.statusBar->offerButton()->isVisible());
         const int changes = window.history().stack().count();
-        c.statusBar->offerButton()->click();
+        // Taken from the keyboard: Tab from the input reaches the offer, and the focus comes back.
+        QVERIFY(activateWithPreview(window));
+        c.inputPane->setFocus();
+        QWidget* input = QApplication::focusWidget();
+        QTest::keyClick(input, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), c.statusBar->offerButton());
+        QTest::keyClick(c.statusBar->offerButton(), Qt::Key_Space);
         QVERIFY(c.statusBar->offerText().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), input);
         QCOMPARE(c.inputPane->text(), imported.text);
         settle(window);
         QCOMPARE(readBbCode(c.bbcodePane->text()), imported);

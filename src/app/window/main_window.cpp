@@ -51,17 +51,19 @@ MainWindow::MainWindow(const std::function<LoadedSettings()>& loadSettings, QWid
     : QWidget(parent), m_controls(this),
       m_slots(m_controls.slotButtons, m_controls.backgroundButton, m_controls.rampEditor,
               m_controls.swatchView),
-      // Top left to bottom right: the style column, the input and its command bar, the page
-      // shown, the tabs under it.
+      // Top left to bottom right: the style column, the input (and the status bar's offer to
+      // import what was pasted into it, while shown) and its command bar, the page shown, the
+      // tabs under it.
       m_focusChain(
           {m_controls.styleList,         m_controls.rampEditor,       m_controls.rampSpreadButton,
            m_controls.rampReverseButton, m_controls.rampRandomButton, m_controls.rampDownButton,
            m_controls.slotButton(1),     m_controls.slotButton(2),    m_controls.slotButton(3),
            m_controls.slotButton(4),     m_controls.slotButton(5),    m_controls.slotButton(6),
-           m_controls.inputPane,         m_controls.backgroundButton, m_controls.convertButton,
-           m_controls.copyButton,        m_controls.clearButton,      m_controls.aboutButton,
-           m_controls.previewHolder,     m_controls.bbcodePane,       m_controls.bbcodeHashPane,
-           m_controls.htmlPane,          m_controls.outputTabs,       m_controls.autoConvertBox})
+           m_controls.inputPane,         m_controls.statusBar,        m_controls.backgroundButton,
+           m_controls.convertButton,     m_controls.copyButton,       m_controls.clearButton,
+           m_controls.aboutButton,       m_controls.previewHolder,    m_controls.bbcodePane,
+           m_controls.bbcodeHashPane,    m_controls.htmlPane,         m_controls.outputTabs,
+           m_controls.autoConvertBox})
 {
     wireEvents();
     LoadedSettings loaded = loadSettings();

@@ -212,12 +212,15 @@ void StatusBar::showOffer(const QString& text, const QString& action)
     m_offerButton->setAccessibleDescription(text);
     m_offer->show();
     m_offer->raise();
+    // Tab reaches the offer where it reaches the bar.
+    setFocusProxy(m_offerButton);
     placeEndLabels();
 }
 
 void StatusBar::hideOffer()
 {
     if (m_offer && !m_offer->isHidden()) {
+        setFocusProxy(nullptr);
         m_offer->hide();
         placeEndLabels();
     }

@@ -55,7 +55,7 @@ public:
 
     // Offers a step at the bar's right end, left of the corner widget: the text and a button with
     // the caption, which emits offerTaken(). It stays until hideOffer() or the next offer; the busy
-    // text and the note stand left of it.
+    // text and the note stand left of it. While it is shown, the bar hands the focus to its button.
     void showOffer(const QString& text, const QString& action);
     void hideOffer();
     QString offerText() const;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace rainquill {
 
@@ -90,7 +91,11 @@ void WindowImport::pasteRead(const std::shared_ptr<const ImportedText>& imported
 void WindowImport::takeOffer()
 {
     const std::shared_ptr<const ImportedText> offered = std::exchange(m_offered, nullptr);
+    const bool fromKeyboard = m_controls.statusBar->offerButton()->hasFocus();
     m_controls.statusBar->hideOffer();
+    // Taken from the keyboard: back to the text the offer was about.
+    if (fromKeyboard)
+        m_controls.inputPane->setFocus(Qt::OtherFocusReason);
     if (offered)
         emit imported(offered);
 }
