@@ -487,8 +487,10 @@ private slots:
         window.presets().apply(plain);
         QCOMPARE(window.controls().styleList->currentIndex(), 3);
         QVERIFY(!window.controls().rampPanel->isVisible());
+        ColourRamp otherRamp = *saved->ramp;
+        otherRamp.stops = {{kBlue, std::nullopt}, {kRed, std::nullopt}};
         Preset other = *saved;
-        other.ramp->stops = {{kBlue, std::nullopt}, {kRed, std::nullopt}};
+        other.ramp = otherRamp;
         window.presets().apply(other);
         QCOMPARE(window.controls().styleList->currentIndex(), kRampStyle);
         QCOMPARE(window.forTests().colourSlots().ramp().stops, other.ramp->stops);
