@@ -310,7 +310,7 @@ void fitBenchmark(benchmark::State& state, TargetId id, bool perLine)
     const TargetFit shortest = fitTarget(views, 0, swatch, target, options);
     budget = perLine ? shortest.lineLength : shortest.length;
     for (auto _ : state) {
-        const TargetFit fit = fitTarget(views, 0, swatch, target, options);
+        TargetFit fit = fitTarget(views, 0, swatch, target, options);
         benchmark::DoNotOptimize(fit.step);
     }
 }

@@ -442,9 +442,10 @@ ReadBack readMiniMessage(const QString& out)
 ReadBack readAnsi(const QString& out)
 {
     ReadBack read;
-    static const QRegularExpression sgr(QStringLiteral("^\x1b\\[[0-9;]*m"));
+    static const QRegularExpression sgr(QStringLiteral("\x1b\\[[0-9;]*m"));
     for (qsizetype k = 0; k < out.size(); ++k) {
-        const QRegularExpressionMatch match = sgr.match(QStringView(out).mid(k));
+        const QRegularExpressionMatch match = sgr.match(
+            out, k, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
         if (match.hasMatch()) {
             k += match.capturedLength() - 1;
             continue;
