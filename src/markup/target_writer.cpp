@@ -432,12 +432,14 @@ bool liveCodeAt(const OutputTarget& target, std::u16string_view line, std::size_
 // letters, then options after a '/' or the text after a ':'.
 bool opensBracketTag(std::u16string_view line, std::size_t position)
 {
+    const auto isLetter = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    };
     std::size_t k = position + 1;
-    while (k < line.size() && k - position <= 10 &&
-           ((line[k] >= u'a' && line[k] <= u'z') || (line[k] >= u'A' && line[k] <= u'Z')))
+    while (k < line.size() && isLetter(line[k]))
         ++k;
-    return k > position + 1 && k - position <= 11 && k < line.size() &&
-           (line[k] == u'/' || line[k] == u':');
+    const std::size_t letters = k - position - 1;
+    return letters >= 1 && letters <= 10 && k < line.size() && (line[k] == u'/' || line[k] == u':');
 }
 
 // Text without a colour where a target keeps brackets outside its tags: a '[' there that would
@@ -626,7 +628,9 @@ private:
     }
     // The segment's text; where a live code of the target starts in it, the run's colour code
     // again after its code character, even where the next run's code follows: so every live code
-    // adds the same to the output at every step. Without writeText, only those colour codes.
+    // adds the same to the output at every step. Text without a colour (only decoded text has
+    // codes there) has no colour to write again: the target's reset, and the formatting again,
+    // stand there instead. Without writeText, only those codes.
     void appendText(std::u16string_view line, const Segment& segment)
     {
         std::size_t from = segment.begin;
@@ -635,32 +639,25 @@ private:
             if (m_writeText)
                 appendEscaped(m_text, line.substr(from, k + 1 - from), m_target.escape);
             from = k + 1;
-            m_target.close.appendTo(m_text, m_runColour);
-            writeOpen(m_runColour);
+            if (segment.coloured) {
+                m_target.close.appendTo(m_text, m_runColour);
+                writeOpen(m_runColour);
+                return;
+            }
+            m_text += m_target.reset;
+            if (m_target.formattingPlace == FormattingPlace::LineStart ||
+                m_target.formattingPlace == FormattingPlace::AfterEveryColour)
+                appendFormattingOpen();
         };
         if (m_liveCodes && segment.coloured && m_livePositions) {
             const std::vector<std::uint32_t>& positions = *m_livePositions;
             for (auto k = std::lower_bound(positions.begin(), positions.end(), from);
                  k != positions.end() && *k < end; ++k)
                 restate(*k);
-        } else if (m_liveCodes && segment.coloured) {
+        } else if (m_liveCodes) {
             for (std::size_t k = from; k < end; ++k) {
                 if (liveCodeAt(m_target, line, k))
                     restate(k);
-            }
-        } else if (m_liveCodes) {
-            // Text without a colour (only decoded text has codes there) has no colour to write
-            // again: the target's reset, and the formatting again, stand between.
-            for (std::size_t k = from; k < end; ++k) {
-                if (!liveCodeAt(m_target, line, k))
-                    continue;
-                if (m_writeText)
-                    appendEscaped(m_text, line.substr(from, k + 1 - from), m_target.escape);
-                from = k + 1;
-                m_text += m_target.reset;
-                if (m_target.formattingPlace == FormattingPlace::LineStart ||
-                    m_target.formattingPlace == FormattingPlace::AfterEveryColour)
-                    appendFormattingOpen();
             }
         }
         if (m_writeText)
