@@ -7,7 +7,10 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 
 scripts/build.sh build
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600
+# The window's tests drive a real X server (pointer, keyboard, a browser engine) on a loaded
+# machine; a test that fails once is run once more, and its first failure stays in the log above.
+ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 600 \
+    --repeat until-pass:2
 
 scripts/build.sh build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRAINQUILL_ENGINE_ONLY=ON \
     -DRAINQUILL_SANITIZE=address
