@@ -357,10 +357,10 @@ void TestCli::options_data()
         << false
         << QByteArray("<body bgcolor=000000><font Style=\"font-size:9pt\">\r\n</font></body>\r\n");
 
-    QTest::newRow("ansi, blank lines as they stand")
+    QTest::newRow("ansi, an empty line, a line of white space in colour")
         << (kUniform + QStringList{"--format", "ansi"}) << QByteArray("a\r\n\n \t\nb") << false
-        << esc(51, 102, 153) + "a" + kReset + "\n" + kReset + "\n \t" + kReset + "\n" +
-               esc(51, 102, 153) + "b" + kReset + "\n";
+        << esc(51, 102, 153) + "a" + kReset + "\n" + kReset + "\n" + esc(51, 102, 153) + " \t" +
+               kReset + "\n" + esc(51, 102, 153) + "b" + kReset + "\n";
     QTest::newRow("ansi, only empty lines")
         << (kUniform + QStringList{"--format", "ansi"}) << QByteArray("\n\n") << false
         << kReset + "\n" + kReset + "\n";
@@ -429,10 +429,10 @@ void TestCli::runFormats_data()
                       "<span style=\"color:#0000FF\">&quot;</span><br>\r\n"
                       "<span style=\"color:#7F7F00\">&amp;</span>"
                       "<span style=\"color:#00007F\">&gt;</span><br>\r\n");
-    QTest::newRow("span: one run across a line break, never across a blank line")
-        << (kUniform + span) << QByteArray("a'b\nc\n \t\n d")
-        << QByteArray("<span style=\"color:#336699\">a'b<br>\r\nc</span><br>\r\n<br>\r\n"
-                      "<span style=\"color:#336699\"> d</span><br>\r\n");
+    QTest::newRow("span: one run across line breaks and white space, never across an empty line")
+        << (kUniform + span) << QByteArray("a'b\nc\n \t\n\n d")
+        << QByteArray("<span style=\"color:#336699\">a'b<br>\r\nc<br>\r\n \t</span><br>\r\n"
+                      "<br>\r\n<span style=\"color:#336699\"> d</span><br>\r\n");
     QTest::newRow("span --no-join --lf")
         << (kUniform + span + noJoin + QStringList{"--lf"}) << QByteArray("ab\r\nc")
         << QByteArray("<span style=\"color:#336699\">ab</span><br>\n"
