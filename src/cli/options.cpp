@@ -123,6 +123,37 @@ QString formatHelp()
                "  --open '<#{hex}>' --close '</#{hex}>'        tags named by their colour");
 }
 
+// The manual page's examples, each said in a line or two and then its command, as a shell takes
+// it; the tests hold the two alike.
+QString exampleHelp()
+{
+    return QStringLiteral(
+        "Examples:\n"
+        "Turn a forum signature in BBCode into Minecraft codes with every colour kept, and find\n"
+        "the ramp that makes its colours:\n"
+        "  rainquill-text --decode --format minecraft-hex signature.txt\n"
+        "  rainquill-text --decode --fit signature.txt\n"
+        "Write a greeting as HTML, red fading to blue from left to right, with plain line ends:\n"
+        "  echo 'Hello, world' |\n"
+        "      rainquill-text --style 0 --colors FF0000,0000FF --format html --lf\n"
+        "Show a file in the terminal with the three-colour curve, and keep the swatch as a\n"
+        "picture:\n"
+        "  rainquill-text --style 4 --colors ff0000,ffff00,0000ff --format ansi \\\n"
+        "      --swatch swatch.png notes.txt\n"
+        "Colour a message for a chat server that takes one line at a time and colour codes such\n"
+        "as &#ff0000:\n"
+        "  rainquill-text --style 0 --colors ff0000,0000ff --format template \\\n"
+        "      --open '&#{hex}' --close '' --no-join --lf message.txt\n"
+        "The colours the window shows, mixed perceptually; then a built-in preset:\n"
+        "  rainquill-text --mix oklab notes.txt\n"
+        "  rainquill-text --preset sunset --format span notes.txt\n"
+        "Colour lines for Minecraft chat in bold, every line a message within its 256\n"
+        "characters:\n"
+        "  printf 'Welcome to the server!\\nHave fun.\\n' |\n"
+        "      rainquill-text --style 4 --colors ff0000,00ff00,0000ff --format minecraft-hex \\\n"
+        "      --bold --max-line-length 256 --lf\n");
+}
+
 CliError usageError(const QString& message)
 {
     return CliError(kExitUsage, message);
@@ -133,10 +164,12 @@ int parseStyle(const QString& text)
     bool ok = false;
     const int style = text.toInt(&ok);
     if (!ok || style < kNoStyle || style > kHighestStyle) {
-        throw usageError(QStringLiteral("style must be a whole number from %1 to %2: '%3'")
-                             .arg(kNoStyle)
-                             .arg(kHighestStyle)
-                             .arg(text));
+        throw usageError(
+            QStringLiteral("style must be a whole number from %1 to %2: '%3' (a colour ramp is "
+                           "--ramp)")
+                .arg(kNoStyle)
+                .arg(kHighestStyle)
+                .arg(text));
     }
     return style;
 }
@@ -265,7 +298,8 @@ CommandLine parseCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Turns plain UTF-8 text into gradient-coloured forum or web markup.\n\n") +
+        QStringLiteral("Turns plain text into gradient-coloured forum or web markup, game chat or\n"
+                       "terminal text; with --decode, reads gradient text back.\n\n") +
         styleList() + QStringLiteral("\n\n") + formatHelp());
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
@@ -379,7 +413,7 @@ CommandLine parseCommandLine(const QStringList& arguments)
     CommandLine result;
     if (parser.isSet(helpOption)) {
         result.request = CommandLine::Request::Help;
-        result.helpText = parser.helpText();
+        result.helpText = parser.helpText() + QLatin1Char('\n') + exampleHelp();
         return result;
     }
     if (parser.isSet(versionOption)) {

@@ -228,6 +228,10 @@ std::string_view readMinecraftMotd(std::u16string_view text, DecodeBuilder& out)
     value.reserve(text.size());
     origins.reserve(text.size() + 1);
     std::size_t k = startsWithAt(text, 0, u"motd=") ? 5 : 0;
+    // As Java's Properties reads it, the value starts after its leading white space; a space
+    // written as \u0020 stays.
+    while (k < text.size() && (text[k] == u' ' || text[k] == u'\t' || text[k] == u'\f'))
+        ++k;
     std::size_t problemAt = 0;
     const char* problem = nullptr;
     while (k < text.size()) {

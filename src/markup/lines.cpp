@@ -29,8 +29,9 @@ std::vector<std::u16string_view> splitLineViews(std::u16string_view text)
 
 bool isBlankLine(std::u16string_view line)
 {
+    // Spaces and tabs are what a user typed: a line of them is kept as text.
     for (const char16_t unit : line) {
-        if (unit > u' ')
+        if (unit >= u' ' || unit == u'\t')
             return false;
     }
     return true;

@@ -25,7 +25,8 @@ template <typename Line> std::int64_t longestLineLength(const std::vector<Line>&
     return static_cast<std::int64_t>(longest);
 }
 
-// A line in which every code unit is 32 or less (the empty line included).
+// A line that holds nothing but control characters below U+0020 other than tab (the empty line
+// included). A line of spaces or tabs is not blank.
 bool isBlankLine(std::u16string_view line);
 
 } // namespace rainquill

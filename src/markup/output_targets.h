@@ -76,7 +76,8 @@ enum class TextEscape {
     MiniMessage,         // \ as \\ and < as \<
     Json,                // as the text of a JSON string
     ControlPictures,     // control characters (C0 but tab, DEL, C1) as the symbols of U+2400-
-    Properties,          // a Java properties value: \ as \\, all but printable ASCII as \uXXXX
+    Properties,          // a Java properties value: \ as \\, all but printable ASCII as \uXXXX,
+                         // and a space that starts the value as \u0020 (Java drops it)
     NoParse,             // < as <noparse><</noparse> (Unity and TextMeshPro rich text)
     Xml,                 // &, <, >, " and ' as XML entities
     GodotBbCode,         // [ as [lb]

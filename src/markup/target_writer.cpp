@@ -525,10 +525,14 @@ public:
         const auto firstColoured = std::find_if(segments.begin(), segments.end(),
                                                 [](const Segment& s) { return s.coloured; });
         if (!m_joins) {
-            startLine(index);
+            const bool joined = startLine(index);
             const bool formatted = firstColoured != segments.end();
             if (formatted)
                 formattingAtLineStart();
+            // A target of one line carries colour and formatting over its joins: a later line
+            // that starts without a colour starts with the reset, as a line of its own would.
+            if (joined && !segments.empty() && !segments.front().coloured)
+                m_text += m_target.reset;
             for (const Segment& segment : segments) {
                 if (segment.coloured)
                     openRun(segment.colour);
@@ -615,16 +619,19 @@ public:
     }
 
 private:
-    // Where the text of line `index` starts in the output.
-    void startLine(std::size_t index)
+    // Where the text of line `index` starts in the output; whether it follows a line join.
+    bool startLine(std::size_t index)
     {
+        const bool joined = m_started && !m_target.lineJoin.empty();
+        m_atValueStart = !m_started && m_target.escape == TextEscape::Properties;
         if (!m_started)
             m_text += m_target.documentStart;
-        else if (!m_target.lineJoin.empty())
+        else if (joined)
             m_text += m_target.lineJoin;
         m_started = true;
         if (m_textLengths)
             m_textLeftOut += (*m_textLengths)[index];
+        return joined;
     }
     // The segment's text; where a live code of the target starts in it, the run's colour code
     // again after its code character, even where the next run's code follows: so every live code
@@ -635,6 +642,14 @@ private:
     {
         std::size_t from = segment.begin;
         const std::size_t end = segment.begin + segment.length;
+        if (m_atValueStart && m_text.empty() && from < end && line[from] == u' ') {
+            // Java's Properties drops the white space a value starts with; an escaped space
+            // stays. Measuring, the space itself is counted with the text.
+            constexpr std::u16string_view kEscapedSpace = u"\\u0020";
+            m_text += m_writeText ? kEscapedSpace : kEscapedSpace.substr(1);
+            ++from;
+        }
+        m_atValueStart = false;
         const auto restate = [&](std::size_t k) {
             if (m_writeText)
                 appendEscaped(m_text, line.substr(from, k + 1 - from), m_target.escape);
@@ -734,6 +749,8 @@ private:
     const std::vector<std::uint32_t>* m_livePositions = nullptr;
     bool m_joins = false;
     bool m_started = false; // a line has been started
+    // The first line's text may start a Java properties value, where a space would be dropped.
+    bool m_atValueStart = false;
     std::size_t m_textLeftOut = 0;
     // The last line's end is not written yet: its last run may go on in this line.
     bool m_pending = false;

@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <limits>
 #include <optional>
 
 #include <sys/stat.h>
@@ -101,6 +102,7 @@ private slots:
     void errors_data();
     void errors();
     void helpAndVersion();
+    void manualExamplesAreHelps();
 
     void windowSettings_data();
     void windowSettings();
@@ -357,10 +359,10 @@ void TestCli::options_data()
         << false
         << QByteArray("<body bgcolor=000000><font Style=\"font-size:9pt\">\r\n</font></body>\r\n");
 
-    QTest::newRow("ansi, blank lines as they stand")
+    QTest::newRow("ansi, an empty line, a line of white space in colour")
         << (kUniform + QStringList{"--format", "ansi"}) << QByteArray("a\r\n\n \t\nb") << false
-        << esc(51, 102, 153) + "a" + kReset + "\n" + kReset + "\n \t" + kReset + "\n" +
-               esc(51, 102, 153) + "b" + kReset + "\n";
+        << esc(51, 102, 153) + "a" + kReset + "\n" + kReset + "\n" + esc(51, 102, 153) + " \t" +
+               kReset + "\n" + esc(51, 102, 153) + "b" + kReset + "\n";
     QTest::newRow("ansi, only empty lines")
         << (kUniform + QStringList{"--format", "ansi"}) << QByteArray("\n\n") << false
         << kReset + "\n" + kReset + "\n";
@@ -429,10 +431,10 @@ void TestCli::runFormats_data()
                       "<span style=\"color:#0000FF\">&quot;</span><br>\r\n"
                       "<span style=\"color:#7F7F00\">&amp;</span>"
                       "<span style=\"color:#00007F\">&gt;</span><br>\r\n");
-    QTest::newRow("span: one run across a line break, never across a blank line")
-        << (kUniform + span) << QByteArray("a'b\nc\n \t\n d")
-        << QByteArray("<span style=\"color:#336699\">a'b<br>\r\nc</span><br>\r\n<br>\r\n"
-                      "<span style=\"color:#336699\"> d</span><br>\r\n");
+    QTest::newRow("span: one run across line breaks and white space, never across an empty line")
+        << (kUniform + span) << QByteArray("a'b\nc\n \t\n\n d")
+        << QByteArray("<span style=\"color:#336699\">a'b<br>\r\nc<br>\r\n \t</span><br>\r\n"
+                      "<br>\r\n<span style=\"color:#336699\"> d</span><br>\r\n");
     QTest::newRow("span --no-join --lf")
         << (kUniform + span + noJoin + QStringList{"--lf"}) << QByteArray("ab\r\nc")
         << QByteArray("<span style=\"color:#336699\">ab</span><br>\n"
@@ -721,6 +723,13 @@ void TestCli::formattingAndSpaces_data()
     QTest::newRow("--plain-spaces on bbcode: runs across lines of white space")
         << (kUniform + QStringList{"--plain-spaces"}) << QByteArray("ab \n  c\n\xE3\x80\x80\nd")
         << QByteArray("[color=336699]ab \r\n  c\r\n\xE3\x80\x80\r\nd[/color]\r\n");
+    // The value is one text that the server reads without the white space it starts with.
+    const QByteArray motdColour =
+        "\\u00A7x\\u00A73\\u00A73\\u00A76\\u00A76\\u00A79\\u00A79\\u00A7n";
+    QTest::newRow("--plain-spaces on minecraft-motd: the first space escaped, a reset before later")
+        << (kUniform + QStringList{"--format", "minecraft-motd", "--plain-spaces", "--underline"})
+        << QByteArray(" a\n b")
+        << "\\u0020" + motdColour + "a\\n\\u00A7r " + motdColour + "b\r\n";
     QTest::newRow("--plain-spaces on json: the leading space has no colour")
         << (kUniform + QStringList{"--format", "json", "--plain-spaces"}) << QByteArray(" a b")
         << QByteArray("{\"lines\":[\r\n[{\"text\":\" \"},{\"color\":\"#336699\",\"text\":\"a b\"}]"
@@ -1043,8 +1052,9 @@ void TestCli::errors_data()
         << QStringList{"--colours", "FF0000"} << QByteArray("a") << none << none << 2 << "colours";
     QTest::newRow("option without its value")
         << QStringList{"--style"} << QByteArray("a") << none << none << 2 << "--style";
-    QTest::newRow("style 7") << QStringList{"--style", "7"} << QByteArray("a") << none << none << 2
-                             << "'7'";
+    QTest::newRow("style 7, which may be meant for a ramp")
+        << QStringList{"--style", "7"} << QByteArray("a") << none << none << 2
+        << "from -1 to 6: '7' (a colour ramp is --ramp)";
     QTest::newRow("style -2") << QStringList{"--style=-2"} << QByteArray("a") << none << none << 2
                               << "'-2'";
     QTest::newRow("style not a number")
@@ -1248,10 +1258,94 @@ void TestCli::helpAndVersion()
              help.out.constData());
     const QRegularExpression han(QStringLiteral("\\p{Han}"));
     QVERIFY2(!QString::fromUtf8(help.out).contains(han), help.out.constData());
+    // What it does, said first after the usage: markup, chat and terminals, and decoding.
+    const QByteArray what = help.out.split('\n').mid(1, 2).join(' ');
+    for (const char* word : {"markup", "game chat", "terminal", "--decode"})
+        QVERIFY2(what.contains(word), what.constData());
 
     const Run version = runConverter({"--version"}, {});
     QCOMPARE(version.exitCode, 0);
     QCOMPARE(version.out, QByteArray("rainquill-text ") + rainquill::kVersion + '\n');
+}
+
+namespace {
+
+// The examples of a help text's or a rendered manual page's section: each description with its
+// words joined by single spaces (man justifies them), then its commands after "$ ", each line
+// indented as far beyond the first as it stands. Descriptions stand at the section's least
+// indentation.
+QStringList examplesIn(const QStringList& section)
+{
+    const auto indentOf = [](const QString& line) {
+        qsizetype indent = 0;
+        while (indent < line.size() && line[indent] == ' ')
+            ++indent;
+        return indent;
+    };
+    qsizetype base = std::numeric_limits<qsizetype>::max();
+    for (const QString& line : section) {
+        if (!line.trimmed().isEmpty())
+            base = std::min(base, indentOf(line));
+    }
+    QStringList examples;
+    bool describing = false;
+    qsizetype commandIndent = 0;
+    for (const QString& line : section) {
+        if (line.trimmed().isEmpty())
+            continue;
+        const qsizetype indent = indentOf(line);
+        if (indent == base) {
+            if (describing)
+                examples.last() += ' ' + line.simplified();
+            else
+                examples << line.simplified();
+            describing = true;
+            continue;
+        }
+        if (describing)
+            commandIndent = indent;
+        describing = false;
+        examples << "$ " + QString(indent - commandIndent, ' ') + line.trimmed();
+    }
+    return examples;
+}
+
+} // namespace
+
+// The manual page, as man shows it, gives the examples --help gives, to the character: what
+// troff would take as its own (a backslash) is escaped in the page.
+void TestCli::manualExamplesAreHelps()
+{
+    const QString man = QStandardPaths::findExecutable(QStringLiteral("man"));
+    if (man.isEmpty())
+        QFAIL("man is needed to render the manual page (scripts/deps.sh installs man-db)");
+    QProcess render;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MANWIDTH"), QStringLiteral("100"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    environment.remove(QStringLiteral("MAN_KEEP_FORMATTING"));
+    render.setProcessEnvironment(environment);
+    render.start(man, {QStringLiteral("-l"), QStringLiteral(RAINQUILL_MANUAL_PAGE)});
+    QVERIFY(render.waitForFinished(kTimeoutMs));
+    QCOMPARE(render.exitCode(), 0);
+    const QStringList page = QString::fromUtf8(render.readAllStandardOutput()).split('\n');
+    const qsizetype heading = page.indexOf(QStringLiteral("EXAMPLES"));
+    QVERIFY(heading >= 0);
+    QStringList manualSection;
+    for (qsizetype i = heading + 1; i < page.size() && (page[i].isEmpty() || page[i][0] == ' ');
+         ++i)
+        manualSection << page[i];
+
+    const Run help = runConverter({"--help"}, {});
+    QCOMPARE(help.exitCode, 0);
+    const QStringList helpLines = QString::fromUtf8(help.out).split('\n');
+    const qsizetype examplesAt = helpLines.indexOf(QStringLiteral("Examples:"));
+    QVERIFY(examplesAt >= 0);
+
+    const QStringList examples = examplesIn(manualSection);
+    QVERIFY2(examples.contains("$ printf 'Welcome to the server!\\nHave fun.\\n' |"),
+             qPrintable(examples.join('\n')));
+    QCOMPARE(examplesIn(helpLines.mid(examplesAt + 1)), examples);
 }
 
 void TestCli::expectSameAs(const QStringList& arguments, const QStringList& explicitArguments,

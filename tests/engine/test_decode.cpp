@@ -114,9 +114,9 @@ ColouredText fromDecoded(const DecodedText& decoded)
 }
 
 // What a reader of the target can see of the json's colours: a blank line is its line end alone
-// (ansi writes its white space, uncoloured); in terraria a ']' stands between tags, uncoloured,
-// and a backslash takes the colour of what follows it; the 16-colour targets show the named
-// colour the writer chose for each; with plain spaces the colour of white space is nobody's
+// (ansi writes its control characters, uncoloured); in terraria a ']' stands between tags,
+// uncoloured, and a backslash takes the colour of what follows it; the 16-colour targets show the
+// named colour the writer chose for each; with plain spaces the colour of white space is nobody's
 // business.
 ColouredText asTargetShows(ColouredText lines, TargetId target, bool plainSpaces)
 {
@@ -531,7 +531,7 @@ void TestDecode::retargetGivesDirectConversion()
                 continue;
             for (const OutputTarget* to : writableTargets()) {
                 if (to->id == TargetId::Ansi && blankSpace)
-                    continue; // ansi keeps the white space of blank lines that others drop
+                    continue; // ansi keeps what blank lines hold, others drop it
                 TargetOptions options = c.options;
                 if (to->formattingPlace != FormattingPlace::Nowhere)
                     options.formatting = unsigned(random() % (kAllFormatting + 1));
@@ -701,6 +701,8 @@ void TestDecode::foreignForms_data()
         << "motd=\\u00A76Gold \\u00A7lbold\\u00A7r \\\\ caf\\u00E9 \u00A7c\\n"
            "\\u00A7x\\u00A7F\\u00A7F\\u00A70\\u00A70\\u00A70\\u00A70red\\\n   der"
         << "minecraft-motd" << "[FFAA00]Gold [FFAA00 b]bold[-] \\ caf\u00E9 \u00A7c|[FF0000]redder";
+    QTest::newRow("minecraft-motd: white space the value starts with is dropped, \\u0020 kept")
+        << "motd=  \\u0020 \\u00A7cHi" << "minecraft-motd" << "[-]  [FF5555]Hi";
     QTest::newRow("minecraft-legacy-section: named codes alone")
         << "\u00A7cRed \u00A7lbold\u00A7r plain" << "minecraft-legacy-section"
         << "[FF5555]Red [FF5555 b]bold[-] plain";

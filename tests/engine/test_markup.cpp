@@ -381,8 +381,9 @@ void TestMarkup::blankLine_data()
     QTest::addColumn<bool>("blank");
 
     QTest::newRow("empty") << "" << true;
-    QTest::newRow("spaces and tabs") << " \t  " << true;
-    QTest::newRow("control characters") << units({1, 31, 32, 13}) << true;
+    QTest::newRow("spaces and tabs") << " \t  " << false;
+    QTest::newRow("control characters") << units({1, 31, 13}) << true;
+    QTest::newRow("control characters and a space") << units({1, 32, 13}) << false;
     QTest::newRow("ideographic space") << units({0x3000}) << false;
     QTest::newRow("spaces then x") << "  x" << false;
     QTest::newRow("exclamation mark") << "!" << false;
@@ -585,8 +586,12 @@ void TestMarkup::conversionCases_data()
 
     const QString grin = QStringLiteral("😀");
 
-    QTest::newRow("blank lines") << QStringList{"  ", "", "\t"} << 0 << QStringList{"R"}
-                                 << QStringList{"", "", ""} << QStringList{"<br>", "<br>", "<br>"};
+    // Spaces and tabs are what the user typed; an empty line ends the run.
+    QTest::newRow("lines of spaces and tabs, an empty line")
+        << QStringList{"  ", "", "\t"} << 0 << QStringList{"R"}
+        << QStringList{"[color=FF0000]  [/color]", "", "[color=FF0000]\t[/color]"}
+        << QStringList{"<font color=#FF0000>&#32;&#32;</font><br>", "<br>",
+                       "<font color=#FF0000>&#9;</font><br>"};
     QTest::newRow("no join across a blank line")
         << QStringList{"ab", "", "c"} << 0 << QStringList{"RR"}
         << QStringList{"[color=FF0000]ab[/color]", "", "[color=FF0000]c[/color]"}
@@ -633,7 +638,7 @@ void TestMarkup::conversionCases_data()
         << QStringList{"[color=FF0000]abcd", "xy[/color]"}
         << QStringList{"<font color=#FF0000>&#97;&#98;&#99;&#100;<br>", "&#120;&#121;</font><br>"};
     QTest::newRow("per line, blank line between")
-        << QStringList{"ab", " ", "cd"} << kPerLineStyle << QStringList{"RR"}
+        << QStringList{"ab", "", "cd"} << kPerLineStyle << QStringList{"RR"}
         << QStringList{"[color=FF0000]ab[/color]", "", "[color=FF0000]cd[/color]"}
         << QStringList{"<font color=#FF0000>&#97;&#98;</font><br>", "<br>",
                        "<font color=#FF0000>&#99;&#100;</font><br>"};

@@ -389,15 +389,19 @@ ReadBack readLegacy(const QString& out, QChar codeChar, bool braces = false)
     return read;
 }
 
-// A Java properties value (server.properties): \uXXXX, \n and the like, any other character
-// after a backslash as itself. The value must be printable ASCII on one line.
+// A Java properties value (server.properties) as Properties.load reads it: the white space it
+// starts with dropped, then \uXXXX, \n and the like, any other character after a backslash as
+// itself. The value must be printable ASCII on one line.
 std::optional<QString> readProperty(const QString& out)
 {
     QString value = out;
     if (value.endsWith("\r\n"))
         value.chop(2);
     QString read;
-    for (qsizetype k = 0; k < value.size(); ++k) {
+    qsizetype start = 0;
+    while (start < value.size() && QStringLiteral(" \t\f").contains(value[start]))
+        ++start;
+    for (qsizetype k = start; k < value.size(); ++k) {
         const QChar c = value[k];
         if (c.unicode() < 0x20 || c.unicode() > 0x7E)
             return std::nullopt;
@@ -415,6 +419,40 @@ std::optional<QString> readProperty(const QString& out)
         }
     }
     return read;
+}
+
+// What a server list shows of a motd value, "c(RRGGBB bits)" a character (bold 1, italic 2,
+// underline 4, strike 8), "|" at a line break: the value is one text, so a line goes on in the
+// colour and formatting the one before it ends in. A "\u00A7x" colour and "\u00A7r" end the
+// formatting, "\u00A7r" the colour too.
+QStringList motdShown(const QString& value)
+{
+    QStringList shown;
+    QString colour;
+    unsigned formatting = 0;
+    for (qsizetype k = 0; k < value.size(); ++k) {
+        const QChar c = value[k];
+        const QChar code = c == QChar(0xA7) && k + 1 < value.size() ? value[k + 1] : QChar();
+        if (code == 'x' && k + 13 < value.size()) {
+            colour.clear();
+            for (qsizetype digit = k + 3; digit < k + 14; digit += 2)
+                colour += value[digit];
+            formatting = 0;
+            k += 13;
+        } else if (code == 'r') {
+            colour.clear();
+            formatting = 0;
+            ++k;
+        } else if (!code.isNull() && QStringLiteral("lonm").contains(code)) {
+            formatting |= 1u << QStringLiteral("lonm").indexOf(code);
+            ++k;
+        } else if (c == '\n') {
+            shown << QStringLiteral("|");
+        } else {
+            shown << QStringLiteral("%1(%2 %3)").arg(c).arg(colour).arg(formatting);
+        }
+    }
+    return shown;
 }
 
 // MiniMessage: \\ and \< are the characters, a tag runs from < to >; a section sign before a
@@ -709,6 +747,8 @@ private slots:
     void namedColoursNearestInOklab();
     void maxLineLengthTakesSmallestStep();
     void examplesAreOutputs();
+    void motdShowsWhatJsonSays_data();
+    void motdShowsWhatJsonSays();
 };
 
 void TestTargets::everyTargetOnce_data()
@@ -815,7 +855,8 @@ void TestTargets::newTargetsRenderJsonRuns()
 }
 
 // --plain-spaces changes the colour of white space only, in the runs and as BB Code shows the
-// text (its joins across lines included), and never makes an output longer.
+// text (its joins across lines included), and makes no output longer but where white space is
+// written apart from the runs.
 void TestTargets::plainSpacesKeepColours()
 {
     std::mt19937 random(5);
@@ -833,9 +874,10 @@ void TestTargets::plainSpacesKeepColours()
             QCOMPARE(shownColours(written(lines, style, swatch, bbCode, plain)), shown);
         }
         for (const OutputTarget& target : outputTargets()) {
-            // A stretch without a colour is a JSON object of its own in these.
+            // A stretch without a colour is a JSON object of its own in these; in motd, the
+            // reset before a later line's leading white space, and an escaped space at the start.
             if (target.id == TargetId::Json || target.id == TargetId::Template ||
-                target.id == TargetId::MinecraftJson)
+                target.id == TargetId::MinecraftJson || target.id == TargetId::MinecraftMotd)
                 continue;
             const std::size_t with = written(lines, style, swatch, target, plain).size();
             const std::size_t without = written(lines, style, swatch, target).size();
@@ -920,6 +962,7 @@ void TestTargets::payloadsReadBack_data()
         {"control characters", QStringLiteral("\x1b]0;title\x07\x1b[2J\x7f\u0085\u009b end")},
         {"xml and noparse", QStringLiteral("<noparse>x</noparse> &amp; ' \" <b>")},
         {"two lines", QStringLiteral("first &l\n&lsecond \u00A7")},
+        {"white space kept", QStringLiteral("  two spaces first\n \t \n\nlast")},
     };
     for (const TargetId id : kReadTargets) {
         for (const auto& [name, payload] : payloads) {
@@ -1115,6 +1158,68 @@ void TestTargets::examplesAreOutputs()
         out.remove('\r').remove('\n').replace(QChar(0x1b), QStringLiteral("ESC"));
         QCOMPARE(out, QString::fromUtf8(target.example.data(), qsizetype(target.example.size())));
     }
+}
+
+void TestTargets::motdShowsWhatJsonSays_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("plainSpaces");
+    QTest::addColumn<uint>("formatting");
+    QTest::newRow("spaces the value starts with") << QStringList{"  Hi"} << true << 0u;
+    QTest::newRow("a later line starting with spaces, underlined")
+        << QStringList{"ab", "  cd"} << true << uint(kUnderline);
+    QTest::newRow("lines of white space alone, first and between, bold")
+        << QStringList{" \t", "ab", "   ", "", "cd"} << true << uint(kBold);
+    QTest::newRow("spaces coloured without plain spaces")
+        << QStringList{" a", "  ", "b"} << false << uint(kUnderline | kStrike);
+}
+
+// A motd line is one text in which colour and formatting carry over the "\n" joins, and whose
+// value the server reads as Java's Properties does: every character shows in the colour json
+// gives it, with the formatting where it has one and none where json has no colour.
+void TestTargets::motdShowsWhatJsonSays()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(bool, plainSpaces);
+    QFETCH(uint, formatting);
+    Raster gradient(8, 1);
+    for (int x = 0; x < 8; ++x)
+        gradient.setPixel(x, 0, rgb(32 * x, 0, 255 - 32 * x));
+    std::vector<std::u16string> text;
+    for (const QString& line : lines)
+        text.push_back(line.toStdU16String());
+    TargetOptions options;
+    options.plainSpaces = plainSpaces;
+
+    QStringList expected;
+    const OutputTarget& json = outputTarget(TargetId::Json);
+    for (const auto& runs : jsonRuns(written(text, 0, gradient, json, options))) {
+        if (!expected.isEmpty())
+            expected << QStringLiteral("|");
+        for (const JsonRun& run : runs) {
+            for (const QChar c : run.text)
+                expected << QStringLiteral("%1(%2 %3)")
+                                .arg(c)
+                                .arg(run.colour)
+                                .arg(run.colour.isEmpty() ? 0u : formatting);
+        }
+    }
+    options.formatting = formatting;
+    const OutputTarget& target = outputTarget(TargetId::MinecraftMotd);
+    const QString motd = q(written(text, 0, gradient, target, options));
+    const std::optional<QString> value = readProperty(motd);
+    QVERIFY2(value, qPrintable(motd));
+    QCOMPARE(motdShown(*value), expected);
+
+    // The budgets measure what is written.
+    const auto length = std::size_t(motd.size());
+    options.maxLength = length;
+    const TargetFit whole = fitTarget(viewsOf(text), 0, gradient, target, options);
+    QCOMPARE(whole.step, std::int64_t(1));
+    QCOMPARE(whole.length, length);
+    options.maxLength.reset();
+    options.maxLineLength = length - 2;
+    QCOMPARE(fitTarget(viewsOf(text), 0, gradient, target, options).lineLength, length - 2);
 }
 
 QTEST_APPLESS_MAIN(TestTargets)
