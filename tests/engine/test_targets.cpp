@@ -902,7 +902,7 @@ bool opensTerrariaTag(const QStringList& points, qsizetype k)
 // 16-colour targets; in terraria a ']' between tags, uncoloured, a backslash in the colour of
 // what follows it, and an uncoloured '[' that would open a tag in a tag of some colour; in the
 // targets without a closing code, uncoloured text in the colour of the run before it or none.
-// Empty when they agree.
+// A colour meant as "?" may be shown in any colour or none. Empty when they agree.
 QString differenceFromMeant(TargetId target, const QString& line, QStringList meant,
                             const QStringList& shown)
 {
@@ -914,7 +914,7 @@ QString differenceFromMeant(TargetId target, const QString& line, QStringList me
             .arg(shown.size());
     if (outputTarget(target).namedColours) {
         for (QString& colour : meant) {
-            if (!colour.isEmpty())
+            if (!colour.isEmpty() && colour != "?")
                 colour = colourName(nearestNamedColour(*colourFromHex(colour)).colour);
         }
     }
@@ -933,7 +933,7 @@ QString differenceFromMeant(TargetId target, const QString& line, QStringList me
     }
     QString before; // the colour of the last coloured code point
     for (qsizetype k = 0; k < points.size(); ++k) {
-        bool agrees = shown[k] == meant[k];
+        bool agrees = shown[k] == meant[k] || meant[k] == "?";
         if (anyColour[k] || meant[k] == "*")
             agrees = !shown[k].isEmpty();
         else if (meant[k].isEmpty() && keepsColourAfterRun(target))
@@ -945,7 +945,7 @@ QString differenceFromMeant(TargetId target, const QString& line, QStringList me
                 .arg(meant[k].isEmpty() ? QStringLiteral("none") : meant[k])
                 .arg(shown[k].isEmpty() ? QStringLiteral("none") : shown[k])
                 .arg(meant.join(' '), shown.join(' '));
-        if (!meant[k].isEmpty())
+        if (!meant[k].isEmpty() && meant[k] != "?")
             before = meant[k];
     }
     return QString();
@@ -966,8 +966,9 @@ QList<QStringList> shownByLine(const ReadBack& read)
 }
 
 // Checks a target's output against the text and the colours meant for each of its lines.
-void checkColoursShown(TargetId target, const QString& out, const std::vector<std::u16string>& lines,
-                       const QList<QStringList>& meant, const QString& context)
+void checkColoursShown(TargetId target, const QString& out,
+                       const std::vector<std::u16string>& lines, const QList<QStringList>& meant,
+                       const QString& context)
 {
     const ReadBack read = readBack(target, out);
     QString text = read.text;
@@ -1433,7 +1434,8 @@ void TestTargets::examplesAreOutputs()
 }
 
 // Every reader shows each code point in the colour the conversion gave it, as the json target
-// holds it, on random texts in random swatches at random steps.
+// holds it, on random texts in random swatches at random steps, with formatting or without,
+// with plain spaces or without.
 void TestTargets::swatchColoursShown()
 {
     std::mt19937 random(77);
@@ -1451,20 +1453,36 @@ void TestTargets::swatchColoursShown()
                 line += u"a"; // a blank line is its line end alone in some targets
         }
         const std::int64_t step = 1 + std::int64_t(random() % 3);
+        // With plain spaces, the colour white space is shown in is nobody's business.
+        TargetOptions plain;
+        plain.plainSpaces = random() % 3 == 0;
         QList<QStringList> meant;
         for (const auto& runs : jsonRuns(written(lines, style, swatch, outputTarget(TargetId::Json),
-                                                 {}, step))) {
+                                                 plain, step))) {
             meant << QStringList();
             for (const JsonRun& run : runs) {
-                for (qsizetype k = codePoints(run.text).size(); k > 0; --k)
-                    meant.back() << run.colour.toUpper();
+                for (const QString& point : codePoints(run.text))
+                    meant.back() << (plain.plainSpaces && isWhiteSpace(point[0].unicode())
+                                         ? QStringLiteral("?")
+                                         : run.colour.toUpper());
             }
         }
+        const unsigned formatting = random() % (kAllFormatting + 1);
+        const bool joinLines = random() % 4 != 0;
         for (const TargetId id : kReadTargets) {
             const OutputTarget& target = outputTarget(id);
-            checkColoursShown(id, q(written(lines, style, swatch, target, {}, step)), lines, meant,
+            TargetOptions options = plain;
+            options.formatting = formatting & ~unwritableFormatting(target, formatting);
+            options.joinLines = joinLines;
+            checkColoursShown(id, q(written(lines, style, swatch, target, options, step)), lines,
+                              meant,
                               describe(lines, style, swatch) +
-                                  QStringLiteral(", step %1 ").arg(step) + target.name.data());
+                                  QStringLiteral(", step %1, formatting %2, join %3, plain %4 ")
+                                      .arg(step)
+                                      .arg(options.formatting)
+                                      .arg(joinLines)
+                                      .arg(plain.plainSpaces) +
+                                  target.name.data());
             if (QTest::currentTestFailed())
                 return;
         }
@@ -1505,10 +1523,13 @@ void TestTargets::colouredLinesShown()
                 meant.back() << QString();
             }
         }
+        const unsigned formatting = random() % (kAllFormatting + 1);
         for (const TargetId id : kReadTargets) {
             const OutputTarget& target = outputTarget(id);
+            TargetOptions options;
+            options.formatting = formatting & ~unwritableFormatting(target, formatting);
             std::u16string out;
-            writeColouredLines(viewsOf(lines), colours, target, {},
+            writeColouredLines(viewsOf(lines), colours, target, options,
                                [&out](std::u16string_view piece) { out += piece; });
             QStringList text;
             for (const auto& line : lines)
