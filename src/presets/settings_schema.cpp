@@ -97,9 +97,14 @@ bool isMixingName(const QString& text)
     return mixingNamed(text).has_value();
 }
 
-bool isTargetName(const QString& text)
+// The targets the window's fifth tab offers are those the engine's table marks for the window:
+// a converter-only name there would be replaced by the tab's first target without a word.
+bool isWindowTargetName(const QString& text)
 {
-    return text.isEmpty() || findOutputTarget(text.toStdString()) != nullptr;
+    if (text.isEmpty())
+        return true;
+    const OutputTarget* target = findOutputTarget(text.toStdString());
+    return target && target->inWindow;
 }
 
 bool isRampText(const QString& text)
@@ -181,7 +186,8 @@ std::vector<SettingKey> buildSchema()
         [](const StoredSettings& s, int) { return Value(s.autoConvert); });
 
     text(
-        "MoreFormats/Target", Kind::Text, isTargetName, "a --format name", Value(QString()), false,
+        "MoreFormats/Target", Kind::Text, isWindowTargetName, "a --format name the window offers",
+        Value(QString()), false,
         [](StoredSettings& s, int, const Value& v) { s.moreFormats.target = as<QString>(v); },
         [](const StoredSettings& s, int) { return Value(s.moreFormats.target); });
     static const char* const formattingKeys[] = {"MoreFormats/Bold", "MoreFormats/Italic",

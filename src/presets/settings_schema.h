@@ -21,7 +21,7 @@ namespace rainquill {
 // The choices of the "更多格式" tab, under the keys MoreFormats/...; absent keys give these.
 struct MoreFormatsSettings
 {
-    QString target;             // Target: a converter --format name; empty for the tab's first
+    QString target;             // Target: a --format name the tab offers; empty for its first
     unsigned formatting = 0;    // Bold, Italic, Underline, Strike: "true" or "false"
     bool plainSpaces = false;   // PlainSpaces
     std::int32_t maxLength = 0; // MaxLength, 0 for no limit: the whole text

@@ -130,8 +130,8 @@ private slots:
         QCOMPARE(reports.order, (QStringList{"started 1", "cancelled 1"}));
     }
 
-    // Cancelled once the job has ended but before its result has arrived: the result is stale and
-    // is not reported.
+    // Cancelled once the job has ended but before its stage and result have arrived: both are
+    // stale, and neither is reported.
     void cancelledBeforeTheResultArrives()
     {
         LatestJobRunner runner;
@@ -139,6 +139,7 @@ private slots:
         std::atomic<QThreadPool*> pool{nullptr};
         runner.start([&pool](JobControl& control) -> std::any {
             pool = &control.besidePool();
+            control.report(QStringLiteral("stale"));
             return QStringLiteral("stale");
         });
         while (!pool) // without delivering events

@@ -1,6 +1,7 @@
 #include "app/window/main_window.h"
 #include "app_test_support.h"
 #include "markup/output_targets.h"
+#include "presets/settings_schema.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -294,6 +295,17 @@ private slots:
         QCOMPARE(QSet<QString>(names.begin(), names.end()),
                  QSet<QString>(expected.begin(), expected.end()));
         QCOMPARE(names.size(), expected.size());
+        // The settings file keeps as the tab's target exactly the targets it lists.
+        const auto& schema = settingsSchema();
+        const auto key = std::find_if(schema.begin(), schema.end(), [](const SettingKey& k) {
+            return QLatin1String(k.key) == QLatin1String("MoreFormats/Target");
+        });
+        QVERIFY(key != schema.end() && key->accepts);
+        for (const OutputTarget& target : outputTargets()) {
+            const QString name =
+                QString::fromLatin1(target.name.data(), qsizetype(target.name.size()));
+            QVERIFY2(key->accepts(name) == names.contains(name), qPrintable(name));
+        }
         std::vector<TargetFamily> order;
         for (const TargetFamilyInfo& family : targetFamilies())
             order.push_back(family.family);

@@ -213,6 +213,11 @@ private slots:
             << store() + "[MoreFormats]\nMaxLength=40\n";
         QTest::newRow("unknown target") << store() + "[MoreFormats]\nTarget=nonsense\n"
                                         << QStringList{"MoreFormats/Target invalid"} << store();
+        // A converter's target that the fifth tab does not offer would be replaced there by the
+        // tab's first without a word.
+        QTest::newRow("target only the converter writes")
+            << store() + "[MoreFormats]\nTarget=ansi\nBold=true\n"
+            << QStringList{"MoreFormats/Target invalid"} << store() + "[MoreFormats]\nBold=true\n";
         QTest::newRow("template as a list")
             << store() + "[MoreFormats]\nTemplateClose=[/c]\nTemplateOpen=a, b\n"
             << QStringList{"MoreFormats/TemplateOpen type"}

@@ -368,6 +368,8 @@ private slots:
     void colouredLinesKeepColours();
     void foreignForms_data();
     void foreignForms();
+    void generatorTexts_data();
+    void generatorTexts();
     void malformed_data();
     void malformed();
     void truncatedReadsAPrefix();
@@ -747,6 +749,76 @@ void TestDecode::foreignForms()
     QCOMPARE(int(decoded.status), int(DecodeStatus::Complete));
     QCOMPARE(runsOf(decoded), runs);
     QCOMPARE(runsOf(decodeText(u(input), format.toStdString())), runs);
+}
+
+void TestDecode::generatorTexts_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("format"); // the format the text is written in
+    QTest::addColumn<QString>("runs");   // what a reader of that format shows, by hand
+
+    // Gradient nicknames and messages as other generators and plugins write them: a colour a
+    // letter, in the forms and letter cases they use.
+    QTest::newRow("minecraft: &#rrggbb a letter, bold after every colour")
+        << "&#fb0000&lR&#c81d1d&la&#953a3a&li&#625757&ln" << "minecraft-hex"
+        << "[FB0000 b]R[C81D1D b]a[953A3A b]i[625757 b]n";
+    QTest::newRow("minecraft: &#RRGGBB nickname ended by a reset")
+        << "&#FF0000R&#FF7F00a&#FFFF00i&#00FF00n&r!" << "minecraft-hex"
+        << "[FF0000]R[FF7F00]a[FFFF00]i[00FF00]n[-]!";
+    QTest::newRow("minecraft: section-sign x and six digits in lower case, a reset")
+        << "\u00A7x\u00A7f\u00A7b\u00A70\u00A70\u00A70\u00A70R"
+           "\u00A7x\u00A70\u00A70\u00A7f\u00A7f\u00A70\u00A70a\u00A7r!"
+        << "minecraft-section" << "[FB0000]R[00FF00]a[-]!";
+    QTest::newRow("minecraft: &x&R&R&G&G&B&B")
+        << "&x&F&B&0&0&0&0R&x&0&0&F&F&0&0a" << "minecraft-ampersand" << "[FB0000]R[00FF00]a";
+    QTest::newRow("minecraft: named colours, bold after each")
+        << "&c&lR&6&la&e&li&a&ln" << "minecraft-legacy"
+        << "[FF5555 b]R[FFAA00 b]a[FFFF55 b]i[55FF55 b]n";
+    QTest::newRow("minimessage: a closed tag a letter, <color:> and <colour:>")
+        << "<#ff0000>R</#ff0000><#ff7f00>a</#ff7f00><color:#ffff00>i</color>"
+           "<colour:#00ff00>n</colour>"
+        << "minimessage" << "[FF0000]R[FF7F00]a[FFFF00]i[00FF00]n";
+    QTest::newRow("minimessage: <bold> around the colours")
+        << "<bold><#ff0000>R</#ff0000><#00ff00>a</#00ff00></bold> x" << "minimessage"
+        << "[FF0000 b]R[00FF00 b]a[-] x";
+    QTest::newRow("minecraft-json: a /tellraw component array")
+        << "[\"\",{\"text\":\"Ra\",\"color\":\"#FF5555\",\"bold\":true},"
+           "{\"text\":\"in\",\"color\":\"gold\"}]"
+        << "minecraft-json" << "[FF5555 b]Ra[FFAA00]in";
+    QTest::newRow("html: a span a letter, CSS with spaces and semicolons")
+        << "<span style=\"color: #ff0000;\">R</span><span style=\"color: #00ff00;\">a</span>"
+        << "span" << "[FF0000]R[00FF00]a";
+    QTest::newRow("bbcode: [color=#rrggbb] a letter inside [b]")
+        << "[b][color=#ff0000]R[/color][color=#00ff00]a[/color][/b]" << "bbcode-hash"
+        << "[FF0000 b]R[00FF00 b]a";
+    QTest::newRow("ansi: 24-bit foreground a letter, reset between")
+        << "\x1b[38;2;255;0;0mR\x1b[39m\x1b[38;2;0;255;0ma\x1b[39m" << "ansi"
+        << "[FF0000]R[00FF00]a";
+    QTest::newRow("terraria: [c/rrggbb:text] in both cases")
+        << "[c/ff0000:Ra][c/00FF00:in] ok" << "terraria" << "[FF0000]Ra[00FF00]in[-] ok";
+    QTest::newRow("unity: <color=#rrggbb> and #rrggbbaa")
+        << "<color=#ff0000>R</color><color=#00ff00ff>a</color>" << "unity"
+        << "[FF0000]R[00FF00]a";
+    QTest::newRow("roblox: <font color=\"#RRGGBB\"> a letter")
+        << "<font color=\"#FF0000\">R</font><font color=\"#00FF00\">a</font>" << "roblox"
+        << "[FF0000]R[00FF00]a";
+    QTest::newRow("cmi: {#rrggbb} in lower case")
+        << "{#ff0000}R{#00ff00}a" << "cmi" << "[FF0000]R[00FF00]a";
+    QTest::newRow("godot: [color=#rrggbb] a letter")
+        << "[color=#ff0000]R[/color][color=#00ff00]a[/color]" << "godot" << "[FF0000]R[00FF00]a";
+}
+
+// Texts of other generators read as their format shows them, whether the format is named or
+// found by itself (the format found may be another that reads the text alike).
+void TestDecode::generatorTexts()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, format);
+    QFETCH(QString, runs);
+    const DecodedText named = decodeText(u(input), format.toStdString());
+    QCOMPARE(int(named.status), int(DecodeStatus::Complete));
+    QCOMPARE(runsOf(named), runs);
+    QCOMPARE(runsOf(decodeText(u(input))), runs);
 }
 
 void TestDecode::malformed_data()

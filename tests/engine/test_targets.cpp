@@ -1,6 +1,7 @@
 #include "markup/colour_text.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"
+#include "markup/named_colours.h"
 #include "markup/target_writer.h"
 #include "swatch/catalogue.h"
 #include "swatch/renderers.h"
@@ -307,19 +308,102 @@ QStringList shownColours(const std::u16string& bbCode)
     return colours;
 }
 
-// What a reader of a target shows: the text, lines joined by '\n', and for the readers that
-// follow formatting codes the formatting each character is shown in, as 'A' + its bits
-// (bold 1, italic 2, underline 4, strike 8).
+bool isHex(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return isxdigit(c.unicode()); });
+}
+
+// What a reader of a target shows: the text, lines joined by '\n', the colour every code point of
+// it is shown in ("RRGGBB", empty for the reader's own colour, as a line break is), and for the
+// readers that follow formatting codes the formatting each character is shown in, as 'A' + its
+// bits (bold 1, italic 2, underline 4, strike 8).
 struct ReadBack
 {
     bool ok = true; // the reader took the output
     QString text;
+    QStringList colours;
     QString formatting;
+
+    void show(QChar c, const QString& colour)
+    {
+        text += c;
+        if (!c.isLowSurrogate())
+            colours << colour;
+    }
+    void show(QStringView shown, const QString& colour)
+    {
+        for (const QChar c : shown)
+            show(c, colour);
+    }
 };
 
-bool isHex(QStringView text)
+// The 16 colours of Minecraft's legacy codes, 0 to f, and their names in MiniMessage and in
+// JSON text components.
+const QStringList kMinecraftColours{"000000", "0000AA", "00AA00", "00AAAA", "AA0000", "AA00AA",
+                                    "FFAA00", "AAAAAA", "555555", "5555FF", "55FF55", "55FFFF",
+                                    "FF5555", "FF55FF", "FFFF55", "FFFFFF"};
+const QStringList kMinecraftColourNames{
+    "black", "dark_blue", "dark_green", "dark_aqua", "dark_red", "dark_purple",
+    "gold",  "gray",      "dark_gray",  "blue",      "green",    "aqua",
+    "red",   "light_purple", "yellow",  "white"};
+
+// A colour as a tag or component gives it: #RRGGBB or one of Minecraft's names; empty for
+// anything else.
+QString tagColour(QString name)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return isxdigit(c.unicode()); });
+    name = name.trimmed();
+    if (name.size() == 7 && name.startsWith('#') && isHex(QStringView(name).mid(1)))
+        return name.mid(1).toUpper();
+    const qsizetype named = kMinecraftColourNames.indexOf(name.toLower());
+    return named >= 0 ? kMinecraftColours[named] : QString();
+}
+
+// The open tags of markup, innermost last: a closing tag ends the innermost of its name and
+// those inside it; the text is in the colour of the innermost tag with one.
+class OpenTags
+{
+public:
+    void open(const QString& name, const QString& colour) { m_tags.push_back({name, colour}); }
+    void close(const QString& name)
+    {
+        for (qsizetype i = m_tags.size(); i-- > 0;) {
+            if (m_tags[i].first == name) {
+                m_tags.resize(i);
+                return;
+            }
+        }
+    }
+    void clear() { m_tags.clear(); }
+    QString colour() const
+    {
+        for (qsizetype i = m_tags.size(); i-- > 0;) {
+            if (!m_tags[i].second.isEmpty())
+                return m_tags[i].second;
+        }
+        return QString();
+    }
+
+private:
+    QList<std::pair<QString, QString>> m_tags;
+};
+
+// An HTML-like tag, what stands between < and > (or [ and ]): its name, and the colour of a
+// color attribute or style.
+void readTag(QString tag, OpenTags& tags)
+{
+    tag = tag.trimmed();
+    if (tag.startsWith('/')) {
+        tags.close(tag.mid(1).trimmed().toLower());
+        return;
+    }
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9]+"));
+    static const QRegularExpression colour(
+        QStringLiteral("colou?r\\s*[:=]\\s*[\"']?#([0-9A-Fa-f]{6})"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString tagName = name.match(tag).captured().toLower();
+    if (tagName == QLatin1String("br"))
+        return;
+    tags.open(tagName, colour.match(tag).captured(1).toUpper());
 }
 
 // Minecraft's legacy codes as Paper's and Velocity's text library reads them: the code character
@@ -331,6 +415,7 @@ ReadBack readLegacy(const QString& out, QChar codeChar, bool braces = false)
 {
     ReadBack read;
     unsigned formatting = 0;
+    QString colour; // empty: the chat's own
     const qsizetype n = out.size();
     const auto hexAfterCodes = [&](qsizetype k) {
         for (qsizetype i = 0; i < 6; ++i) {
@@ -347,15 +432,17 @@ ReadBack readLegacy(const QString& out, QChar codeChar, bool braces = false)
             continue;
         }
         if (c == '\n') {
-            read.text += c;
+            read.show(c, QString());
             read.formatting += '\n';
             formatting = 0;
+            colour.clear();
             ++k;
             continue;
         }
         if (braces && c == '{' && k + 8 < n && out[k + 1] == '#' &&
             isHex(QStringView(out).mid(k + 2, 6)) && out[k + 8] == '}') {
             formatting = 0;
+            colour = out.mid(k + 2, 6).toUpper();
             k += 9;
             continue;
         }
@@ -363,26 +450,34 @@ ReadBack readLegacy(const QString& out, QChar codeChar, bool braces = false)
             const QChar code = out[k + 1].toLower();
             if (code == 'x' && hexAfterCodes(k + 2)) {
                 formatting = 0;
+                colour.clear();
+                for (qsizetype i = 0; i < 6; ++i)
+                    colour += out[k + 3 + 2 * i].toUpper();
                 k += 14;
                 continue;
             }
             if (code == '#' && k + 7 < n && isHex(QStringView(out).mid(k + 2, 6))) {
                 formatting = 0;
+                colour = out.mid(k + 2, 6).toUpper();
                 k += 8;
                 continue;
             }
-            const qsizetype colour = QStringLiteral("0123456789abcdefrx").indexOf(code);
+            const qsizetype named = QStringLiteral("0123456789abcdefrx").indexOf(code);
             const qsizetype format = QStringLiteral("lonm").indexOf(code);
-            if (colour >= 0 || format >= 0 || code == 'k') {
-                if (colour >= 0)
+            if (named >= 0 || format >= 0 || code == 'k') {
+                if (named >= 0)
                     formatting = 0;
                 else if (format >= 0)
                     formatting |= 1u << format;
+                if (named >= 0 && named < 16)
+                    colour = kMinecraftColours[named];
+                else if (code == 'r')
+                    colour.clear();
                 k += 2;
                 continue;
             }
         }
-        read.text += c;
+        read.show(c, colour);
         read.formatting += QChar('A' + formatting);
         ++k;
     }
@@ -463,14 +558,32 @@ ReadBack readMiniMessage(const QString& out)
     static const QRegularExpression legacy(QStringLiteral("\u00A7[0-9a-fk-orx#]"),
                                            QRegularExpression::CaseInsensitiveOption);
     read.ok = !legacy.match(out).hasMatch();
+    // Colour tags: <#rrggbb>, <color:...> (<colour:>, <c:>) and the names; <reset> ends every
+    // tag, and so does a line's end, a chat message of its own.
+    OpenTags tags;
     for (qsizetype k = 0; k < out.size(); ++k) {
         const QChar c = out[k];
-        if (c == '\\' && k + 1 < out.size() && (out[k + 1] == '\\' || out[k + 1] == '<'))
-            read.text += out[++k];
-        else if (c == '<')
-            k = out.indexOf('>', k);
-        else if (c != '\r')
-            read.text += c;
+        if (c == '\\' && k + 1 < out.size() && (out[k + 1] == '\\' || out[k + 1] == '<')) {
+            read.show(out[++k], tags.colour());
+        } else if (c == '<') {
+            const qsizetype end = out.indexOf('>', k);
+            const QString tag = out.mid(k + 1, end - k - 1).toLower();
+            const QString name = tag.section(':', 0, 0);
+            if (tag == QLatin1String("reset"))
+                tags.clear();
+            else if (tag.startsWith('/'))
+                tags.close(tag.mid(1).section(':', 0, 0));
+            else if (name == "color" || name == "colour" || name == "c")
+                tags.open(name, tagColour(tag.section(':', 1, 1)));
+            else
+                tags.open(name, tagColour(name));
+            k = end;
+        } else if (c == '\n') {
+            tags.clear();
+            read.show(c, QString());
+        } else if (c != '\r') {
+            read.show(c, tags.colour());
+        }
     }
     return read;
 }
@@ -480,18 +593,34 @@ ReadBack readMiniMessage(const QString& out)
 ReadBack readAnsi(const QString& out)
 {
     ReadBack read;
-    static const QRegularExpression sgr(QStringLiteral("\x1b\\[[0-9;]*m"));
+    static const QRegularExpression sgr(QStringLiteral("\x1b\\[([0-9;]*)m"));
+    QString colour; // the foreground, which a line break keeps; empty: the terminal's own
     for (qsizetype k = 0; k < out.size(); ++k) {
         const QRegularExpressionMatch match = sgr.match(
             out, k, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
         if (match.hasMatch()) {
+            const QStringList parameters = match.captured(1).split(';');
+            for (qsizetype p = 0; p < parameters.size(); ++p) {
+                const int parameter = parameters[p].toInt();
+                if (parameter == 0 || parameter == 39) {
+                    colour.clear();
+                } else if (parameter == 38 && p + 4 < parameters.size() &&
+                           parameters[p + 1] == "2") {
+                    colour = QStringLiteral("%1%2%3")
+                                 .arg(parameters[p + 2].toInt(), 2, 16, QChar('0'))
+                                 .arg(parameters[p + 3].toInt(), 2, 16, QChar('0'))
+                                 .arg(parameters[p + 4].toInt(), 2, 16, QChar('0'))
+                                 .toUpper();
+                    p += 4;
+                }
+            }
             k += match.capturedLength() - 1;
             continue;
         }
         const char16_t c = out[k].unicode();
         if ((c < 0x20 && c != '\t' && c != '\n') || (c >= 0x7F && c <= 0x9F))
             read.ok = false;
-        read.text += out[k];
+        read.show(out[k], c == '\n' ? QString() : colour);
     }
     return read;
 }
@@ -500,21 +629,24 @@ ReadBack readAnsi(const QString& out)
 ReadBack readTags(const QString& out, const QList<std::pair<QString, QString>>& entities)
 {
     ReadBack read;
+    OpenTags tags;
     for (qsizetype k = 0; k < out.size(); ++k) {
         const QChar c = out[k];
         if (c == '<') {
-            k = out.indexOf('>', k);
+            const qsizetype end = out.indexOf('>', k);
+            readTag(out.mid(k + 1, end - k - 1), tags);
+            k = end;
         } else if (c == '&') {
             const auto entity = std::find_if(entities.begin(), entities.end(), [&](const auto& e) {
                 return QStringView(out).mid(k).startsWith(e.first);
             });
             read.ok = read.ok && entity != entities.end();
             if (entity != entities.end()) {
-                read.text += entity->second;
+                read.show(entity->second, tags.colour());
                 k += entity->first.size() - 1;
             }
         } else if (c != '\r') {
-            read.text += c;
+            read.show(c, c == '\n' ? QString() : tags.colour());
         }
     }
     return read;
@@ -526,15 +658,18 @@ ReadBack readUnity(const QString& out)
     ReadBack read;
     const QString open = QStringLiteral("<noparse>");
     const QString close = QStringLiteral("</noparse>");
+    OpenTags tags;
     for (qsizetype k = 0; k < out.size(); ++k) {
         if (QStringView(out).mid(k).startsWith(open)) {
             const qsizetype end = out.indexOf(close, k + open.size());
-            read.text += out.mid(k + open.size(), end - k - open.size());
+            read.show(QStringView(out).mid(k + open.size(), end - k - open.size()), tags.colour());
             k = end + close.size() - 1;
         } else if (out[k] == '<') {
-            k = out.indexOf('>', k);
+            const qsizetype end = out.indexOf('>', k);
+            readTag(out.mid(k + 1, end - k - 1), tags);
+            k = end;
         } else if (out[k] != '\r') {
-            read.text += out[k];
+            read.show(out[k], out[k] == '\n' ? QString() : tags.colour());
         }
     }
     return read;
@@ -544,15 +679,18 @@ ReadBack readUnity(const QString& out)
 ReadBack readGodot(const QString& out)
 {
     ReadBack read;
+    OpenTags tags;
     for (qsizetype k = 0; k < out.size(); ++k) {
         const QStringView rest = QStringView(out).mid(k);
         if (rest.startsWith(u"[lb]") || rest.startsWith(u"[rb]")) {
-            read.text += rest[1] == 'l' ? '[' : ']';
+            read.show(QChar(rest[1] == 'l' ? '[' : ']'), tags.colour());
             k += 3;
         } else if (out[k] == '[') {
-            k = out.indexOf(']', k);
+            const qsizetype end = out.indexOf(']', k);
+            readTag(out.mid(k + 1, end - k - 1), tags);
+            k = end;
         } else if (out[k] != '\r') {
-            read.text += out[k];
+            read.show(out[k], out[k] == '\n' ? QString() : tags.colour());
         }
     }
     return read;
@@ -571,10 +709,16 @@ ReadBack readTerraria(const QString& out)
     qsizetype from = 0;
     for (auto it = tag.globalMatch(plain); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
-        read.text += plain.mid(from, match.capturedStart() - from) + match.captured("text");
+        read.show(QStringView(plain).mid(from, match.capturedStart() - from), QString());
+        // The colour tag shows its text in its colour; an item's or a glyph's has none.
+        const bool colourTag = match.captured("tag") == QLatin1String("c") &&
+                               match.captured("options").size() == 6 &&
+                               isHex(match.captured("options"));
+        read.show(match.captured("text"),
+                  colourTag ? match.captured("options").toUpper() : QString());
         from = match.capturedEnd();
     }
-    read.text += plain.mid(from);
+    read.show(QStringView(plain).mid(from), QString());
     return read;
 }
 
@@ -589,6 +733,9 @@ ReadBack readComponents(const QString& out)
     const QJsonArray components = document.array();
     for (qsizetype i = 1; i < components.size(); ++i) {
         const QJsonObject component = components[i].toObject();
+        // The first component, "", is the parent of the others: without a colour of their own
+        // they show the chat's.
+        const QString colour = tagColour(component.value(QStringLiteral("color")).toString());
         unsigned formatting = 0;
         const char* const names[] = {"bold", "italic", "underlined", "strikethrough"};
         for (unsigned bit = 0; bit < 4; ++bit) {
@@ -596,7 +743,7 @@ ReadBack readComponents(const QString& out)
                 formatting |= 1u << bit;
         }
         const QString text = component.value(QStringLiteral("text")).toString();
-        read.text += text;
+        read.show(text, text == "\n" ? QString() : colour);
         read.formatting +=
             text == "\n" ? QString("\n") : QString(text.size(), QChar('A' + formatting));
     }
@@ -607,13 +754,14 @@ ReadBack readComponents(const QString& out)
 ReadBack readJsonRuns(const QString& out)
 {
     ReadBack read;
-    QStringList lines;
+    bool first = true;
     for (const auto& runs : jsonRuns(out.toStdU16String())) {
-        lines << QString();
+        if (!first)
+            read.show(QChar('\n'), QString());
+        first = false;
         for (const JsonRun& run : runs)
-            lines.back() += run.text;
+            read.show(run.text, run.colour.toUpper());
     }
-    read.text = lines.join('\n');
     return read;
 }
 
@@ -622,19 +770,23 @@ ReadBack readReferences(const QString& out)
 {
     ReadBack read;
     static const QRegularExpression reference(QStringLiteral("&#(\\d+);"));
-    QString text;
-    QString refs = out;
-    refs.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-    refs.remove('\r');
-    qsizetype from = 0;
-    for (auto it = reference.globalMatch(refs); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        text += refs.mid(from, match.capturedStart() - from);
-        const char32_t code = match.captured(1).toUInt();
-        text += QString::fromUcs4(&code, 1);
-        from = match.capturedEnd();
+    OpenTags tags;
+    for (qsizetype k = 0; k < out.size(); ++k) {
+        const QRegularExpressionMatch match =
+            reference.match(out, k, QRegularExpression::NormalMatch,
+                            QRegularExpression::AnchorAtOffsetMatchOption);
+        if (match.hasMatch()) {
+            const char32_t code = match.captured(1).toUInt();
+            read.show(QString::fromUcs4(&code, 1), tags.colour());
+            k += match.capturedLength() - 1;
+        } else if (out[k] == '<') {
+            const qsizetype end = out.indexOf('>', k);
+            readTag(out.mid(k + 1, end - k - 1), tags);
+            k = end;
+        } else if (out[k] != '\r') {
+            read.show(out[k], out[k] == '\n' ? QString() : tags.colour());
+        }
     }
-    read.text = text + refs.mid(from);
     return read;
 }
 
@@ -726,6 +878,166 @@ const TargetId kNewTargets[] = {TargetId::MinecraftHex, TargetId::MinecraftSecti
                                 TargetId::MinecraftAmpersand, TargetId::MiniMessage,
                                 TargetId::Terraria};
 
+QString colourName(std::optional<Colour> colour)
+{
+    return colour ? QString::fromStdString(ColourText(*colour)) : QString();
+}
+
+std::optional<Colour> colourFromHex(const QString& name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    const uint value = name.toUInt(nullptr, 16);
+    return rgb(int(value >> 16), int(value >> 8 & 0xFF), int(value & 0xFF));
+}
+
+// The code points of a text.
+QStringList codePoints(const QString& text)
+{
+    QStringList points;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const qsizetype units = text[k].isHighSurrogate() && k + 1 < text.size() ? 2 : 1;
+        points << text.mid(k, units);
+        k += units - 1;
+    }
+    return points;
+}
+
+// The targets without a closing code: uncoloured text after a run is shown in the run's colour,
+// up to a code that ends it.
+bool keepsColourAfterRun(TargetId target)
+{
+    switch (target) {
+    case TargetId::Ansi:
+    case TargetId::MinecraftHex:
+    case TargetId::MinecraftSection:
+    case TargetId::MinecraftAmpersand:
+    case TargetId::MiniMessage:
+    case TargetId::MinecraftMotd:
+    case TargetId::MinecraftLegacy:
+    case TargetId::MinecraftLegacySection:
+    case TargetId::Cmi:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the '[' at `k` of the code points would open a Terraria tag: letters, then ':' or '/'.
+bool opensTerrariaTag(const QStringList& points, qsizetype k)
+{
+    qsizetype letters = 0;
+    while (k + 1 + letters < points.size() && points[k + 1 + letters].size() == 1 &&
+           points[k + 1 + letters][0].isLetter() && points[k + 1 + letters][0].unicode() < 0x80)
+        ++letters;
+    const qsizetype after = k + 1 + letters;
+    return points[k] == "[" && letters >= 1 && letters <= 10 && after < points.size() &&
+           (points[after] == ":" || points[after] == "/");
+}
+
+// Where the colours a reader shows a line in (one a code point) differ from those the
+// conversion meant for it, as far as the target can show them: the nearest named colour in the
+// 16-colour targets; in terraria a ']' between tags, uncoloured, a backslash in the colour of
+// what follows it, and an uncoloured '[' that would open a tag in a tag of some colour; in the
+// targets without a closing code, uncoloured text in the colour of the run before it or none.
+// A colour meant as "?" may be shown in any colour or none. Empty when they agree.
+QString differenceFromMeant(TargetId target, const QString& line, QStringList meant,
+                            const QStringList& shown)
+{
+    const QStringList points = codePoints(line);
+    if (meant.size() != points.size() || shown.size() != points.size())
+        return QStringLiteral("%1 code points, %2 colours meant, %3 shown")
+            .arg(points.size())
+            .arg(meant.size())
+            .arg(shown.size());
+    if (outputTarget(target).namedColours) {
+        for (QString& colour : meant) {
+            if (!colour.isEmpty() && colour != "?")
+                colour = colourName(nearestNamedColour(*colourFromHex(colour)).colour);
+        }
+    }
+    QList<bool> anyColour(points.size(), false); // an opener: some colour, whichever
+    if (target == TargetId::Terraria) {
+        for (qsizetype k = 0; k < points.size(); ++k)
+            anyColour[k] = meant[k].isEmpty() && opensTerrariaTag(points, k);
+        QString next;
+        for (qsizetype k = points.size(); k-- > 0;) {
+            if (points[k] == "]")
+                meant[k].clear();
+            else if (points[k] == "\\")
+                meant[k] = next;
+            next = anyColour[k] ? QStringLiteral("*") : meant[k];
+        }
+    }
+    QString before; // the colour of the last coloured code point
+    for (qsizetype k = 0; k < points.size(); ++k) {
+        bool agrees = shown[k] == meant[k] || meant[k] == "?";
+        if (anyColour[k] || meant[k] == "*")
+            agrees = !shown[k].isEmpty();
+        else if (meant[k].isEmpty() && keepsColourAfterRun(target))
+            agrees = shown[k].isEmpty() || shown[k] == before;
+        if (!agrees)
+            return QStringLiteral("'%1' at %2 meant %3, shown %4 (meant %5; shown %6)")
+                .arg(points[k])
+                .arg(k)
+                .arg(meant[k].isEmpty() ? QStringLiteral("none") : meant[k])
+                .arg(shown[k].isEmpty() ? QStringLiteral("none") : shown[k])
+                .arg(meant.join(' '), shown.join(' '));
+        if (!meant[k].isEmpty() && meant[k] != "?")
+            before = meant[k];
+    }
+    return QString();
+}
+
+// The shown colours of every line of what a reader read.
+QList<QStringList> shownByLine(const ReadBack& read)
+{
+    QList<QStringList> lines{{}};
+    const QStringList points = codePoints(read.text);
+    for (qsizetype k = 0; k < points.size() && k < read.colours.size(); ++k) {
+        if (points[k] == "\n")
+            lines << QStringList();
+        else
+            lines.back() << read.colours[k];
+    }
+    return lines;
+}
+
+// Checks a target's output against the text and the colours meant for each of its lines.
+void checkColoursShown(TargetId target, const QString& out,
+                       const std::vector<std::u16string>& lines, const QList<QStringList>& meant,
+                       const QString& context)
+{
+    const ReadBack read = readBack(target, out);
+    QString text = read.text;
+    if (text.endsWith('\n'))
+        text.chop(1);
+    QStringList expectedText;
+    for (const std::u16string& line : lines)
+        expectedText << q(line);
+    const QString where = context + QStringLiteral(", output ") + out;
+    QVERIFY2(read.ok, qPrintable(where));
+    QVERIFY2(text == expectedText.join('\n'), qPrintable(where));
+    QVERIFY2(read.colours.size() == codePoints(read.text).size(), qPrintable(where));
+    const QList<QStringList> shown = shownByLine(read);
+    for (qsizetype i = 0; i < expectedText.size(); ++i) {
+        const QString difference =
+            differenceFromMeant(target, expectedText[i], meant[i], shown.value(i));
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("line %1: %2; %3").arg(i).arg(difference, where)));
+    }
+}
+
+// Pieces of text for coloured lines: whole clusters, and what the targets' readers take as the
+// start of a code (Minecraft's code characters and letters, CMI's brace, a Terraria tag's start).
+const QStringList kCodePieces{
+    QStringLiteral("a"),  QStringLiteral("c"),       QStringLiteral("r"),  QStringLiteral("x"),
+    QStringLiteral("l"),  QStringLiteral(" "),       QStringLiteral("&"),  QString(QChar(0xA7)),
+    QStringLiteral("\\"), QStringLiteral("]"),       QStringLiteral("["),  QStringLiteral("<"),
+    QStringLiteral("{"),  QStringLiteral("#12AB3F"), QStringLiteral("i:"), QStringLiteral("c/"),
+    QStringLiteral("\u4E2D"), QStringLiteral("😀"),  QStringLiteral("e\u0301"),
+};
+
 } // namespace
 
 class TestTargets : public QObject
@@ -749,6 +1061,10 @@ private slots:
     void examplesAreOutputs();
     void motdShowsWhatJsonSays_data();
     void motdShowsWhatJsonSays();
+    void swatchColoursShown();
+    void colouredLinesShown();
+    void coloursAroundCodes_data();
+    void coloursAroundCodes();
 };
 
 void TestTargets::everyTargetOnce_data()
@@ -1220,6 +1536,204 @@ void TestTargets::motdShowsWhatJsonSays()
     options.maxLength.reset();
     options.maxLineLength = length - 2;
     QCOMPARE(fitTarget(viewsOf(text), 0, gradient, target, options).lineLength, length - 2);
+}
+
+// Every reader shows each code point in the colour the conversion gave it, as the json target
+// holds it, on random texts in random swatches at random steps, with formatting or without,
+// with plain spaces or without.
+void TestTargets::swatchColoursShown()
+{
+    std::mt19937 random(77);
+    for (int round = 0; round < 300; ++round) {
+        auto [style, lines, swatch] = randomCase(random);
+        // In the per-line style a line is one colour; on a swatch whose rows are not (the small
+        // random ones), the targets that join lines take it from the column of its last code
+        // point, as the conversion pass always has, the others from its first.
+        if (style == kPerLineStyle && swatch.width() != kSwatchSide)
+            continue;
+        if (lines.empty())
+            lines.emplace_back();
+        for (std::u16string& line : lines) {
+            if (isBlankLine(line))
+                line += u"a"; // a blank line is its line end alone in some targets
+        }
+        const std::int64_t step = 1 + std::int64_t(random() % 3);
+        // With plain spaces, the colour white space is shown in is nobody's business.
+        TargetOptions plain;
+        plain.plainSpaces = random() % 3 == 0;
+        QList<QStringList> meant;
+        for (const auto& runs : jsonRuns(written(lines, style, swatch, outputTarget(TargetId::Json),
+                                                 plain, step))) {
+            meant << QStringList();
+            for (const JsonRun& run : runs) {
+                for (const QString& point : codePoints(run.text))
+                    meant.back() << (plain.plainSpaces && isWhiteSpace(point[0].unicode())
+                                         ? QStringLiteral("?")
+                                         : run.colour.toUpper());
+            }
+        }
+        const unsigned formatting = random() % (kAllFormatting + 1);
+        const bool joinLines = random() % 4 != 0;
+        for (const TargetId id : kReadTargets) {
+            const OutputTarget& target = outputTarget(id);
+            TargetOptions options = plain;
+            options.formatting = formatting & ~unwritableFormatting(target, formatting);
+            options.joinLines = joinLines;
+            checkColoursShown(id, q(written(lines, style, swatch, target, options, step)), lines,
+                              meant,
+                              describe(lines, style, swatch) +
+                                  QStringLiteral(", step %1, formatting %2, join %3, plain %4 ")
+                                      .arg(step)
+                                      .arg(options.formatting)
+                                      .arg(joinLines)
+                                      .arg(plain.plainSpaces) +
+                                  target.name.data());
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
+// Lines whose every code point has its colour given, some uncoloured, with codes of the
+// targets in their text: every reader shows the colours given, and the codes as text.
+void TestTargets::colouredLinesShown()
+{
+    std::mt19937 random(8);
+    for (int round = 0; round < 400; ++round) {
+        std::vector<std::u16string> lines(1 + random() % 3);
+        std::vector<std::vector<std::optional<Colour>>> colours(lines.size());
+        QList<QStringList> meant;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            meant << QStringList();
+            std::optional<Colour> colour;
+            for (std::size_t p = 1 + random() % 8; p > 0; --p) {
+                const QString piece = kCodePieces[qsizetype(random() % kCodePieces.size())];
+                switch (random() % 4) {
+                case 0:
+                    colour.reset();
+                    break;
+                case 1:
+                    break; // as the piece before
+                default:
+                    colour = Colour(random() & 0xFFFFFF);
+                }
+                lines[i] += piece.toStdU16String();
+                colours[i].insert(colours[i].end(), std::size_t(piece.size()), colour);
+                for (qsizetype k = 0; k < codePoints(piece).size(); ++k)
+                    meant.back() << colourName(colour);
+            }
+            if (isBlankLine(lines[i])) {
+                lines[i] += u"a";
+                colours[i].push_back(std::nullopt);
+                meant.back() << QString();
+            }
+        }
+        const unsigned formatting = random() % (kAllFormatting + 1);
+        for (const TargetId id : kReadTargets) {
+            const OutputTarget& target = outputTarget(id);
+            TargetOptions options;
+            options.formatting = formatting & ~unwritableFormatting(target, formatting);
+            std::u16string out;
+            writeColouredLines(viewsOf(lines), colours, target, options,
+                               [&out](std::u16string_view piece) { out += piece; });
+            QStringList text;
+            for (const auto& line : lines)
+                text << q(line);
+            checkColoursShown(id, q(out), lines, meant,
+                              text.join(" / ") + " " + target.name.data());
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
+// A letter for each colour of the rows below: none, red, blue, white, black, and the named
+// red of the 16-colour targets.
+const QList<std::pair<QChar, QString>> kColourLetters{{'.', ""},       {'R', "FF0000"},
+                                                      {'B', "0000FF"}, {'W', "FFFFFF"},
+                                                      {'K', "000000"}, {'r', "FF5555"}};
+
+void TestTargets::coloursAroundCodes_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colours"); // a letter a code point: what the text is given
+    QTest::addColumn<QString>("shown");   // what a reader of the target shows
+
+    // A code in uncoloured text after a run: the run's colour goes on up to the code character,
+    // and the target's reset after it ends both the colour and the code.
+    const QString section(QChar(0xA7));
+    const std::pair<TargetId, QString> resets[] = {
+        {TargetId::MinecraftHex, "&"},
+        {TargetId::MinecraftSection, section},
+        {TargetId::MinecraftAmpersand, "&"},
+        {TargetId::MiniMessage, section},
+        {TargetId::MinecraftMotd, section},
+        {TargetId::MinecraftLegacy, "&"},
+        {TargetId::MinecraftLegacySection, section},
+        {TargetId::Cmi, "&"},
+    };
+    for (const auto& [id, codeChar] : resets) {
+        const bool named = outputTarget(id).namedColours;
+        QTest::addRow("%s: reset after a code character", outputTarget(id).name.data())
+            << int(id) << "ab" + codeChar + "cd"
+            << "RR..." << (named ? "rrr.." : "RRR..");
+    }
+    QTest::newRow("cmi: reset inside a brace code")
+        << int(TargetId::Cmi) << "x{#123456}"
+        << "R........." << "RR........";
+
+    // An uncoloured '[' that would open a Terraria tag goes in a tag of its own: in the colour
+    // of the next coloured letter of its line, else of the one before, else white.
+    QTest::newRow("terraria: opener before colour")
+        << int(TargetId::Terraria) << "[i:29]ab" << "......RR" << "R.....RR";
+    QTest::newRow("terraria: opener between colours")
+        << int(TargetId::Terraria) << "B[c/FF0000:x]R" << "B............R"
+        << "BR...........R";
+    QTest::newRow("terraria: opener after colour")
+        << int(TargetId::Terraria) << "ab[i:1]" << "BB....." << "BBB....";
+    QTest::newRow("terraria: opener on an uncoloured line")
+        << int(TargetId::Terraria) << "[i:1]" << "....." << "W....";
+}
+
+void TestTargets::coloursAroundCodes()
+{
+    QFETCH(int, target);
+    QFETCH(QString, text);
+    QFETCH(QString, colours);
+    QFETCH(QString, shown);
+    const auto colourOf = [](QChar letter) {
+        for (const auto& [l, colour] : kColourLetters) {
+            if (l == letter)
+                return colour;
+        }
+        qFatal("no such colour letter");
+    };
+    const QStringList points = codePoints(text);
+    QCOMPARE(colours.size(), points.size());
+    std::vector<std::optional<Colour>> unitColours;
+    for (qsizetype k = 0; k < points.size(); ++k) {
+        unitColours.insert(unitColours.end(), std::size_t(points[k].size()),
+                           colourFromHex(colourOf(colours[k])));
+    }
+    std::u16string out;
+    writeColouredLines({text.toStdU16String()}, {unitColours}, outputTarget(TargetId(target)),
+                       {}, [&out](std::u16string_view piece) { out += piece; });
+    const ReadBack read = readBack(TargetId(target), q(out));
+    QString readText = read.text;
+    if (readText.endsWith('\n'))
+        readText.chop(1);
+    QCOMPARE(readText, text);
+    QString letters;
+    for (qsizetype k = 0; k < points.size(); ++k) {
+        const auto letter =
+            std::find_if(kColourLetters.begin(), kColourLetters.end(),
+                         [&](const auto& known) { return known.second == read.colours.value(k); });
+        letters += letter != kColourLetters.end() ? letter->first : QChar('?');
+    }
+    if (letters != shown)
+        qWarning().noquote() << "output" << q(out) << "shown" << read.colours;
+    QCOMPARE(letters, shown);
 }
 
 QTEST_APPLESS_MAIN(TestTargets)

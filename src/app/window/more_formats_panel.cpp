@@ -98,11 +98,12 @@ MoreFormatsPanel::MoreFormatsPanel(QWidget* parent) : QWidget(parent)
     } budgets[] = {
         {maxLineLengthBox, "maxLineLengthBox", "maxLineLengthCaption", tr("每行最多："),
          tr("每行长度上限"),
-         tr("每一行输出最多多少字（不含换行，UTF-16 单位，与字数相同），如一条聊天消息；"
+         tr("每一行输出最多多少字（不含换行），如一条聊天消息；按 UTF-16 单位计，与“字数”"
+            "相同：字母和常用汉字各算 1，表情符号和带组合附加符号的字算 2 或更多。"
             "放不下时每隔几列才换一次颜色。0 为不限。")},
         {maxLengthBox, "maxLengthBox", "maxLengthCaption", tr("总共最多："), tr("长度上限"),
-         tr("输出最多多少字（UTF-16 单位，与字数相同）；放不下时每隔几列才换一次颜色。"
-            "0 为不限。")},
+         tr("输出最多多少字，按 UTF-16 单位计，与“字数”相同：字母和常用汉字各算 1，"
+            "表情符号和带组合附加符号的字算 2 或更多。放不下时每隔几列才换一次颜色。0 为不限。")},
     };
     for (const auto& budget : budgets) {
         auto* caption = named(new QLabel(budget.caption, this), budget.captionName, budget.caption);
