@@ -17,7 +17,8 @@ InputEncodingButton::InputEncodingButton(TextPane* input, QWidget* parent)
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setPopupMode(QToolButton::InstantPopup);
     setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus); // reached with the mouse, as the status bar is
+    // Tab reaches it last in the window, where it stands; Space opens its menu.
+    setFocusPolicy(Qt::StrongFocus);
     m_menu->setObjectName(QStringLiteral("inputEncodingMenu"));
     setMenu(m_menu);
     hide();
