@@ -389,7 +389,8 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
         {
             {tr("原文字数："), Qt::AlignRight, Bevel::None, 66},
             {zero, Qt::AlignLeft, Bevel::Lowered, 36, tr("原文字数")},
-            {tr("BBCode 字数："), Qt::AlignRight, Bevel::None, 88},
+            // One caption for the two BB Code counts that follow it.
+            {tr("BBCode / (#) 字数："), Qt::AlignRight, Bevel::None, 88},
             {zero, Qt::AlignLeft, Bevel::Lowered, 36, tr("BBCode 字数")},
             {zero, Qt::AlignLeft, Bevel::Lowered, 36, tr("BBCode(#) 字数")},
             {tr("HTML Tag 字数："), Qt::AlignRight, Bevel::None, 108},
