@@ -1,5 +1,6 @@
 #include "about/about_dialog.h"
 #include "app/startup/interface_language.h"
+#include "app/window/import_dialog.h"
 #include "app/window/input_encoding.h"
 #include "app/window/main_window.h"
 #include "app/window/status_bar.h"
@@ -322,6 +323,25 @@ private slots:
             window.grab().save(QStringLiteral("%1/dropped-%2.png")
                                    .arg(qEnvironmentVariable("RAINQUILL_SHOT_DIR"), locale));
         }
+    }
+
+    // The import dialog's title is a caption of its own, not the history's name for the step.
+    void importDialogHasItsOwnTitle_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("zh_CN") << "zh_CN";
+        QTest::newRow("zh_TW") << "zh_TW";
+        QTest::newRow("en_US") << "en_US";
+    }
+    void importDialogHasItsOwnTitle()
+    {
+        QFETCH(QString, locale);
+        InstallInterfaceLanguage(ChooseInterfaceLanguage(QLocale(locale).uiLanguages()));
+        const ImportDialog dialog;
+        const QString step =
+            QCoreApplication::translate("rainquill::MainWindow", "导入渐变文字", "history");
+        QVERIFY(!dialog.windowTitle().isEmpty());
+        QVERIFY2(dialog.windowTitle() != step, qPrintable(step));
     }
 
     // In Chinese, the program's own language, every control keeps its fixed place and size.
