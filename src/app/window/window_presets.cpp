@@ -548,6 +548,9 @@ PresetsManager& WindowPresets::manager()
 void WindowPresets::showManager()
 {
     PresetsManager& dialog = manager();
+    // It opens over the window, on the window's screen.
+    if (!dialog.isVisible())
+        dialog.fitScreen(m_window.widget().screen());
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
