@@ -194,6 +194,38 @@ private slots:
             QCOMPARE(reading->cursorPosition(), move.position);
         }
     }
+
+    // No control has a description that says its name again, which a screen reader would read
+    // twice: the ramp's stops and commands, the colour buttons, the status bar's encoding.
+    void nothingIsSaidTwice()
+    {
+        SettingsFolder folder;
+        folder.writeStore(SettingsFolder::store() +
+                          "[Ramp]\nStops=\"FF0000,00FF00,0000FF\"\nChosen=true\n");
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(window.controls().rampPanel->isVisible());
+        QAccessible::setActive(true);
+        QStringList described;
+        walk(QAccessible::queryAccessibleInterface(&window), [&](QAccessibleInterface* node) {
+            if (isPartOfAQtControl(node))
+                return false;
+            const QString description = node->text(QAccessible::Description);
+            if (!description.isEmpty()) {
+                described << node->object()->objectName();
+                if (description == name(node))
+                    QTest::qFail(qPrintable(QStringLiteral("said twice: ") + placeOf(node)),
+                                 __FILE__, __LINE__);
+            }
+            return true;
+        });
+        if (QTest::currentTestFailed())
+            return;
+        for (const char* control : {"rampStop1", "rampStop3", "rampSpreadButton",
+                                    "rampReverseButton", "rampRandomButton", "rampDownButton"})
+            QVERIFY2(described.contains(QLatin1String(control)), control);
+    }
 };
 
 RAINQUILL_APP_TEST_MAIN(TestAccessibility)

@@ -1,6 +1,9 @@
 #include "about/about_dialog.h"
 #include "app/startup/interface_language.h"
+#include "app/window/import_dialog.h"
+#include "app/window/input_encoding.h"
 #include "app/window/main_window.h"
+#include "app/window/status_bar.h"
 #include "app_info.h"
 #include "app_test_support.h"
 
@@ -8,7 +11,9 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -121,6 +126,21 @@ QStringList clippedCaptions(QWidget* window)
         }
     }
     return clipped;
+}
+
+// Drops the data on the widget as a file manager does.
+bool dropOn(QWidget* target, const QMimeData& data)
+{
+    const QPoint at(5, 5);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
 }
 
 const QRegularExpression kHan(QStringLiteral("\\p{Han}"));
@@ -244,6 +264,84 @@ private slots:
             about->grab().save(QStringLiteral("%1/about-%2.png").arg(dir, locale));
         }
         about->close();
+    }
+
+    // After a file is dropped on the input, the status bar names its encoding at its right end
+    // without covering a caption or a count, in every language and at every scale; each count
+    // has its caption.
+    void statusBarAfterAFileDrop_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("zh_CN") << "zh_CN";
+        QTest::newRow("zh_TW") << "zh_TW";
+        QTest::newRow("en_US") << "en_US";
+    }
+    void statusBarAfterAFileDrop()
+    {
+        QFETCH(QString, locale);
+        InstallInterfaceLanguage(ChooseInterfaceLanguage(QLocale(locale).uiLanguages()));
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const WindowControls& c = window.controls();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("caf\u00e9.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("caf\xE9"); // not UTF-8
+        file.close();
+        c.inputPane->setFallbackEncoding(QStringLiteral("windows-1252"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QVERIFY(dropOn(c.inputPane->viewport(), data));
+        QTRY_COMPARE(c.inputPane->toPlainText(), QStringLiteral("caf\u00e9"));
+        QVERIFY(c.inputEncodingButton->isVisible());
+        QTRY_VERIFY(c.inputEncodingButton->text().contains(QStringLiteral("windows-1252")));
+
+        // Once the window has made room.
+        StatusBar* bar = c.statusBar;
+        const auto covered = [bar, &c] {
+            const QRect encoding = c.inputEncodingButton->geometry();
+            QStringList panels;
+            for (int i = 0; i < bar->panelCount(); ++i) {
+                const QLabel* panel = bar->panel(i);
+                if (panel->isVisible() && panel->geometry().intersects(encoding))
+                    panels << panel->text();
+            }
+            return panels;
+        };
+        QTRY_VERIFY(c.inputEncodingButton->width() >= c.inputEncodingButton->sizeHint().width());
+        QCOMPARE(covered(), QStringList());
+        QVERIFY(bar->rect().contains(c.inputEncodingButton->geometry()));
+        // The counts: the input's, BB Code's, BB Code(#)'s and HTML Tag's, each shown, after a
+        // caption that names it.
+        for (int counter : {1, 3, 4, 6})
+            QVERIFY2(bar->panel(counter)->isVisible(), qPrintable(bar->panelText(counter)));
+        QVERIFY2(bar->panelText(2).contains(QStringLiteral("(#)")), qPrintable(bar->panelText(2)));
+
+        if (qEnvironmentVariableIsSet("RAINQUILL_SHOT_DIR")) {
+            window.grab().save(QStringLiteral("%1/dropped-%2.png")
+                                   .arg(qEnvironmentVariable("RAINQUILL_SHOT_DIR"), locale));
+        }
+    }
+
+    // The import dialog's title is a caption of its own, not the history's name for the step.
+    void importDialogHasItsOwnTitle_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("zh_CN") << "zh_CN";
+        QTest::newRow("zh_TW") << "zh_TW";
+        QTest::newRow("en_US") << "en_US";
+    }
+    void importDialogHasItsOwnTitle()
+    {
+        QFETCH(QString, locale);
+        InstallInterfaceLanguage(ChooseInterfaceLanguage(QLocale(locale).uiLanguages()));
+        const ImportDialog dialog;
+        const QString step =
+            QCoreApplication::translate("rainquill::MainWindow", "导入渐变文字", "history");
+        QVERIFY(!dialog.windowTitle().isEmpty());
+        QVERIFY2(dialog.windowTitle() != step, qPrintable(step));
     }
 
     // In Chinese, the program's own language, every control keeps its fixed place and size.

@@ -40,6 +40,9 @@ namespace {
 const QByteArray kColourfulStore = "[General]\nColor1=255\nColor2=65280\nColor3=16711680\n"
                                    "Color4=65535\nColor5=16777215\nColor6=8388736\n"
                                    "SelectStyle=6\n";
+// The same with a colour ramp of three stops evenly spread chosen over them.
+const QByteArray kRampStore = kColourfulStore + "[Ramp]\nStops=\"FF0000,00FF00,0000FF\"\n"
+                                                "Chosen=true\n";
 
 QString panel(const MainWindow& window, int index)
 {
@@ -569,64 +572,132 @@ private slots:
     {
         QTest::addColumn<QByteArray>("store");
         QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("fileTaken");    // a file dropped on the input
         QTest::addColumn<QStringList>("order"); // from the style list round to it again
-        const QStringList top{"styleList", "slotButton1",      "slotButton3",
+        const QStringList top{"styleList", "slotButton1",      "slotButton3",  "presetsButton",
                               "inputPane", "backgroundButton", "convertButton"};
-        const QStringList everySlot{
-            "styleList",   "slotButton1", "slotButton2", "slotButton3",      "slotButton4",
-            "slotButton5", "slotButton6", "inputPane",   "backgroundButton", "convertButton"};
+        const QStringList everySlot{"styleList",        "slotButton1",   "slotButton2",
+                                    "slotButton3",      "slotButton4",   "slotButton5",
+                                    "slotButton6",      "presetsButton", "inputPane",
+                                    "backgroundButton", "convertButton"};
         QTest::newRow("preview page")
-            << QByteArray() << 0
-            << top + QStringList{"copyButton", "clearButton", "aboutButton",
+            << QByteArray() << 0 << false
+            << top + QStringList{"copyButton",  "clearButton", "aboutButton",
                                  "previewView", "outputTabs",  "autoConvertBox"};
         QTest::newRow("BB Code page")
-            << QByteArray() << 1
+            << QByteArray() << 1 << false
             << top + QStringList{"copyButton", "clearButton", "aboutButton",
                                  "bbcodePane", "outputTabs",  "autoConvertBox"};
         QTest::newRow("BB Code(#) page")
-            << kColourfulStore << 2
+            << kColourfulStore << 2 << false
             << everySlot + QStringList{"copyButton",     "clearButton", "aboutButton",
                                        "bbcodeHashPane", "outputTabs",  "autoConvertBox"};
         QTest::newRow("HTML Tag page")
-            << kColourfulStore << 3
+            << kColourfulStore << 3 << false
             << everySlot + QStringList{"copyButton", "clearButton", "aboutButton",
                                        "htmlPane",   "outputTabs",  "autoConvertBox"};
         QTest::newRow("more formats page")
-            << QByteArray() << int(WindowControls::MoreFormatsPage)
+            << QByteArray() << int(WindowControls::MoreFormatsPage) << false
             << top + QStringList{"copyButton", "clearButton",      "aboutButton",
                                  "targetList", "maxLineLengthBox", "maxLengthBox",
                                  "boldBox",    "italicBox",        "underlineBox",
                                  "strikeBox",  "plainSpacesBox",   "moreFormatsPane",
                                  "outputTabs", "autoConvertBox"};
         QTest::newRow("no stored style")
-            << SettingsFolder::store("SelectStyle=-1") << 0
-            << QStringList{"styleList",   "inputPane",   "backgroundButton", "convertButton",
-                           "copyButton",  "clearButton", "aboutButton",      "previewView",
-                           "outputTabs",  "autoConvertBox"};
+            << SettingsFolder::store("SelectStyle=-1") << 0 << false
+            << QStringList{"styleList",     "presetsButton", "inputPane",     "backgroundButton",
+                           "convertButton", "copyButton",    "clearButton",   "aboutButton",
+                           "previewView",   "outputTabs",    "autoConvertBox"};
+        // The stops from the first on every lap, whichever had the focus last; the encoding of
+        // the file read at the status bar's right end.
+        QTest::newRow("colour ramp, a file taken")
+            << kRampStore << 1 << true
+            << QStringList{
+                   "styleList",        "rampStop1",         "rampStop2",          "rampStop3",
+                   "rampSpreadButton", "rampReverseButton", "rampRandomButton",   "rampDownButton",
+                   "presetsButton",    "inputPane",         "backgroundButton",   "convertButton",
+                   "copyButton",       "clearButton",       "aboutButton",        "bbcodePane",
+                   "outputTabs",       "autoConvertBox",    "inputEncodingButton"};
     }
 
     void focusFollowsTheWindow()
     {
         QFETCH(QByteArray, store);
         QFETCH(int, tab);
+        QFETCH(bool, fileTaken);
         QFETCH(QStringList, order);
         MainWindow& window = open(store);
+        QTemporaryDir dir;
+        if (fileTaken) {
+            const QString path = dir.filePath(QStringLiteral("input.txt"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("text");
+            file.close();
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(path)});
+            QVERIFY(dragAndDrop(window.controls().inputPane->viewport(), &data, QPoint(5, 5)));
+            QTRY_VERIFY(window.controls().inputEncodingButton->isVisible());
+        }
         // The browser's focus widget comes with its first page.
         QTRY_VERIFY(window.previewView()->widget()->focusProxy());
         window.controls().outputTabs->setCurrentIndex(tab);
         QVERIFY(activateWithPreview(window));
         QTRY_COMPARE(focusedControl(window), QStringLiteral("styleList"));
 
-        QStringList forward{focusedControl(window)};
-        for (int i = 0; i < order.size() && !QTest::currentTestFailed(); ++i)
-            pressTab(Qt::NoModifier, forward);
-        QCOMPARE(forward, order + QStringList{order.first()});
+        // Lap after lap alike.
+        for (int lap = 1; lap <= 2; ++lap) {
+            QStringList forward{focusedControl(window)};
+            for (int i = 0; i < order.size() && !QTest::currentTestFailed(); ++i)
+                pressTab(Qt::NoModifier, forward);
+            QCOMPARE(forward, order + QStringList{order.first()});
+        }
 
         QStringList backward{focusedControl(window)};
         for (int i = 0; i < order.size() && !QTest::currentTestFailed(); ++i)
             pressTab(Qt::ShiftModifier, backward);
         const QStringList reversed(order.rbegin(), order.rend());
         QCOMPARE(backward, QStringList{order.first()} + reversed);
+    }
+
+    // The buttons that open a menu open it from the keyboard once Tab has reached them; where
+    // the menu key is the way to a command, the tooltip says so.
+    void menusOpenFromTheKeyboard()
+    {
+        MainWindow& window = open(kRampStore, Wait::Active);
+        const WindowControls& c = window.controls();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("input.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("text");
+        file.close();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QVERIFY(dragAndDrop(c.inputPane->viewport(), &data, QPoint(5, 5)));
+        QTRY_VERIFY(c.inputEncodingButton->isVisible());
+        for (QToolButton* button :
+             {c.presetsButton, static_cast<QToolButton*>(c.inputEncodingButton)}) {
+            QTRY_VERIFY(button->isEnabled()); // not while a conversion runs
+            window.activateWindow();          // as it is again once a menu has closed
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            button->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY2(button->hasFocus(), qPrintable(button->objectName()));
+            QPointer<QMenu> shown;
+            // The menu runs its own loop until it closes.
+            QTimer::singleShot(100, this, [&shown] {
+                shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (shown)
+                    shown->close();
+            });
+            QTest::keyClick(button, Qt::Key_Space);
+            QTRY_VERIFY2(shown, qPrintable(button->objectName()));
+            QCOMPARE(shown.data(), button->menu());
+        }
+        for (QWidget* tells : {static_cast<QWidget*>(c.rampEditor->handle(0)),
+                               static_cast<QWidget*>(c.backgroundButton)})
+            QVERIFY2(tells->toolTip().contains(QStringLiteral("菜单键")),
+                     qPrintable(tells->objectName()));
     }
 
     void everyControlHasItsOwnName()
@@ -985,12 +1056,22 @@ private slots:
                  QString::fromStdU16String(engineResult(window, QStringLiteral("abc")).htmlTag));
     }
 
-    // The colour buttons' menu starts a screen pick the keyboard drives: the arrows move the
-    // pointer, Enter takes the colour under it for the button whose menu it was.
+    // The colour buttons' menu, and a ramp stop's, starts a screen pick the keyboard drives: the
+    // arrows move the pointer, Enter takes the colour under it for the button or stop whose menu
+    // it was.
+    void pickFromScreenInTheButtonMenu_data()
+    {
+        QTest::addColumn<bool>("rampStop");
+        QTest::newRow("colour button") << false;
+        QTest::newRow("ramp stop") << true;
+    }
     void pickFromScreenInTheButtonMenu()
     {
-        MainWindow& window = open(kColourfulStore);
+        QFETCH(bool, rampStop);
+        MainWindow& window = open(rampStop ? kRampStore : kColourfulStore);
         ColourButton* button = window.controls().slotButton(2);
+        RampEditor* editor = window.controls().rampEditor;
+        QWidget* menuOwner = rampStop ? static_cast<QWidget*>(editor->handle(1)) : button;
         window.forTests().setButtonColour(button, 0x00C0FFEE);
         const QPoint start = window.screen()->geometry().bottomRight() - QPoint(20, 20);
         QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
@@ -999,9 +1080,10 @@ private slots:
                  0);
 
         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2),
-                                  button->mapToGlobal(QPoint(2, 2)));
-        QApplication::sendEvent(button, &menuKey);
-        auto* menu = window.findChild<QMenu*>(QStringLiteral("colourButtonMenu"));
+                                  menuOwner->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(menuOwner, &menuKey);
+        auto* menu = window.findChild<QMenu*>(rampStop ? QStringLiteral("rampMenu")
+                                                       : QStringLiteral("colourButtonMenu"));
         QVERIFY(menu);
         auto* pick = menu->findChild<QAction*>(QStringLiteral("pickFromScreen"));
         QVERIFY(pick && pick->isEnabled());
@@ -1022,7 +1104,13 @@ private slots:
         QVERIFY(key("Return"));
         QTRY_VERIFY(!PickRunning());
         QTRY_VERIFY(window.isVisible());
-        QCOMPARE(button->colour(), rgb(under.red(), under.green(), under.blue()));
+        const Colour picked = rgb(under.red(), under.green(), under.blue());
+        if (rampStop) {
+            QCOMPARE(editor->ramp().stops[1].colour, picked);
+            QCOMPARE(button->colour(), Colour(0x00C0FFEE));
+        } else {
+            QCOMPARE(button->colour(), picked);
+        }
         QVERIFY(window.history().undoAction()->isEnabled());
     }
 

@@ -453,9 +453,10 @@ private slots:
         QStringList items;
         for (const QAction* action : menu->actions())
             items << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(items, (QStringList{"选择颜色…", "添加色标", "删除色标", "-", "均匀分布",
-                                     "反转颜色", "随机颜色", "沿行向下", "-", "撤销", "重做"}));
-        menu->actions().at(2)->trigger(); // the third stop goes
+        QCOMPARE(items,
+                 (QStringList{"选择颜色…", "从屏幕取色", "添加色标", "删除色标", "-", "均匀分布",
+                              "反转颜色", "随机颜色", "沿行向下", "-", "撤销", "重做"}));
+        menu->actions().at(3)->trigger(); // the third stop goes
         QCOMPARE(e->stopCount(), 2);
         QCOMPARE(e->ramp().stops.back().colour, kGreen);
         menu->close();
@@ -465,8 +466,8 @@ private slots:
         QApplication::sendEvent(e->handle(0), &again);
         QTRY_VERIFY(window.findChildren<QMenu*>(QStringLiteral("rampMenu")).size() == 1);
         menu = window.findChild<QMenu*>(QStringLiteral("rampMenu"));
-        QVERIFY(!menu->actions().at(2)->isEnabled()); // never below two
-        QVERIFY(menu->actions().at(1)->isEnabled());
+        QVERIFY(!menu->actions().at(3)->isEnabled()); // never below two
+        QVERIFY(menu->actions().at(2)->isEnabled());
         menu->close();
     }
 

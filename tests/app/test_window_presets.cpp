@@ -19,8 +19,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
-#include <QScreen>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 
@@ -441,6 +442,91 @@ private slots:
         QCOMPARE(window.history().undoAction()->text(), QStringLiteral("撤销重命名预设"));
         QCOMPARE(savedNames(storedPresets()),
                  (QStringList{"Alpha", "Bra vo", "Gamma", "Delta", "alphabet"}));
+    }
+
+    // The manager from the keyboard alone: Tab into the list makes a preset current for the
+    // buttons; Down from the search field goes into the list, to its one result too; Enter there
+    // applies it.
+    void managerFromTheKeyboard()
+    {
+        QVERIFY(QDir().mkpath(m_folder->storeFolder()));
+        const QStringList names{"Alpha", "Beta", "Gamma"};
+        writePresets(presetsFile(), int(names.size()), [&](int i) { return names[i]; });
+        MainWindow& window = open(kColourfulStore);
+        window.presets().showManager();
+        PresetsManager& manager = window.presets().manager();
+        QVERIFY(QTest::qWaitForWindowActive(&manager));
+        QLineEdit* search = manager.searchField();
+        QListView* list = manager.list();
+        const auto enabledButtons = [&manager] {
+            QStringList enabled;
+            for (const char* name : {"applyPresetButton", "renamePresetButton",
+                                     "removePresetsButton", "exportPresetsButton"}) {
+                if (manager.findChild<QPushButton*>(QLatin1String(name))->isEnabled())
+                    enabled << QLatin1String(name);
+            }
+            return enabled;
+        };
+        const QStringList every{"applyPresetButton", "renamePresetButton", "removePresetsButton",
+                                "exportPresetsButton"};
+        QTRY_VERIFY(search->hasFocus());
+        QCOMPARE(enabledButtons(), QStringList());
+
+        QTest::keyClick(search, Qt::Key_Tab);
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(manager.selectedNames(), QStringList{"Alpha"});
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(enabledButtons(), every);
+
+        // One result: Down takes it, Enter applies it.
+        search->setFocus();
+        QTRY_VERIFY(search->hasFocus());
+        QTest::keyClicks(search, QStringLiteral("gam"));
+        QCOMPARE(list->model()->rowCount(), 1);
+        QTest::keyClick(search, Qt::Key_Down);
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(manager.selectedNames(), QStringList{"Gamma"});
+        QCOMPARE(enabledButtons(), every);
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(window.colourState().style, 2);
+        QCOMPARE(slotColours(window), (*window.presets().store().find("Gamma")).colours);
+
+        // Down in the list from there, with the whole list back, goes on as arrows do.
+        search->clear();
+        search->setFocus();
+        QTest::keyClick(search, Qt::Key_Down);
+        QTRY_VERIFY(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(manager.selectedNames(), QStringList{"Beta"});
+    }
+
+    // A manager without presets says how to make one.
+    void emptyManagerSaysHowToAddAPreset()
+    {
+        MainWindow& window = open(kColourfulStore);
+        window.presets().showManager();
+        PresetsManager& manager = window.presets().manager();
+        const QString told = manager.findChild<QLabel*>(QStringLiteral("presetCount"))->text();
+        QVERIFY2(told.contains(QStringLiteral("保存为预设…")), qPrintable(told));
+        QVERIFY(manager.findChild<QLabel*>(QStringLiteral("presetCount"))->isVisible());
+    }
+
+    // The manager fits the screen it opens on, its Close button on it, however high the scale.
+    void managerFitsTheScreen()
+    {
+        MainWindow& window = open(kColourfulStore);
+        window.presets().showManager();
+        PresetsManager& manager = window.presets().manager();
+        QVERIFY(QTest::qWaitForWindowExposed(&manager));
+        const QRect screen = window.screen()->availableGeometry();
+        QVERIFY2(screen.contains(manager.frameGeometry()),
+                 qPrintable(QDebug::toString(manager.frameGeometry())));
+        auto* close = manager.findChild<QPushButton*>(QStringLiteral("closeManagerButton"));
+        QVERIFY(screen.contains(QRect(close->mapToGlobal(QPoint(0, 0)), close->size())));
+        QVERIFY(manager.list()->height() > close->height() * 3);
+        if (qEnvironmentVariableIsSet("RAINQUILL_SHOT_DIR"))
+            manager.grab().save(qEnvironmentVariable("RAINQUILL_SHOT_DIR") +
+                                QStringLiteral("/presets-manager.png"));
     }
 
     // An import says in one short message how many came in and how many were renamed; it takes

@@ -11,6 +11,8 @@ namespace rainquill {
 ColourButton::ColourButton(const QString& caption, QWidget* parent) : QPushButton(caption, parent)
 {
     setIconSize(QSize(kGlyphSide, kGlyphSide));
+    // The screen pick is a right press with the mouse; from the keyboard it is in the menu.
+    setToolTip(tr("单击选择颜色，右键从屏幕取色（键盘：菜单键）"));
 }
 
 void ColourButton::setColour(Colour colour)

@@ -57,7 +57,11 @@ void RampHandle::showStop(int index, Colour colour, const QString& name)
     m_colour = colour;
     setObjectName(QStringLiteral("rampStop%1").arg(index + 1));
     setAccessibleName(name);
-    setToolTip(name);
+    // The keys are told once, after the name; a screen reader reads the name alone first.
+    const QString keys = RampEditor::tr("方向键移动，Insert 添加，Delete 删除，Enter 选择颜色；"
+                                        "菜单键打开其余操作（如从屏幕取色）");
+    setAccessibleDescription(keys);
+    setToolTip(name + QLatin1Char('\n') + keys);
     QWidget::show();
     update();
 }
@@ -222,8 +226,9 @@ void RampEditor::showStops()
     }
     // The focused one is drawn over its neighbours.
     m_handles[m_current]->raise();
-    // Tab from the controls before the editor comes to the stop last focused.
-    setFocusProxy(m_handles[m_current]);
+    // Tab from the controls before the editor comes to the first stop, whichever had the focus
+    // last, so that every lap goes through the stops in the same order.
+    setFocusProxy(m_handles.first());
     if (hasFocus() || isAncestorOf(QApplication::focusWidget()))
         m_handles[m_current]->setFocus(Qt::OtherFocusReason);
     update();
@@ -236,7 +241,6 @@ void RampEditor::setCurrentStop(int index)
     const bool focusHere = isAncestorOf(QApplication::focusWidget());
     m_current = index;
     m_handles[index]->raise();
-    setFocusProxy(m_handles[index]);
     if (focusHere && !m_handles[index]->hasFocus())
         m_handles[index]->setFocus(Qt::OtherFocusReason);
 }

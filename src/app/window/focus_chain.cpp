@@ -16,6 +16,11 @@ void FocusChain::insertAfter(QWidget* anchor, const QList<QWidget*>& controls)
     m_controls.insert(at == m_controls.end() ? at : at + 1, controls.begin(), controls.end());
 }
 
+void FocusChain::enterFromTheEnd(QWidget* control, std::function<QWidget*()> lastPart)
+{
+    m_lastParts.emplace_back(control, std::move(lastPart));
+}
+
 int FocusChain::focusedAt() const
 {
     const QWidget* focused = QApplication::focusWidget();
@@ -48,6 +53,15 @@ bool FocusChain::move(bool next) const
             taker = taker->focusProxy();
         if (candidate->isVisible() && candidate->isEnabled() &&
             (taker->focusPolicy() & Qt::TabFocus)) {
+            if (!next) {
+                for (const auto& [control, lastPart] : m_lastParts) {
+                    QWidget* last = control == candidate ? lastPart() : nullptr;
+                    if (last) {
+                        last->setFocus(Qt::BacktabFocusReason);
+                        return true;
+                    }
+                }
+            }
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace rainquill {
@@ -16,6 +18,9 @@ public:
     explicit FocusChain(std::vector<QWidget*> controls);
     // Puts controls into the order right after `anchor`, one of the controls already in it.
     void insertAfter(QWidget* anchor, const QList<QWidget*>& controls);
+    // A control of several parts that Tab visits one by one (its focus proxy the first of them)
+    // is entered by Shift+Tab at the part that `lastPart` gives.
+    void enterFromTheEnd(QWidget* control, std::function<QWidget*()> lastPart);
 
     // Whether the focus is in one of the controls (or inside one).
     bool holdsFocus() const { return focusedAt() >= 0; }
@@ -28,6 +33,7 @@ private:
     int focusedAt() const;
 
     std::vector<QPointer<QWidget>> m_controls;
+    std::vector<std::pair<QPointer<QWidget>, std::function<QWidget*()>>> m_lastParts;
 };
 
 } // namespace rainquill

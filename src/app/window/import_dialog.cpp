@@ -51,7 +51,8 @@ ImportDialog::ImportDialog(QWidget* parent, const QString& fallbackEncoding)
     : QDialog(parent), m_fallbackEncoding(fallbackEncoding)
 {
     setObjectName(QStringLiteral("importDialog"));
-    setWindowTitle(tr("导入渐变文字"));
+    // A caption of its own: the history's name for the step reads as a step ("importing…").
+    setWindowTitle(tr("渐变文字导入"));
     setAccessibleName(windowTitle());
     resize(kDialogWidth, kDialogHeight);
 

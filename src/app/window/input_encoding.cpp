@@ -17,7 +17,8 @@ InputEncodingButton::InputEncodingButton(TextPane* input, QWidget* parent)
     setToolButtonStyle(Qt::ToolButtonTextOnly);
     setPopupMode(QToolButton::InstantPopup);
     setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus); // reached with the mouse, as the status bar is
+    // Tab reaches it last in the window, where it stands; Space opens its menu.
+    setFocusPolicy(Qt::StrongFocus);
     m_menu->setObjectName(QStringLiteral("inputEncodingMenu"));
     setMenu(m_menu);
     hide();
@@ -33,7 +34,9 @@ void InputEncodingButton::fileTaken(const QString& path, const QString& encoding
     m_path = path;
     m_encoding = encoding;
     m_readText = m_input->text();
-    setText(tr("编码：%1").arg(encoding));
+    // The name alone: the status bar has room for it beside the counters in every language, and
+    // the tooltip and the accessible name say what it is.
+    setText(encoding);
     setToolTip(tr("“%1”读作 %2。文字不对时，可在这里选另一种编码重新读入。")
                    .arg(QDir::toNativeSeparators(path), encoding));
     fillMenu();

@@ -51,20 +51,25 @@ MainWindow::MainWindow(const std::function<LoadedSettings()>& loadSettings, QWid
     : QWidget(parent), m_controls(this),
       m_slots(m_controls.slotButtons, m_controls.backgroundButton, m_controls.rampEditor,
               m_controls.swatchView),
-      // Top left to bottom right: the style column, the input (and the status bar's offer to
-      // import what was pasted into it, while shown) and its command bar, the page shown, the
-      // tabs under it.
+      // Top left to bottom right: the style column and the presets button under it, the input
+      // (and the status bar's offer to import what was pasted into it, while shown) and its
+      // command bar, the page shown, the tabs under it, the input file's encoding at the status
+      // bar's right end.
       m_focusChain(
           {m_controls.styleList,         m_controls.rampEditor,       m_controls.rampSpreadButton,
            m_controls.rampReverseButton, m_controls.rampRandomButton, m_controls.rampDownButton,
            m_controls.slotButton(1),     m_controls.slotButton(2),    m_controls.slotButton(3),
            m_controls.slotButton(4),     m_controls.slotButton(5),    m_controls.slotButton(6),
-           m_controls.inputPane,         m_controls.statusBar,        m_controls.backgroundButton,
-           m_controls.convertButton,     m_controls.copyButton,       m_controls.clearButton,
-           m_controls.aboutButton,       m_controls.previewHolder,    m_controls.bbcodePane,
-           m_controls.bbcodeHashPane,    m_controls.htmlPane,         m_controls.outputTabs,
-           m_controls.autoConvertBox})
+           m_controls.presetsButton,     m_controls.inputPane,        m_controls.statusBar,
+           m_controls.backgroundButton,  m_controls.convertButton,    m_controls.copyButton,
+           m_controls.clearButton,       m_controls.aboutButton,      m_controls.previewHolder,
+           m_controls.bbcodePane,        m_controls.bbcodeHashPane,   m_controls.htmlPane,
+           m_controls.outputTabs,        m_controls.autoConvertBox,
+           m_controls.inputEncodingButton})
 {
+    m_focusChain.enterFromTheEnd(m_controls.rampEditor, [editor = m_controls.rampEditor] {
+        return editor->handle(editor->stopCount() - 1);
+    });
     wireEvents();
     LoadedSettings loaded = loadSettings();
     m_settings = std::move(loaded.settings);

@@ -162,8 +162,10 @@ private:
     // history, repaints and converts.
     // The colour chooser for the stop at index, as for a slot button.
     void chooseRampColour(int index);
-    // A screen pick for the stop at index, as a right press on a slot button starts.
+    // A screen pick for the stop at index, as a right press on a slot button starts, or with
+    // `start` (StartKeyboardPick from the stop's menu).
     void pickRampColour(int index);
+    void pickRampColour(int index, bool (*start)(QWidget*, std::function<void(Colour)>));
     void spreadRampEvenly();
     void randomRampColours();
     void setRampDown(bool down);

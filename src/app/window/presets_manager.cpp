@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
@@ -28,6 +29,8 @@ const QString kNamesMimeType = QStringLiteral("application/x-rainquill-preset-na
 // The strip of colours before each name: wider than the menu's, the list has the room.
 constexpr QSize kListStripSize(40, 14);
 constexpr QSize kManagerSize(460, 480);
+// What a window manager's frame may take around the manager, in each direction.
+constexpr int kFrameAllowance = 48;
 
 } // namespace
 
@@ -217,6 +220,7 @@ PresetsManager::PresetsManager(WindowPresets& presets, QWidget* parent)
 
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("presetCount"));
+    m_count->setWordWrap(true);
 
     auto button = [this](const char* name, const QString& caption) {
         auto* b = new QPushButton(caption, this);
@@ -251,6 +255,9 @@ PresetsManager::PresetsManager(WindowPresets& presets, QWidget* parent)
         m_list->setDragEnabled(text.isEmpty());
         updateCount();
     });
+    // The keyboard's ways into the list: Tab, and Down or Up from the search field.
+    m_search->installEventFilter(this);
+    m_list->installEventFilter(this);
     connect(&presets, &WindowPresets::presetsChanged, this, [this] {
         m_model->presetsChanged();
         updateCount();
@@ -275,6 +282,42 @@ PresetsManager::PresetsManager(WindowPresets& presets, QWidget* parent)
 }
 
 PresetsManager::~PresetsManager() = default;
+
+void PresetsManager::makeCurrent(const QModelIndex& index)
+{
+    if (index.isValid())
+        m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+bool PresetsManager::eventFilter(QObject* watched, QEvent* event)
+{
+    // The list entered with nothing current: its first preset (or the current one) is current and
+    // selected, as an arrow key would make it, so that the buttons act on it.
+    if (watched == m_list && event->type() == QEvent::FocusIn &&
+        !m_list->selectionModel()->hasSelection()) {
+        const QModelIndex current = m_list->currentIndex();
+        makeCurrent(current.isValid() ? current : m_filter->index(0, 0));
+    }
+    if (watched == m_search && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_PageDown ||
+             key == Qt::Key_PageUp) &&
+            m_filter->rowCount() > 0) {
+            m_list->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void PresetsManager::fitScreen(const QScreen* screen)
+{
+    // Its own size where the screen has room, else the screen's (less a title bar's room), so
+    // that the buttons at its foot stay on it at every scale.
+    const QRect available = screen->availableGeometry();
+    const QSize room(available.width() - kFrameAllowance, available.height() - kFrameAllowance);
+    resize(kManagerSize.boundedTo(room).expandedTo(minimumSizeHint()));
+}
 
 QStringList PresetsManager::selectedNames() const
 {
@@ -366,6 +409,11 @@ void PresetsManager::updateCount()
 {
     const int all = m_model->rowCount();
     const int shown = m_filter->rowCount();
+    if (all == 0) {
+        m_count->setText(tr("还没有预设。用“预设”菜单里的“保存为预设…”保存当前的颜色，"
+                            "或用“导入…”从文件导入。"));
+        return;
+    }
     m_count->setText(shown == all ? tr("共 %n 个预设", nullptr, all)
                                   : tr("显示 %1 个，共 %n 个预设", nullptr, all).arg(shown));
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 
 class QLabel;
+class QModelIndex;
+class QScreen;
 class QLineEdit;
 class QListView;
 class QPushButton;
@@ -37,7 +39,15 @@ public:
     void askToRemoveSelected();
     void askToExportSelected();
 
+    // As large as it is made, or as the screen's room allows.
+    void fitScreen(const QScreen* screen);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // The row current and selected alone; nothing for an invalid index.
+    void makeCurrent(const QModelIndex& index);
     void updateButtons();
     void updateCount();
 

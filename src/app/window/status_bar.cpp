@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 
 #include <algorithm>
@@ -108,10 +109,17 @@ void StatusBar::placePanels()
 
 void StatusBar::showWholePanels()
 {
+    // Left of the corner widget while it is shown.
+    const int room = width() - cornerWidth();
     for (const Panel& panel : std::as_const(m_panels)) {
         const QRect shown = panel.label->geometry();
-        panel.label->setVisible(shown.left() < m_countersEnd || shown.right() < width());
+        panel.label->setVisible(shown.left() < m_countersEnd || shown.right() < room);
     }
+}
+
+int StatusBar::cornerWidth() const
+{
+    return m_corner && !m_corner->isHidden() ? m_corner->sizeHint().width() : 0;
 }
 
 void StatusBar::changeEvent(QEvent* event)
@@ -123,7 +131,14 @@ void StatusBar::changeEvent(QEvent* event)
 
 QSize StatusBar::minimumSizeHint() const
 {
-    return QSize(m_countersEnd, kPanelTop + kPanelHeight);
+    int width = m_countersEnd + cornerWidth();
+    // The corner widget's room as far as the screen has it; past that it is narrowed.
+    if (const QScreen* screen = this->screen(); screen && cornerWidth() > 0) {
+        const int around = window()->frameGeometry().width() - this->width();
+        width =
+            std::max(m_countersEnd, std::min(width, screen->availableGeometry().width() - around));
+    }
+    return QSize(width, kPanelTop + kPanelHeight);
 }
 
 QSize StatusBar::sizeHint() const
@@ -268,18 +283,24 @@ void StatusBar::placeCornerWidget()
 {
     if (!m_corner)
         return;
-    const int width = std::min(m_corner->sizeHint().width(), this->width());
+    // Never over a counter.
+    const int width =
+        std::max(0, std::min(m_corner->sizeHint().width(), this->width() - m_countersEnd));
     m_corner->setGeometry(this->width() - width, kPanelTop, width, kPanelHeight);
     m_corner->raise();
+    showWholePanels();
 }
 
 // The corner widget is placed again when it shows or hides, and when its caption changes its
-// size (which asks the bar for a new layout).
+// size (which asks the bar for a new layout); the bar then asks for room for it beside the
+// counters, which it never covers.
 bool StatusBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_corner && (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    if (watched == m_corner &&
+        (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
         placeCornerWidget();
         placeEndLabels();
+        updateGeometry();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -289,6 +310,7 @@ bool StatusBar::event(QEvent* event)
     if (event->type() == QEvent::LayoutRequest && m_corner) {
         placeCornerWidget();
         placeEndLabels();
+        updateGeometry();
     }
     return QWidget::event(event);
 }

@@ -38,7 +38,7 @@ public:
     void setPanelText(int index, const QString& text);
     QLabel* panel(int index) const { return m_panels.at(index).label; }
 
-    // As wide as the panels up to the last counter.
+    // As wide as the panels up to the last counter, and the corner widget while it is shown.
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
 
@@ -61,8 +61,9 @@ public:
     QString offerText() const;
     QToolButton* offerButton() const { return m_offerButton; }
 
-    // Keeps the widget (a child of the bar) at the bar's right end, over the panels there, while
-    // it is shown; the busy text stands left of it.
+    // Keeps the widget (a child of the bar) at the bar's right end while it is shown, over the
+    // panels past the last counter, and asks for room for it beside the counters; the busy text
+    // stands left of it.
     void setCornerWidget(QWidget* widget);
 
 signals:
@@ -84,6 +85,8 @@ private:
     void placePanels();
     void showWholePanels();
     void nameCounter(const Panel& panel);
+    // The corner widget's width while it is shown, else 0.
+    int cornerWidth() const;
 
     QVector<Panel> m_panels;
     int m_countersEnd = 0;

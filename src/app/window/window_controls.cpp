@@ -241,15 +241,15 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
     swatchView->setGeometry(12, 32, kSwatchSide, kSwatchSide);
     swatchView->setContextMenuPolicy(Qt::CustomContextMenu); // the presets menu
 
-    // Under the colours it keeps and gives. It takes no focus, so that Tab keeps its round; the
-    // menu key or Shift+F10 in the style list opens its menu.
+    // Under the colours it keeps and gives; Tab reaches it after them, and Space opens its menu
+    // (as the menu key or Shift+F10 in the style list does).
     presetsButton = new QToolButton(styleColumn);
     presetsButton->setObjectName(QStringLiteral("presetsButton"));
     presetsButton->setText(tr("预设"));
     presetsButton->setAccessibleName(tr("预设"));
     presetsButton->setToolTip(tr("预设、反转颜色与混色（在渐变预览上按右键亦可）"));
     presetsButton->setGeometry(kPresetsButtonGeometry);
-    presetsButton->setFocusPolicy(Qt::NoFocus);
+    presetsButton->setFocusPolicy(Qt::StrongFocus);
     presetsButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     presetsButton->setPopupMode(QToolButton::InstantPopup);
 
@@ -270,11 +270,14 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
     rampPanel->setGeometry(kRampPanelGeometry);
     rampEditor = new RampEditor(rampPanel);
     rampEditor->setGeometry(0, 0, kRampPanelGeometry.width(), kRampEditorHeight);
+    // A screen reader reads a button's tooltip as its description unless it has one of its own:
+    // each says what it does, not its name again.
     const auto rampCommand = [this](const char* name, const QString& caption,
-                                    RampCommand command, int at) {
+                                    const QString& description, RampCommand command, int at) {
         auto* b = new QToolButton(rampPanel);
         b->setObjectName(QLatin1String(name));
         b->setAccessibleName(caption);
+        b->setAccessibleDescription(description);
         b->setToolTip(caption);
         b->setIcon(RampCommandIcon(command));
         b->setIconSize(QSize(16, 16));
@@ -284,10 +287,15 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
                        kRampCommandSide, kRampCommandSide);
         return b;
     };
-    rampSpreadButton = rampCommand("rampSpreadButton", tr("均匀分布"), RampCommand::Spread, 0);
-    rampReverseButton = rampCommand("rampReverseButton", tr("反转颜色"), RampCommand::Reverse, 1);
-    rampRandomButton = rampCommand("rampRandomButton", tr("随机颜色"), RampCommand::Random, 2);
-    rampDownButton = rampCommand("rampDownButton", tr("沿行向下"), RampCommand::Down, 3);
+    rampSpreadButton = rampCommand("rampSpreadButton", tr("均匀分布"), tr("把色标均匀分布在渐变上"),
+                                   RampCommand::Spread, 0);
+    rampReverseButton = rampCommand("rampReverseButton", tr("反转颜色"), tr("把渐变首尾倒过来"),
+                                    RampCommand::Reverse, 1);
+    rampRandomButton = rampCommand("rampRandomButton", tr("随机颜色"),
+                                   tr("给每个色标换上随机的颜色"), RampCommand::Random, 2);
+    rampDownButton =
+        rampCommand("rampDownButton", tr("沿行向下"),
+                    tr("渐变从第一行到最后一行，而不是沿着每一行"), RampCommand::Down, 3);
     rampDownButton->setCheckable(true);
     rampPanel->hide();
 
@@ -381,7 +389,8 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
         {
             {tr("原文字数："), Qt::AlignRight, Bevel::None, 66},
             {zero, Qt::AlignLeft, Bevel::Lowered, 36, tr("原文字数")},
-            {tr("BBCode 字数："), Qt::AlignRight, Bevel::None, 88},
+            // One caption for the two BB Code counts that follow it.
+            {tr("BBCode / (#) 字数："), Qt::AlignRight, Bevel::None, 88},
             {zero, Qt::AlignLeft, Bevel::Lowered, 36, tr("BBCode 字数")},
             {zero, Qt::AlignLeft, Bevel::Lowered, 36, tr("BBCode(#) 字数")},
             {tr("HTML Tag 字数："), Qt::AlignRight, Bevel::None, 108},

@@ -65,7 +65,7 @@ WindowPresets::WindowPresets(PresetsWindow& window, ColourSlots& colourSlots)
     connect(c.swatchView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         showMenu(m_window.controls().swatchView->mapToGlobal(pos));
     });
-    // From the keyboard: the menu key, or Shift+F10, in the style list (the button takes no focus).
+    // From the keyboard also the menu key, or Shift+F10, in the style list.
     for (const QKeySequence& keys :
          {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
         auto* shortcut = new QShortcut(keys, c.styleList, nullptr, nullptr, Qt::WidgetShortcut);
@@ -548,6 +548,9 @@ PresetsManager& WindowPresets::manager()
 void WindowPresets::showManager()
 {
     PresetsManager& dialog = manager();
+    // It opens over the window, on the window's screen.
+    if (!dialog.isVisible())
+        dialog.fitScreen(m_window.widget().screen());
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

@@ -29,7 +29,7 @@ void MainWindow::wireRamp()
     connect(editor, &RampEditor::edited, this, &MainWindow::rampEdited);
     connect(editor, &RampEditor::dragging, this, [this] { m_slots.paint(kRampStyle); });
     connect(editor, &RampEditor::colourRequested, this, &MainWindow::chooseRampColour);
-    connect(editor, &RampEditor::pickRequested, this, &MainWindow::pickRampColour);
+    connect(editor, &RampEditor::pickRequested, this, [this](int index) { pickRampColour(index); });
     connect(editor, &RampEditor::menuRequested, this, &MainWindow::showRampMenu);
     connect(c.rampSpreadButton, &QToolButton::clicked, this, &MainWindow::spreadRampEvenly);
     connect(c.rampReverseButton, &QToolButton::clicked, this,
@@ -84,20 +84,24 @@ void MainWindow::chooseRampColour(int index)
 
 void MainWindow::pickRampColour(int index)
 {
+    pickRampColour(index, StartPick);
+}
+
+void MainWindow::pickRampColour(int index, bool (*start)(QWidget*, std::function<void(Colour)>))
+{
     // The colour goes to the stop the pick started for, and only while this window exists and
     // the ramp still has that stop.
-    const bool started =
-        StartPick(this, [window = QPointer<MainWindow>(this), index](Colour picked) {
-            if (!window)
-                return;
-            RampEditor* editor = window->m_controls.rampEditor;
-            if (index >= editor->stopCount())
-                return;
-            const ColourRamp before = editor->ramp();
-            editor->setStopColour(index, picked);
-            if (editor->ramp() != before)
-                window->rampEdited(before, tr("颜色更改", "history"));
-        });
+    const bool started = start(this, [window = QPointer<MainWindow>(this), index](Colour picked) {
+        if (!window)
+            return;
+        RampEditor* editor = window->m_controls.rampEditor;
+        if (index >= editor->stopCount())
+            return;
+        const ColourRamp before = editor->ramp();
+        editor->setStopColour(index, picked);
+        if (editor->ramp() != before)
+            window->rampEdited(before, tr("颜色更改", "history"));
+    });
     if (started) {
         m_pickTarget = nullptr;
         m_rampPickTarget = index;
@@ -147,6 +151,11 @@ void MainWindow::showRampMenu(int index)
     menu->setObjectName(QStringLiteral("rampMenu"));
     QAction* choose = menu->addAction(tr("选择颜色…"));
     connect(choose, &QAction::triggered, this, [this, index] { chooseRampColour(index); });
+    // As in the colour buttons' menu: arrow keys move the pointer, Enter takes the colour.
+    QAction* pick = menu->addAction(tr("从屏幕取色"));
+    pick->setObjectName(QStringLiteral("pickFromScreen"));
+    connect(pick, &QAction::triggered, this,
+            [this, index] { pickRampColour(index, StartKeyboardPick); });
     QAction* add = menu->addAction(tr("添加色标"));
     add->setShortcut(QKeySequence(Qt::Key_Insert));
     add->setEnabled(editor->stopCount() < kMaxRampStops);
