@@ -592,7 +592,7 @@ void MainWindow::importGradientText(const std::shared_ptr<const ImportedText>& i
 void MainWindow::useImportedRamp(const ColourRamp& ramp)
 {
     // The ramp becomes the style, ready to edit; the outputs keep the decoded colours themselves
-    // until the style, the colours or the text change.
+    // until the text or the colouring changes (ImportedColouring::appliesTo).
     m_slots.setRamp(ramp);
     m_controls.styleList->setCurrentIndex(kRampStyle);
     m_slots.paint(kRampStyle);
