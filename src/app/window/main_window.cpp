@@ -127,7 +127,9 @@ void MainWindow::wireEvents()
         connect(b, &ColourButton::keyboardMenuRequested, this, &MainWindow::showColourButtonMenu);
     }
     m_history = new WindowHistory(this);
-    m_history->shareKeysWith(c.inputPane);
+    m_history->shareKeysWith(
+        c.inputPane, [pane = c.inputPane] { return pane->text(); },
+        [this](const QString& text) { return putInputText(text); });
     connect(c.inputPane, &TextPane::fileTaken, this,
             [this](const QString&, const QString&, const QString& before) {
                 recordInputChange(before, tr("拖入文字", "history"));
