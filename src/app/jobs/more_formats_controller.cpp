@@ -140,6 +140,11 @@ void MoreFormatsController::mainOutputsReady()
     start();
 }
 
+void MoreFormatsController::mainOutputsFailed()
+{
+    m_waiting = false;
+}
+
 void MoreFormatsController::setChoices(const MoreFormatsSettings& choices)
 {
     m_choices = choices;
