@@ -134,16 +134,6 @@ RainquillApplication::RainquillApplication(int& argc, char** argv) : QApplicatio
     InstallInterfaceLanguage(ChooseInterfaceLanguage(QLocale::system().uiLanguages()));
 }
 
-bool RainquillApplication::notify(QObject* receiver, QEvent* event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        ShowCurrentException();
-        return false;
-    }
-}
-
 namespace {
 
 // Runs a step once the window has been painted for the first time, when the event loop next
