@@ -452,6 +452,23 @@ private slots:
                  qPrintable(panel->pane->text()));
     }
 
+    // Choices naming no target are reported, not thrown through the panel's handler.
+    void unknownTargetIsReported()
+    {
+        MoreFormatsController controller;
+        QSignalSpy failures(&controller, &MoreFormatsController::failed);
+        ConversionRequest request;
+        request.styleIndex = 6;
+        request.swatch = Raster(kSwatchSide, kSwatchSide, rgb(200, 10, 10));
+        request.input = QStringLiteral("abc");
+        controller.setSource(request);
+        controller.mainOutputsReady();
+        controller.setChoices(choicesOf(QStringLiteral("no-such-target")));
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(!failures.first().first().toString().isEmpty());
+        QVERIFY(!controller.isConverting());
+    }
+
     // A newer request stops the running conversion, even one searching for a step that can never
     // fit, and only the newest one's result arrives.
     void newerRequestReplacesTheRunningOne()

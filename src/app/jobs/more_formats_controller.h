@@ -74,7 +74,8 @@ public:
     // changes again, converting the last source, without converting it now.
     void mainOutputsFailed();
     // Converts the last source again with these choices, unless it still waits for the four main
-    // outputs.
+    // outputs. Choices it cannot take (a target no row of the table names) are reported by
+    // failed(), not thrown.
     void setChoices(const MoreFormatsSettings& choices);
 
     // Running, or waiting for the four main outputs.

@@ -52,8 +52,9 @@ protected:
 // importing; reversing the colours and the choice of mixing), and the presets manager for all of
 // them. The steps below are what the menu's and the manager's actions do once their dialogs are
 // answered; a step that fails throws RainquillError with what the user is told, and the menu or
-// the manager shows it, as it shows whatever else a step throws (no memory, say). Every step that changes the saved presets emits presetsChanged and goes
-// into the window's history as one change, as do the colour changes the steps make.
+// the manager shows it, as it shows whatever else a step throws (no memory, say). Every step that
+// changes the saved presets emits presetsChanged and goes into the window's history as one change,
+// as do the colour changes the steps make.
 class WindowPresets : public QObject
 {
     Q_OBJECT
