@@ -360,9 +360,16 @@ void MainWindow::applyPickedColour(ColourButton* target, Colour colour)
 
 void MainWindow::convertAndPreview()
 {
-    ConversionRequest request = conversionRequest();
-    m_moreFormats.setSource(request);
-    m_conversions.convert(std::move(request));
+    // Most handlers end here. The request holds a copy of the input, which for a long text may
+    // find no memory: told as a failed conversion is, never thrown through Qt's event dispatch.
+    try {
+        ConversionRequest request = conversionRequest();
+        m_moreFormats.setSource(request);
+        m_conversions.convert(std::move(request));
+    } catch (...) {
+        m_moreFormats.mainOutputsFailed();
+        ShowCurrentException();
+    }
 }
 
 ConversionRequest MainWindow::conversionRequest() const
