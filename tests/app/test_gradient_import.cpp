@@ -334,18 +334,17 @@ private slots:
         QTest::newRow("ramp colours at random") << ramped << ColouringChange([](MainWindow& w) {
             w.controls().rampRandomButton->click();
         }) << true;
-        QTest::newRow("ramp down the lines") << ramped << ColouringChange([](MainWindow& w) {
-            w.controls().rampDownButton->click();
-        }) << true;
+        QTest::newRow("ramp down the lines")
+            << ramped
+            << ColouringChange([](MainWindow& w) { w.controls().rampDownButton->click(); }) << true;
         QTest::newRow("mixing") << ramped << ColouringChange([](MainWindow& w) {
             w.presets().setMixing(Mixing::Oklab);
         }) << true;
-        QTest::newRow("style") << ramped << ColouringChange([](MainWindow& w) {
-            chooseStyle(w, 2);
-        }) << true;
-        QTest::newRow("slot colours") << zebra << ColouringChange([](MainWindow& w) {
-            w.presets().reverseColours();
-        }) << true;
+        QTest::newRow("style") << ramped
+                               << ColouringChange([](MainWindow& w) { chooseStyle(w, 2); }) << true;
+        QTest::newRow("slot colours")
+            << zebra << ColouringChange([](MainWindow& w) { w.presets().reverseColours(); })
+            << true;
         QTest::newRow("background") << ramped << ColouringChange([](MainWindow& w) {
             w.forTests().setButtonColour(w.controls().backgroundButton, 0x101010);
             w.controls().convertButton->click();

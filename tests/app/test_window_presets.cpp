@@ -26,8 +26,8 @@
 
 #include <functional>
 #include <new>
-#include <stdexcept>
 #include <optional>
+#include <stdexcept>
 
 using namespace rainquill;
 
@@ -200,8 +200,7 @@ public:
         : m_controls(this), m_slots(m_controls.slotButtons, m_controls.backgroundButton,
                                     m_controls.rampEditor, m_controls.swatchView),
           m_history(new WindowHistory(this)), m_fault(std::move(fault))
-    {
-    }
+    {}
 
     ColourSlots& colourSlots() { return m_slots; }
     QWidget& widget() override { return *this; }
@@ -721,7 +720,7 @@ private slots:
     // the window, not unwinding through Qt's event dispatch.
     void menuStepThatThrowsIsTold_data()
     {
-        QTest::addColumn<QString>("action"); // the menu action's name; empty: the first preset
+        QTest::addColumn<QString>("action");   // the menu action's name; empty: the first preset
         QTest::addColumn<bool>("outOfMemory"); // else a std::runtime_error
         QTest::addColumn<QString>("message");
         const QString noMemory = QString::fromUtf8(std::bad_alloc().what());
@@ -730,7 +729,8 @@ private slots:
         QTest::newRow("preset applied, a failure") << QString() << false << broken;
         QTest::newRow("colours reversed, no memory")
             << QStringLiteral("reverseColoursAction") << true << noMemory;
-        QTest::newRow("mixing, a failure") << QStringLiteral("oklabMixingAction") << false << broken;
+        QTest::newRow("mixing, a failure")
+            << QStringLiteral("oklabMixingAction") << false << broken;
     }
 
     void menuStepThatThrowsIsTold()

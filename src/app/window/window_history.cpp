@@ -66,9 +66,10 @@ void WindowHistory::redo()
     if (!m_held) {
         keepTyping(m_stack.index());
         const int next = m_stack.index();
-        const QWidget* field = next < m_stack.count()
-                                   ? static_cast<const WindowChange*>(m_stack.command(next))->field()
-                                   : nullptr;
+        const QWidget* field =
+            next < m_stack.count()
+                ? static_cast<const WindowChange*>(m_stack.command(next))->field()
+                : nullptr;
         m_stack.redo();
         noteFieldText(field);
     }

@@ -200,8 +200,7 @@ void WindowPresets::listPresets()
     if (m_savedListed < saved.size()) {
         auto* more = new QAction(tr("全部 %n 个已保存的预设…", nullptr, int(saved.size())), m_menu);
         more->setObjectName(QStringLiteral("morePresetsAction"));
-        connect(more, &QAction::triggered, this,
-                [this] { telling([this] { showManager(); }); });
+        connect(more, &QAction::triggered, this, [this] { telling([this] { showManager(); }); });
         m_menu->insertAction(m_listEnd, more);
         m_presetActions << more;
     }
