@@ -261,7 +261,9 @@ int RunRainquill(int argc, char** argv)
     try {
         return RunMainWindow(&early);
     } catch (...) {
-        ShowCurrentException();
+        // Only an exception a handler failed to catch gets here, after unwinding through Qt's
+        // event loop: nothing of the window can be trusted to show it any more.
+        std::fprintf(stderr, "rainquill: %s\n", qUtf8Printable(CurrentExceptionMessage()));
     }
     return EXIT_FAILURE;
 }

@@ -49,7 +49,8 @@ using SettingsProblemBoxHook =
 void SetSettingsProblemBoxHook(SettingsProblemBoxHook hook);
 
 // The whole program: PrepareProcess, an EarlyStart beside the application object's making, then
-// RunMainWindow, with a last-resort handler around it all. Returns 0.
+// RunMainWindow. Returns 0, or EXIT_FAILURE, its message on standard error, when an exception no
+// handler caught ended the event loop.
 int RunRainquill(int argc, char** argv);
 
 } // namespace rainquill
