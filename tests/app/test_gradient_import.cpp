@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -130,9 +131,26 @@ Outputs outputs(MainWindow& window)
             window.forTests().previewBody()};
 }
 
+// Red to blue in eight even steps, which a ramp of two stops gives.
+QString redToBlue()
+{
+    QString ramped;
+    const int length = 8;
+    for (int i = 0; i < length; ++i) {
+        const int red = 255 - 255 * i / (length - 1);
+        ramped += QStringLiteral("[color=%1]x[/color]")
+                      .arg(QString::asprintf("%02X00%02X", red, 255 - red));
+    }
+    return ramped;
+}
+
+// A change of the window's colouring, as the user makes it.
+using ColouringChange = std::function<void(MainWindow& window)>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(ColouredText)
+Q_DECLARE_METATYPE(ColouringChange)
 
 class TestGradientImport : public QObject, protected WindowFixture
 {
@@ -291,6 +309,92 @@ private slots:
         c.convertButton->click();
         settle(window);
         QVERIFY(!c.bbcodePane->text().contains(QStringLiteral("[color=FF0000]ab")));
+    }
+
+    // Any change of the colouring ends the imported colours: the three panes, the preview and the
+    // fifth tab all take the colouring shown; the background alone keeps them.
+    void colouringChangeEndsTheImport_data()
+    {
+        QTest::addColumn<QString>("gradient");
+        QTest::addColumn<ColouringChange>("change");
+        QTest::addColumn<bool>("ends");
+        // Black and white by turns: no ramp of 16 stops follows 40 changes, the style stays that
+        // of the slot colours.
+        QString zebra;
+        for (int i = 0; i < 80; ++i)
+            zebra += QStringLiteral("[color=%1]x[/color]")
+                         .arg(i % 2 ? QStringLiteral("FFFFFF") : QStringLiteral("000000"));
+        const QString ramped = redToBlue();
+        QTest::newRow("ramp stop moved") << ramped << ColouringChange([](MainWindow& w) {
+            w.controls().rampEditor->moveStop(0, 20);
+        }) << true;
+        QTest::newRow("ramp reversed") << ramped << ColouringChange([](MainWindow& w) {
+            w.controls().rampReverseButton->click();
+        }) << true;
+        QTest::newRow("ramp colours at random") << ramped << ColouringChange([](MainWindow& w) {
+            w.controls().rampRandomButton->click();
+        }) << true;
+        QTest::newRow("ramp down the lines")
+            << ramped
+            << ColouringChange([](MainWindow& w) { w.controls().rampDownButton->click(); }) << true;
+        QTest::newRow("mixing") << ramped << ColouringChange([](MainWindow& w) {
+            w.presets().setMixing(Mixing::Oklab);
+        }) << true;
+        QTest::newRow("style") << ramped
+                               << ColouringChange([](MainWindow& w) { chooseStyle(w, 2); }) << true;
+        QTest::newRow("slot colours")
+            << zebra << ColouringChange([](MainWindow& w) { w.presets().reverseColours(); })
+            << true;
+        QTest::newRow("background") << ramped << ColouringChange([](MainWindow& w) {
+            w.forTests().setButtonColour(w.controls().backgroundButton, 0x101010);
+            w.controls().convertButton->click();
+        }) << false;
+    }
+
+    void colouringChangeEndsTheImport()
+    {
+        QFETCH(QString, gradient);
+        QFETCH(ColouringChange, change);
+        QFETCH(bool, ends);
+        MainWindow& window = open(kColourfulStore);
+        const WindowControls& c = window.controls();
+        MoreFormatsPanel* panel = window.moreFormatsPanel();
+        panel->targetList->setCurrentIndex(panel->targetList->findData(QStringLiteral("span")));
+        ImportDialog* dialog = dialogWith(window, gradient);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->importButton()->isEnabled());
+        dialog->importButton()->click();
+        settle(window);
+        QCOMPARE(c.styleList->currentIndex() == kRampStyle, gradient == redToBlue());
+        const QString text = c.inputPane->text();
+        const Outputs imported = outputs(window);
+        const QString importedTab =
+            window.forTests().moreFormatConversions().lastResult().text.toQString();
+
+        change(window);
+        settle(window);
+
+        if (!ends) {
+            QCOMPARE(c.bbcodePane->text(), imported.bbCode);
+            QCOMPARE(window.forTests().moreFormatConversions().lastResult().text.toQString(),
+                     importedTab);
+            return;
+        }
+        // The colouring shown, as the engine gives it for the text.
+        const int style = c.styleList->currentIndex();
+        const Raster& swatch = window.forTests().swatch();
+        const ConversionResult shown = convert(splitLines(text.toStdU16String()), style, swatch);
+        QCOMPARE(c.bbcodePane->text(), QString::fromStdU16String(shown.bbCode));
+        QCOMPARE(c.htmlPane->text(), QString::fromStdU16String(shown.htmlTag));
+        QVERIFY(window.forTests().previewBody() != imported.previewBody);
+        const MoreFormatsTarget span = ResolveMoreFormats(panel->choices());
+        QCOMPARE(window.forTests().moreFormatConversions().lastResult().text.toQString(),
+                 ConvertForMoreFormats(text, style, swatch, *span.target, span.options)
+                     .text.toQString());
+        // Undone, the colouring is the imported one again, and so are the outputs.
+        window.history().undo();
+        settle(window);
+        QCOMPARE(outputs(window), imported);
     }
 
     // Text that is no gradient text, or a file that cannot be read, is said so in the dialog,

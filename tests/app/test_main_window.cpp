@@ -1,4 +1,5 @@
 #include "about/about_dialog.h"
+#include "app/jobs/gradient_import.h"
 #include "app/window/input_encoding.h"
 #include "app/window/main_window.h"
 #include "app/window/text_file.h"
@@ -854,6 +855,81 @@ private slots:
         QCOMPARE(panel(window, 1), QStringLiteral("13"));
         QTest::keyClick(input, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QVERIFY(input->text().isEmpty());
+    }
+
+    // Typing after a change that replaced the input's text is a step of the history of its own,
+    // kept when that change is about to be undone or redone: undo, redo and undo again, with the
+    // focus outside the input, never lose a character.
+    void typingSinceAChangeIsKept_data()
+    {
+        QTest::addColumn<UserChange>("change");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("clear") << UserChange([](MainWindow& w, const QString&) {
+            w.controls().clearButton->click();
+        }) << "清除";
+        QTest::newRow("dropped text") << UserChange([](MainWindow& w, const QString& folder) {
+            QFile file(folder + QStringLiteral("/dropped.txt"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("from a file");
+            file.close();
+            QVERIFY(w.controls().inputPane->takeFile(file.fileName()));
+        }) << "拖入文字";
+        QTest::newRow("import") << UserChange([](MainWindow& w, const QString&) {
+            const auto imported = std::make_shared<const ImportedText>(
+                DecodeForWindow(QStringLiteral("[color=#FF0000]ab[/color]")));
+            QVERIFY(imported->found());
+            emit w.gradientImport().imported(imported);
+        }) << "导入渐变文字";
+    }
+
+    void typingSinceAChangeIsKept()
+    {
+        QFETCH(UserChange, change);
+        QFETCH(QString, what);
+        const QTemporaryDir folder;
+        MainWindow& window = open(kColourfulStore);
+        const WindowControls& c = window.controls();
+        TextPane* input = c.inputPane;
+        QVERIFY(activateWithPreview(window));
+        input->setFocus();
+        QTest::keyClicks(input, QStringLiteral("old"));
+        change(window, folder.path());
+        const QString changed = input->text();
+        QVERIFY(changed != QLatin1String("old"));
+        input->setFocus();
+        QTest::keyClicks(input, QStringLiteral("new"));
+        const QString typed = input->text();
+        QVERIFY(typed != changed);
+        c.convertButton->setFocus();
+        c.convertButton->click();
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QTest::keyClick(c.convertButton, key, modifiers);
+            return input->text();
+        };
+        const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+        const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+
+        QCOMPARE(press(Qt::Key_Z, ctrl), changed);
+        QCOMPARE(window.history().redoAction()->text(), QStringLiteral("重做输入"));
+        QCOMPARE(window.history().undoAction()->text(), QStringLiteral("撤销") + what);
+        QCOMPARE(press(Qt::Key_Z, ctrl), QStringLiteral("old"));
+        QCOMPARE(press(Qt::Key_Z, ctrlShift), changed);
+        QCOMPARE(press(Qt::Key_Y, ctrl), typed);
+        QCOMPARE(press(Qt::Key_Z, ctrl), changed);
+        QCOMPARE(press(Qt::Key_Z, ctrl), QStringLiteral("old"));
+
+        // Typing after an undo is kept where the redo would have put the change again.
+        input->setFocus();
+        QTest::keyClicks(input, QStringLiteral("!"));
+        const QString retyped = input->text();
+        c.convertButton->setFocus();
+        QCOMPARE(press(Qt::Key_Z, ctrlShift), retyped);
+        QVERIFY(!window.history().redoAction()->isEnabled());
+        QCOMPARE(press(Qt::Key_Z, ctrl), QStringLiteral("old"));
+        QCOMPARE(press(Qt::Key_Z, ctrlShift), retyped);
+        QTRY_VERIFY(!window.forTests().isConverting());
+        QCOMPARE(c.htmlPane->text(),
+                 QString::fromStdU16String(engineResult(window, retyped).htmlTag));
     }
 
     // After Clear the focus is on its button, not in a text field: Ctrl+Z there brings the text

@@ -431,6 +431,56 @@ private slots:
         QVERIFY(controller.lastResult().text.toQString().contains(QStringLiteral("wait")));
     }
 
+    // A failed main conversion leaves the tab at rest, not waiting: a choice changed then converts
+    // the tab.
+    void tabRestsAfterAFailedMainConversion()
+    {
+        m_folder->writeStore(kColourfulStore);
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const WindowControls& c = window.controls();
+        MoreFormatsPanel* panel = window.moreFormatsPanel();
+        QStringList shown;
+        SetExceptionBoxHook([&shown](const QString&, const QString& text) { shown << text; });
+        ConversionController& conversions = window.forTests().conversions();
+        conversions.setInBackgroundFrom(0);
+        c.inputPane->setPlainText(QStringLiteral("abc"));
+        c.convertButton->click();
+        QVERIFY(window.forTests().moreFormatConversions().isConverting());
+        // As the controller reports work that failed (no memory, say).
+        conversions.cancel();
+        emit conversions.failed(QStringLiteral("std::bad_alloc"));
+        SetExceptionBoxHook({});
+        QCOMPARE(shown, QStringList{QStringLiteral("std::bad_alloc.")});
+        QTRY_VERIFY(!window.forTests().moreFormatConversions().isConverting());
+
+        QSignalSpy tab(&window.forTests().moreFormatConversions(),
+                       &MoreFormatsController::resultReady);
+        choose(panel, choicesOf(QStringLiteral("terraria")));
+        QTRY_VERIFY(!tab.isEmpty());
+        QTRY_VERIFY(!busy(window));
+        QVERIFY2(panel->pane->text().startsWith(QStringLiteral("[c/FF0000:a]")),
+                 qPrintable(panel->pane->text()));
+    }
+
+    // Choices naming no target are reported, not thrown through the panel's handler.
+    void unknownTargetIsReported()
+    {
+        MoreFormatsController controller;
+        QSignalSpy failures(&controller, &MoreFormatsController::failed);
+        ConversionRequest request;
+        request.styleIndex = 6;
+        request.swatch = Raster(kSwatchSide, kSwatchSide, rgb(200, 10, 10));
+        request.input = QStringLiteral("abc");
+        controller.setSource(request);
+        controller.mainOutputsReady();
+        controller.setChoices(choicesOf(QStringLiteral("no-such-target")));
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(!failures.first().first().toString().isEmpty());
+        QVERIFY(!controller.isConverting());
+    }
+
     // A newer request stops the running conversion, even one searching for a step that can never
     // fit, and only the newest one's result arrives.
     void newerRequestReplacesTheRunningOne()

@@ -258,43 +258,72 @@ private slots:
     void converterStartsFromTheWindowsColours_data()
     {
         QTest::addColumn<QByteArray>("content");
+        // A file Qt's settings would fall back on for keys the store leaves out, and where it is
+        // (beside the store's folder, or in the system's configuration folder).
+        QTest::addColumn<QString>("fallbackFile");
+        QTest::addColumn<QByteArray>("fallback");
+        const auto row = [](const char* name, const QByteArray& content,
+                            const QString& fallbackFile = QString(),
+                            const QByteArray& fallback = QByteArray()) {
+            QTest::newRow(name) << content << fallbackFile << fallback;
+        };
         const auto store = [](const QByteArray& change = QByteArray()) {
             return SettingsFolder::colourfulStore(change);
         };
         const QByteArray ramp = "[Ramp]\nStops=\"FF0000,00FF00@30,0000FF\"\nChosen=true\n";
-        QTest::newRow("as the window writes it") << store();
-        QTest::newRow("no style") << store("SelectStyle=-1");
-        QTest::newRow("style past the list") << store("SelectStyle=9");
-        QTest::newRow("style below none") << store("SelectStyle=-2");
-        QTest::newRow("style beyond 32 bits") << store("SelectStyle=4294967296");
-        QTest::newRow("negative colour") << store("Color1=-1");
-        QTest::newRow("colour above 24 bits") << store("Color3=16777216");
-        QTest::newRow("colour as a word") << store("Color2=red");
-        QTest::newRow("colour as a list") << store("Color2=1, 2");
-        QTest::newRow("colour missing") << store("Color4");
-        QTest::newRow("OKLab mixing") << store() + "Mixing=oklab\n";
-        QTest::newRow("unknown mixing") << store() + "Mixing=OKLab\n";
-        QTest::newRow("empty file") << QByteArray();
-        QTest::newRow("garbage bytes")
-            << QByteArray::fromHex("89504e470d0a1a0a00ff13fe7f80c3283d00e2822800");
-        QTest::newRow("broken group heading") << store() + "[Broken\nColor1=7\n";
-        QTest::newRow("ramp chosen") << store() + ramp;
-        QTest::newRow("ramp chosen, OKLab, running down")
-            << store() + "Mixing=oklab\n" + ramp + "Down=true\n";
-        QTest::newRow("ramp chosen beside a bad style") << store("SelectStyle=12") + ramp;
-        QTest::newRow("ramp past 100") << store() + QByteArray(ramp).replace("@30", "@130");
-        QTest::newRow("ramp of one colour") << store() + "[Ramp]\nStops=00FF00\nChosen=true\n";
-        QTest::newRow("ramp chosen by a bad word")
-            << store() + QByteArray(ramp).replace("Chosen=true", "Chosen=1");
+        row("as the window writes it", store());
+        row("no style", store("SelectStyle=-1"));
+        row("style past the list", store("SelectStyle=9"));
+        row("style below none", store("SelectStyle=-2"));
+        row("style beyond 32 bits", store("SelectStyle=4294967296"));
+        row("negative colour", store("Color1=-1"));
+        row("colour above 24 bits", store("Color3=16777216"));
+        row("colour as a word", store("Color2=red"));
+        row("colour as a list", store("Color2=1, 2"));
+        row("colour missing", store("Color4"));
+        row("OKLab mixing", store() + "Mixing=oklab\n");
+        row("unknown mixing", store() + "Mixing=OKLab\n");
+        row("empty file", QByteArray());
+        row("garbage bytes", QByteArray::fromHex("89504e470d0a1a0a00ff13fe7f80c3283d00e2822800"));
+        row("broken group heading", store() + "[Broken\nColor1=7\n");
+        row("ramp chosen", store() + ramp);
+        row("ramp chosen, OKLab, running down", store() + "Mixing=oklab\n" + ramp + "Down=true\n");
+        row("ramp chosen beside a bad style", store("SelectStyle=12") + ramp);
+        row("ramp past 100", store() + QByteArray(ramp).replace("@30", "@130"));
+        row("ramp of one colour", store() + "[Ramp]\nStops=00FF00\nChosen=true\n");
+        row("ramp chosen by a bad word",
+            store() + QByteArray(ramp).replace("Chosen=true", "Chosen=1"));
+        // What the store leaves out is its default, never taken from another file.
+        const QByteArray elsewhere = "[General]\nMixing=oklab\nColor4=16711935\n" + ramp;
+        row("organisation's file beside the store's folder", store(),
+            QStringLiteral("Marrowfen.conf"), elsewhere);
+        row("the program's file in the system's folder", store("Color4"),
+            QStringLiteral("system/Marrowfen/BrindleboxPro11.conf"), elsewhere);
+        row("organisation's file in the system's folder", store(),
+            QStringLiteral("system/Marrowfen.conf"), elsewhere);
     }
 
     void converterStartsFromTheWindowsColours()
     {
         QFETCH(QByteArray, content);
+        QFETCH(QString, fallbackFile);
+        QFETCH(QByteArray, fallback);
         m_folder->writeStore(content);
+        const QString systemFolder = m_folder->path() + QStringLiteral("/system");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, systemFolder);
+        if (!fallbackFile.isEmpty()) {
+            const QFileInfo place(m_folder->path() + u'/' + fallbackFile);
+            QVERIFY(QDir().mkpath(place.path()));
+            QFile file(place.filePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(fallback);
+        }
         const QString swatchFile = m_folder->path() + QStringLiteral("/swatch.ppm");
 
         QProcess converter;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), systemFolder);
+        converter.setProcessEnvironment(environment);
         converter.start(QStringLiteral(RAINQUILL_TEXT_PROGRAM),
                         {QStringLiteral("--swatch"), swatchFile});
         converter.write("a\n");

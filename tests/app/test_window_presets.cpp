@@ -26,7 +26,9 @@
 #include <QToolButton>
 
 #include <functional>
+#include <new>
 #include <optional>
+#include <stdexcept>
 
 using namespace rainquill;
 
@@ -189,6 +191,39 @@ QList<Colour> stripColours(const QIcon& icon, QSize size)
     }
     return colours;
 }
+
+// A window for the presets whose steps after a colour change fail as `fault` does, as a
+// conversion that runs out of memory would.
+class FailingWindow : public QWidget, public PresetsWindow
+{
+public:
+    explicit FailingWindow(std::function<void()> fault)
+        : m_controls(this), m_slots(m_controls.slotButtons, m_controls.backgroundButton,
+                                    m_controls.rampEditor, m_controls.swatchView),
+          m_history(new WindowHistory(this)), m_fault(std::move(fault))
+    {}
+
+    ColourSlots& colourSlots() { return m_slots; }
+    QWidget& widget() override { return *this; }
+    const WindowControls& controls() const override { return m_controls; }
+    WindowHistory& history() override { return *m_history; }
+    ColourState colourState() const override
+    {
+        return {m_slots.colours(), m_slots.background(), m_controls.styleList->currentIndex(),
+                m_slots.mixing(), m_slots.ramp()};
+    }
+    void recordColourChange(const ColourState&, const QString&) override {}
+    void styleChanged() override { m_fault(); }
+    void convertAndPreview() override { m_fault(); }
+    int styleBesideRamp() const override { return 0; }
+    void setStyleBesideRamp(int) override {}
+
+private:
+    WindowControls m_controls;
+    ColourSlots m_slots;
+    WindowHistory* m_history;
+    std::function<void()> m_fault;
+};
 
 } // namespace
 
@@ -765,6 +800,52 @@ private slots:
         QVERIFY(after.open(QIODevice::ReadOnly));
         QCOMPARE(after.readAll(), file);
         QCOMPARE(itemTexts(presets.menu()), items);
+    }
+
+    // Whatever a step of the menu throws, no memory or any other failure, ends in a message over
+    // the window, not unwinding through Qt's event dispatch.
+    void menuStepThatThrowsIsTold_data()
+    {
+        QTest::addColumn<QString>("action");   // the menu action's name; empty: the first preset
+        QTest::addColumn<bool>("outOfMemory"); // else a std::runtime_error
+        QTest::addColumn<QString>("message");
+        const QString noMemory = QString::fromUtf8(std::bad_alloc().what());
+        const QString broken = QStringLiteral("the swatch broke");
+        QTest::newRow("preset applied, no memory") << QString() << true << noMemory;
+        QTest::newRow("preset applied, a failure") << QString() << false << broken;
+        QTest::newRow("colours reversed, no memory")
+            << QStringLiteral("reverseColoursAction") << true << noMemory;
+        QTest::newRow("mixing, a failure")
+            << QStringLiteral("oklabMixingAction") << false << broken;
+    }
+
+    void menuStepThatThrowsIsTold()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, outOfMemory);
+        QFETCH(QString, message);
+        FailingWindow window([outOfMemory] {
+            if (outOfMemory)
+                throw std::bad_alloc();
+            throw std::runtime_error("the swatch broke");
+        });
+        WindowPresets presets(window, window.colourSlots());
+        window.controls().styleList->setCurrentIndex(6);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QAction* step = nullptr;
+        for (QAction* item : presets.menu()->actions()) {
+            const bool wanted = action.isEmpty() ? !item->data().toString().isEmpty()
+                                                 : item->objectName() == action;
+            if (wanted && !step)
+                step = item;
+        }
+        QVERIFY(step);
+        DialogAnswers answers;
+
+        step->trigger();
+
+        QCOMPARE(answers.texts, QStringList{message});
     }
 
     void saveThroughItsDialog_data()

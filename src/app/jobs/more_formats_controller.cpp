@@ -140,6 +140,11 @@ void MoreFormatsController::mainOutputsReady()
     start();
 }
 
+void MoreFormatsController::mainOutputsFailed()
+{
+    m_waiting = false;
+}
+
 void MoreFormatsController::setChoices(const MoreFormatsSettings& choices)
 {
     m_choices = choices;
@@ -151,22 +156,27 @@ void MoreFormatsController::start()
 {
     if (m_choices.target.isEmpty())
         return; // nothing chosen yet
-    MoreFormatsTarget resolved = ResolveMoreFormats(m_choices);
-    if (resolved.problem) {
-        m_jobs.cancel();
-        MoreFormatsResult result;
-        result.problem = resolved.problem;
-        finish(std::move(result));
-        return;
+    // Started from the window's handlers: a failure here is reported as the work's own are.
+    try {
+        MoreFormatsTarget resolved = ResolveMoreFormats(m_choices);
+        if (resolved.problem) {
+            m_jobs.cancel();
+            MoreFormatsResult result;
+            result.problem = resolved.problem;
+            finish(std::move(result));
+            return;
+        }
+        m_jobs.start([input = m_input, styleIndex = m_styleIndex, swatch = m_swatch,
+                      colours = m_colours, target = std::move(*resolved.target),
+                      options = resolved.options](JobControl& control) -> std::any {
+            const auto cancelled = [&control] { return control.isCancelled(); };
+            if (colours)
+                return ConvertForMoreFormats(input, *colours, target, options, cancelled);
+            return ConvertForMoreFormats(input, styleIndex, swatch, target, options, cancelled);
+        });
+    } catch (const std::exception& error) {
+        emit failed(QString::fromUtf8(error.what()));
     }
-    m_jobs.start([input = m_input, styleIndex = m_styleIndex, swatch = m_swatch,
-                  colours = m_colours, target = std::move(*resolved.target),
-                  options = resolved.options](JobControl& control) -> std::any {
-        const auto cancelled = [&control] { return control.isCancelled(); };
-        if (colours)
-            return ConvertForMoreFormats(input, *colours, target, options, cancelled);
-        return ConvertForMoreFormats(input, styleIndex, swatch, target, options, cancelled);
-    });
 }
 
 void MoreFormatsController::finish(MoreFormatsResult result)

@@ -70,8 +70,12 @@ public:
     // conversion; the tab's one for this source starts at mainOutputsReady().
     void setSource(const ConversionRequest& request);
     void mainOutputsReady();
+    // The four main outputs could not be made: the tab stops waiting for them and takes choice
+    // changes again, converting the last source, without converting it now.
+    void mainOutputsFailed();
     // Converts the last source again with these choices, unless it still waits for the four main
-    // outputs.
+    // outputs. Choices it cannot take (a target no row of the table names) are reported by
+    // failed(), not thrown.
     void setChoices(const MoreFormatsSettings& choices);
 
     // Running, or waiting for the four main outputs.

@@ -48,9 +48,13 @@ void writeAll(QSettings& store, const StoredSettings& settings)
         throw RainquillError(failedToSet(kFirstKey));
 }
 
-// Keeps the all-or-nothing write even if a later Qt changes the default.
+// Only the user's own file: with Qt's fallbacks a key left out at its default (Mixing, the ramp's
+// choice) would be read from an organisation-wide Marrowfen.conf or the system's configuration
+// folders, which the converter never reads. Keeps the all-or-nothing write even if a later Qt
+// changes the default.
 void openStore(QSettings& store)
 {
+    store.setFallbacksEnabled(false);
     store.setAtomicSyncRequired(true);
 }
 
@@ -106,9 +110,9 @@ LoadedSettings LoadSettings()
         // A folder, a pipe, a dangling link: not opened at all.
         problem.unreadable = true;
     } else {
-        const QSettings store(QSettings::NativeFormat, QSettings::UserScope,
-                              QLatin1String(kSettingsOrganization),
-                              QLatin1String(kSettingsApplication));
+        QSettings store(QSettings::NativeFormat, QSettings::UserScope,
+                        QLatin1String(kSettingsOrganization), QLatin1String(kSettingsApplication));
+        openStore(store);
         if (store.status() == QSettings::AccessError) {
             problem.unreadable = true;
         } else {

@@ -134,16 +134,6 @@ RainquillApplication::RainquillApplication(int& argc, char** argv) : QApplicatio
     InstallInterfaceLanguage(ChooseInterfaceLanguage(QLocale::system().uiLanguages()));
 }
 
-bool RainquillApplication::notify(QObject* receiver, QEvent* event)
-{
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        ShowCurrentException();
-        return false;
-    }
-}
-
 namespace {
 
 // Runs a step once the window has been painted for the first time, when the event loop next
@@ -271,7 +261,9 @@ int RunRainquill(int argc, char** argv)
     try {
         return RunMainWindow(&early);
     } catch (...) {
-        ShowCurrentException();
+        // Only an exception a handler failed to catch gets here, after unwinding through Qt's
+        // event loop: nothing of the window can be trusted to show it any more.
+        std::fprintf(stderr, "rainquill: %s\n", qUtf8Printable(CurrentExceptionMessage()));
     }
     return EXIT_FAILURE;
 }

@@ -20,14 +20,14 @@ void PrepareProcess();
 // null array when the user set none, and then the browser keeps quiet (its log level).
 QByteArray BrowserFlags(const QByteArray& userFlags);
 
-// The application object, speaking the desktop's language (see interface_language.h). An exception
-// that escapes an event handler is shown in the program's message box and the program goes on.
+// The application object, speaking the desktop's language (see interface_language.h). It catches
+// nothing: by the time an exception reached its event dispatch it would have unwound through Qt,
+// which is not made for that, so every handler catches what it calls and shows the message itself.
 class RainquillApplication : public QApplication
 {
     Q_OBJECT
 public:
     RainquillApplication(int& argc, char** argv);
-    bool notify(QObject* receiver, QEvent* event) override;
 };
 
 // Start-up once the application object exists: create the main window, show it centred, tell of
@@ -49,7 +49,8 @@ using SettingsProblemBoxHook =
 void SetSettingsProblemBoxHook(SettingsProblemBoxHook hook);
 
 // The whole program: PrepareProcess, an EarlyStart beside the application object's making, then
-// RunMainWindow, with a last-resort handler around it all. Returns 0.
+// RunMainWindow. Returns 0, or EXIT_FAILURE, its message on standard error, when an exception no
+// handler caught ended the event loop.
 int RunRainquill(int argc, char** argv);
 
 } // namespace rainquill

@@ -40,12 +40,17 @@ void ShowException(const QString& message)
 
 void ShowCurrentException()
 {
+    ShowException(CurrentExceptionMessage());
+}
+
+QString CurrentExceptionMessage()
+{
     try {
         throw;
     } catch (const std::exception& e) {
-        ShowException(QString::fromUtf8(e.what()));
+        return QString::fromUtf8(e.what());
     } catch (...) {
-        ShowException(QString());
+        return QString();
     }
 }
 

@@ -17,6 +17,9 @@ void ShowException(const QString& message);
 // Shows the exception being handled; call only inside a catch block. A std::exception shows its
 // what() (UTF-8); anything else shows an empty message.
 void ShowCurrentException();
+// The message of the exception being handled, as ShowCurrentException shows it; call only inside
+// a catch block.
+QString CurrentExceptionMessage();
 
 // Lets tests see the box instead of it being shown: the hook gets the caption and the text.
 // An empty hook restores the real box.

@@ -1,6 +1,7 @@
 #include "app/window/import_dialog.h"
 
 #include "app/settings/rainquill_error.h"
+#include "app/window/exception_box.h"
 #include "app/window/text_file.h"
 #include "markup/output_targets.h"
 
@@ -139,9 +140,9 @@ void ImportDialog::openFile(const QString& path)
         const TextFileText file = ReadTextFile(path, QString(), m_fallbackEncoding);
         m_lastFolder = QFileInfo(path).absolutePath();
         m_textBox->setPlainText(file.text);
-    } catch (const RainquillError& error) {
-        // The box keeps what it had.
-        showProblem(error.message());
+    } catch (...) {
+        // The box keeps what it had; no memory for a long file's text is said as a refusal is.
+        showProblem(CurrentExceptionMessage());
     }
 }
 

@@ -132,7 +132,9 @@ void MainWindow::wireEvents()
         connect(b, &ColourButton::keyboardMenuRequested, this, &MainWindow::showColourButtonMenu);
     }
     m_history = new WindowHistory(this);
-    m_history->shareKeysWith(c.inputPane);
+    m_history->shareKeysWith(
+        c.inputPane, [pane = c.inputPane] { return pane->text(); },
+        [this](const QString& text) { return putInputText(text); });
     connect(c.inputPane, &TextPane::fileTaken, this,
             [this](const QString&, const QString&, const QString& before) {
                 recordInputChange(before, tr("拖入文字", "history"));
@@ -363,9 +365,16 @@ void MainWindow::applyPickedColour(ColourButton* target, Colour colour)
 
 void MainWindow::convertAndPreview()
 {
-    ConversionRequest request = conversionRequest();
-    m_moreFormats.setSource(request);
-    m_conversions.convert(std::move(request));
+    // Most handlers end here. The request holds a copy of the input, which for a long text may
+    // find no memory: told as a failed conversion is, never thrown through Qt's event dispatch.
+    try {
+        ConversionRequest request = conversionRequest();
+        m_moreFormats.setSource(request);
+        m_conversions.convert(std::move(request));
+    } catch (...) {
+        m_moreFormats.mainOutputsFailed();
+        ShowCurrentException();
+    }
 }
 
 ConversionRequest MainWindow::conversionRequest() const
@@ -597,7 +606,7 @@ void MainWindow::importGradientText(const std::shared_ptr<const ImportedText>& i
 void MainWindow::useImportedRamp(const ColourRamp& ramp)
 {
     // The ramp becomes the style, ready to edit; the outputs keep the decoded colours themselves
-    // until the style, the colours or the text change.
+    // until the text or the colouring changes (ImportedColouring::appliesTo).
     m_slots.setRamp(ramp);
     m_controls.styleList->setCurrentIndex(kRampStyle);
     m_slots.paint(kRampStyle);

@@ -154,8 +154,8 @@ private:
     // The menu of a slot or background button, for its keyboard menu.
     void showColourButtonMenu(ColourButton* button);
     // Gradient text read back, as one change in the history: the input takes its plain text and
-    // the outputs its colours, until the style, the colours or the text change. Says in the status
-    // bar which format it was read as.
+    // the outputs its colours, until the text or the colouring (style, colours, mixing, ramp)
+    // changes. Says in the status bar which format it was read as.
     void importGradientText(const std::shared_ptr<const ImportedText>& imported);
 
     // The colour ramp's commands (window_ramp.cpp): each changes the ramp, keeps the change in the

@@ -176,10 +176,10 @@ PresetsManager::PresetsManager(WindowPresets& presets, QWidget* parent)
             try {
                 m_presets.rename(from, to);
                 renamed = true;
-            } catch (const RainquillError& error) {
+            } catch (...) {
                 QMetaObject::invokeMethod(
                     this,
-                    [this, message = error.message()] {
+                    [this, message = CurrentExceptionMessage()] {
                         m_presets.tell(QMessageBox::Warning, message, QString(), this);
                     },
                     Qt::QueuedConnection);
@@ -362,7 +362,7 @@ void PresetsManager::applyCurrent()
     if (!current.isValid())
         return;
     const Preset preset = m_presets.store().savedPresets()[m_filter->mapToSource(current).row()];
-    m_presets.apply(preset);
+    m_presets.telling([&] { m_presets.apply(preset); }, this);
 }
 
 void PresetsManager::renameCurrent()

@@ -74,11 +74,11 @@ bool WindowSettings::saveOrAskToClose(QWidget* window, const StoredSettings& set
     try {
         SaveSettings(settings);
         return true;
-    } catch (const RainquillError& error) {
+    } catch (...) {
         // Settings that cannot be written must not keep the user from closing the program; the
         // stored ones are left as they were.
         QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kApplicationTitle),
-                        tr("设置无法保存。") + u'\n' + ExceptionBoxText(error.message()),
+                        tr("设置无法保存。") + u'\n' + ExceptionBoxText(CurrentExceptionMessage()),
                         QMessageBox::NoButton, window);
         box.setInformativeText(tr("是否不保存设置，直接关闭窗口？"));
         QPushButton* close = box.addButton(tr("不保存并关闭"), QMessageBox::DestructiveRole);

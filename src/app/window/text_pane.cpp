@@ -1,6 +1,7 @@
 #include "app/window/text_pane.h"
 
 #include "app/settings/rainquill_error.h"
+#include "app/window/exception_box.h"
 #include "app/window/text_file.h"
 
 #include <QContextMenuEvent>
@@ -236,12 +237,13 @@ bool TextPane::takeFile(const QString& path, const QString& encoding)
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         file = ReadTextFile(path, encoding, m_fallbackEncoding);
-    } catch (const RainquillError& error) {
+    } catch (...) {
+        // Its own refusals, and no memory for a long file's text.
         QGuiApplication::restoreOverrideCursor();
         // Once the drop is over: the program the file came from waits for its answer.
         QMetaObject::invokeMethod(
             this,
-            [window = QPointer<QWidget>(window()), message = error.message()] {
+            [window = QPointer<QWidget>(window()), message = CurrentExceptionMessage()] {
                 ShowTextFileProblem(window, message);
             },
             Qt::QueuedConnection);

@@ -50,17 +50,63 @@ void WindowHistory::takeKeysIn(QWidget* window)
 
 void WindowHistory::undo()
 {
-    if (!m_held)
+    if (!m_held) {
+        keepTyping(m_stack.index() - 1);
+        const int next = m_stack.index() - 1;
+        const QWidget* field =
+            next >= 0 ? static_cast<const WindowChange*>(m_stack.command(next))->field() : nullptr;
         m_stack.undo();
+        noteFieldText(field);
+    }
     updateActions();
 }
 
 void WindowHistory::redo()
 {
-    if (!m_held)
+    if (!m_held) {
+        keepTyping(m_stack.index());
+        const int next = m_stack.index();
+        const QWidget* field =
+            next < m_stack.count()
+                ? static_cast<const WindowChange*>(m_stack.command(next))->field()
+                : nullptr;
         m_stack.redo();
+        noteFieldText(field);
+    }
     // A change that could not be put again leaves the stack without a signal.
     updateActions();
+}
+
+void WindowHistory::keepTyping(int index)
+{
+    if (index < 0 || index >= m_stack.count())
+        return;
+    const qsizetype shared =
+        sharedField(static_cast<const WindowChange*>(m_stack.command(index))->field());
+    if (shared < 0)
+        return;
+    const SharedField& field = m_sharingFields[shared];
+    // Kept after the change the history stands at: changes already undone cannot be put again
+    // after it.
+    const QString typed = field.text();
+    if (typed != field.left)
+        record<QString>(tr("输入", "history"), field.left, typed, field.putText, field.field);
+}
+
+void WindowHistory::noteFieldText(const QWidget* field)
+{
+    const qsizetype shared = sharedField(field);
+    if (shared >= 0)
+        m_sharingFields[shared].left = m_sharingFields[shared].text();
+}
+
+qsizetype WindowHistory::sharedField(const QWidget* field) const
+{
+    for (qsizetype i = 0; field && i < m_sharingFields.size(); ++i) {
+        if (m_sharingFields[i].field == field)
+            return i;
+    }
+    return -1;
 }
 
 void WindowHistory::setHeld(bool held)
@@ -79,9 +125,11 @@ void WindowHistory::updateActions()
                                             : tr("重做"));
 }
 
-void WindowHistory::shareKeysWith(QPlainTextEdit* field)
+void WindowHistory::shareKeysWith(QPlainTextEdit* field, std::function<QString()> text,
+                                  StateChange<QString>::Put putText)
 {
-    m_sharingFields << field;
+    QString left = text();
+    m_sharingFields.append({field, std::move(text), std::move(putText), std::move(left)});
     field->installEventFilter(this);
 }
 
@@ -111,7 +159,7 @@ bool WindowHistory::keysAreOurs(bool undo, const QWidget* focused) const
     if (!editsText(focused))
         return true;
     const auto* field = qobject_cast<const QPlainTextEdit*>(focused);
-    if (!m_sharingFields.contains(field))
+    if (sharedField(field) < 0)
         return false;
     const int next = undo ? m_stack.index() - 1 : m_stack.index();
     if (next < 0 || next >= m_stack.count())

@@ -104,9 +104,16 @@ public:
             return;
         m_stack.push(new StateChange<State>(what, field, std::move(before), std::move(after),
                                             std::move(put), mergeId));
+        noteFieldText(field);
     }
-    // Lets the field hand the keys over as said above.
-    void shareKeysWith(QPlainTextEdit* field);
+    // Lets the field hand the keys over as said above. `text` gives the field's whole text as the
+    // window's changes keep it, and `putText` puts such a text back (as for typing, below).
+    // Typing in the field since the window last replaced its text is kept as a step of its own
+    // ("输入") when a change of that field is about to be taken back or put again, so that the
+    // typing is never lost: the undo then takes the typing back, and a redo finds nothing after
+    // it.
+    void shareKeysWith(QPlainTextEdit* field, std::function<QString()> text,
+                       StateChange<QString>::Put putText);
     // The keys work in that window too (one of the window's own, such as the presets manager), as
     // in the window.
     void takeKeysIn(QWidget* window);
@@ -127,6 +134,10 @@ public:
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void updateActions();
+    // Keeps the typing in the field of the change at `index`, if any, as said above.
+    void keepTyping(int index);
+    // The field's text is now as the history left it.
+    void noteFieldText(const QWidget* field);
     // Whether the keys, pressed in `focused`, undo or redo a change of the window's.
     bool keysAreOurs(bool undo, const QWidget* focused) const;
     // Whether the field undoes its own typing.
@@ -136,7 +147,16 @@ private:
     QAction* m_undoAction = nullptr;
     QAction* m_redoAction = nullptr;
     bool m_held = false;
-    QList<const QPlainTextEdit*> m_sharingFields;
+    struct SharedField
+    {
+        const QPlainTextEdit* field;
+        std::function<QString()> text;
+        StateChange<QString>::Put putText;
+        QString left; // the text the window's last change of the field left in it
+    };
+    QList<SharedField> m_sharingFields;
+    // The index of the field among those sharing the keys; -1 when it is not one.
+    qsizetype sharedField(const QWidget* field) const;
 };
 
 } // namespace rainquill

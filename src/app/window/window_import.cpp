@@ -13,9 +13,13 @@ namespace rainquill {
 
 bool ImportedColouring::appliesTo(const QString& text, const ColourState& colourSet) const
 {
-    // The background only colours the preview's page.
-    return imported && colourSet.colours == colours.colours && colourSet.style == colours.style &&
-           colourSet.mixing == colours.mixing && text == imported->text;
+    if (!imported || text != imported->text)
+        return false;
+    // Any change of the colouring ends it: the slot colours, the style, the mixing, the ramp's
+    // stops and direction. The background only colours the preview's page.
+    ColourState compared = colourSet;
+    compared.background = colours.background;
+    return compared == colours;
 }
 
 WindowImport::WindowImport(QWidget& window, const WindowControls& controls, QMenu* presetsMenu)

@@ -18,8 +18,8 @@ namespace rainquill {
 class WindowControls;
 
 // Gradient text the window has imported, and the colour set it was imported under: while the
-// input holds its text and the colour set is that one (the background aside), the outputs take
-// its colours.
+// input holds its text and the colour set is that one (slots, style, mixing and ramp; the
+// background aside), the outputs take its colours.
 struct ImportedColouring
 {
     std::shared_ptr<const ImportedText> imported; // null: none

@@ -5,12 +5,15 @@
 namespace rainquill {
 
 // The "更多格式" tab converts after the four main outputs, from the same source, and again on its
-// own whenever one of its choices changes; the choices are saved with the window's settings. Its
-// conversions wait for its choices, which come with its panel.
+// own whenever one of its choices changes (also after the main outputs failed, when it rests); the
+// choices are saved with the window's settings. Its conversions wait for its choices, which come
+// with its panel.
 void MainWindow::wireMoreFormats()
 {
     connect(&m_conversions, &ConversionController::textsReady, &m_moreFormats,
             &MoreFormatsController::mainOutputsReady);
+    connect(&m_conversions, &ConversionController::failed, &m_moreFormats,
+            &MoreFormatsController::mainOutputsFailed);
     connect(&m_moreFormats, &MoreFormatsController::failed, this, &ShowException);
 }
 

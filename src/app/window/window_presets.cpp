@@ -93,18 +93,20 @@ void WindowPresets::buildMenu()
     m_listEnd = m_menu->addSeparator();
     QAction* save = m_menu->addAction(tr("保存为预设…"));
     save->setObjectName(QStringLiteral("savePresetAction"));
-    connect(save, &QAction::triggered, this, [this] { askToSave(); });
+    // Each action catches what its step throws (telling).
+    connect(save, &QAction::triggered, this, [this] { telling([this] { askToSave(); }); });
     QAction* manage = m_menu->addAction(tr("管理预设…"));
     manage->setObjectName(QStringLiteral("managePresetsAction"));
-    connect(manage, &QAction::triggered, this, [this] { showManager(); });
+    connect(manage, &QAction::triggered, this, [this] { telling([this] { showManager(); }); });
     QAction* import = m_menu->addAction(tr("导入预设…"));
     import->setObjectName(QStringLiteral("importPresetsAction"));
-    connect(import, &QAction::triggered, this, [this] { askToImport(); });
+    connect(import, &QAction::triggered, this, [this] { telling([this] { askToImport(); }); });
 
     m_menu->addSeparator();
     m_reverseAction = m_menu->addAction(tr("反转颜色"));
     m_reverseAction->setObjectName(QStringLiteral("reverseColoursAction"));
-    connect(m_reverseAction, &QAction::triggered, this, [this] { reverseColours(); });
+    connect(m_reverseAction, &QAction::triggered, this,
+            [this] { telling([this] { reverseColours(); }); });
     m_menu->addAction(m_window.history().undoAction());
     m_menu->addAction(m_window.history().redoAction());
 
@@ -119,8 +121,10 @@ void WindowPresets::buildMenu()
         mixings->addAction(action);
     }
     (mixing() == Mixing::Oklab ? m_oklabMixing : m_standardMixing)->setChecked(true);
-    connect(m_standardMixing, &QAction::triggered, this, [this] { setMixing(Mixing::Standard); });
-    connect(m_oklabMixing, &QAction::triggered, this, [this] { setMixing(Mixing::Oklab); });
+    connect(m_standardMixing, &QAction::triggered, this,
+            [this] { telling([this] { setMixing(Mixing::Standard); }); });
+    connect(m_oklabMixing, &QAction::triggered, this,
+            [this] { telling([this] { setMixing(Mixing::Oklab); }); });
 
     // Without a style there is nothing to turn round. The list is made again for the screen the
     // menu opens on.
@@ -151,7 +155,8 @@ QAction* WindowPresets::addPresetAction(const Preset& preset, QAction* before)
     auto* apply = new QAction(itemText(preset.displayName()), m_menu);
     apply->setData(preset.name);
     apply->setIcon(colourStrip(preset, kMenuStripSize, m_window.widget().devicePixelRatioF()));
-    connect(apply, &QAction::triggered, this, [this, preset] { this->apply(preset); });
+    connect(apply, &QAction::triggered, this,
+            [this, preset] { telling([this, &preset] { this->apply(preset); }); });
     m_menu->insertAction(before, apply);
     m_presetActions << apply;
     return apply;
@@ -195,7 +200,7 @@ void WindowPresets::listPresets()
     if (m_savedListed < saved.size()) {
         auto* more = new QAction(tr("全部 %n 个已保存的预设…", nullptr, int(saved.size())), m_menu);
         more->setObjectName(QStringLiteral("morePresetsAction"));
-        connect(more, &QAction::triggered, this, [this] { showManager(); });
+        connect(more, &QAction::triggered, this, [this] { telling([this] { showManager(); }); });
         m_menu->insertAction(m_listEnd, more);
         m_presetActions << more;
     }

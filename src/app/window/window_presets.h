@@ -2,6 +2,7 @@
 
 #include "app/colours/colour_state.h"
 #include "app/settings/rainquill_error.h"
+#include "app/window/exception_box.h"
 #include "presets/preset_store.h"
 #include "swatch/mix.h"
 
@@ -51,8 +52,9 @@ protected:
 // importing; reversing the colours and the choice of mixing), and the presets manager for all of
 // them. The steps below are what the menu's and the manager's actions do once their dialogs are
 // answered; a step that fails throws RainquillError with what the user is told, and the menu or
-// the manager shows it. Every step that changes the saved presets emits presetsChanged and goes
-// into the window's history as one change, as do the colour changes the steps make.
+// the manager shows it, as it shows whatever else a step throws (no memory, say). Every step that
+// changes the saved presets emits presetsChanged and goes into the window's history as one change,
+// as do the colour changes the steps make.
 class WindowPresets : public QObject
 {
     Q_OBJECT
@@ -111,8 +113,9 @@ public:
     static QString importSummary(const PresetImport& done);
     static QString importDetails(const PresetImport& done);
 
-    // Runs a step and shows the message of a RainquillError it throws over `over` (the window
-    // when none).
+    // Runs a step and shows the message of whatever it throws (a RainquillError's, any other
+    // std::exception's what()) over `over` (the window when none): nothing a step throws unwinds
+    // through Qt's event dispatch.
     template <typename Step> void telling(Step step, QWidget* over = nullptr);
     void tell(QMessageBox::Icon icon, const QString& text, const QString& detail = QString(),
               QWidget* over = nullptr) const;
@@ -162,8 +165,8 @@ template <typename Step> void WindowPresets::telling(Step step, QWidget* over)
 {
     try {
         step();
-    } catch (const RainquillError& error) {
-        tell(QMessageBox::Warning, error.message(), QString(), over);
+    } catch (...) {
+        tell(QMessageBox::Warning, CurrentExceptionMessage(), QString(), over);
     }
 }
 

@@ -33,7 +33,7 @@ void MainWindow::wireRamp()
     connect(editor, &RampEditor::menuRequested, this, &MainWindow::showRampMenu);
     connect(c.rampSpreadButton, &QToolButton::clicked, this, &MainWindow::spreadRampEvenly);
     connect(c.rampReverseButton, &QToolButton::clicked, this,
-            [this] { m_presets->reverseColours(); });
+            [this] { m_presets->telling([this] { m_presets->reverseColours(); }); });
     connect(c.rampRandomButton, &QToolButton::clicked, this, &MainWindow::randomRampColours);
     connect(c.rampDownButton, &QToolButton::clicked, this, &MainWindow::setRampDown);
 }
