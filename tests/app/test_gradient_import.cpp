@@ -360,6 +360,9 @@ private slots:
             << runs({"say ", "hi=ABCDEF"});
         QTest::newRow("plain text")
             << QString() << QStringLiteral("just [words] <here>") << false << ColouredText();
+        QTest::newRow("plain text with what look like codes")
+            << QString() << QStringLiteral("Q&A with R&D, see &amp; 3&4") << false
+            << ColouredText();
         QTest::newRow("plain text after gradient text, offered before")
             << QStringLiteral("[color=#FF0000]a[/color]") << QStringLiteral(" more") << false
             << ColouredText();

@@ -1806,6 +1806,22 @@ void TestCli::decodeMessages_data()
         << "";
     QTest::newRow("not gradient text") << QStringList{"--decode"} << QByteArray("plain words\n")
                                        << 1 << "" << "standard input: no colour codes found";
+    QTest::newRow("codes by chance in plain text")
+        << QStringList{"--decode"} << QByteArray("Q&A with R&D, see &amp; 3&4\n") << 1 << ""
+        << "standard input: not gradient text: what look like colour codes colour too little of "
+           "it";
+    QTest::newRow("plain text of the format --from names goes through")
+        << QStringList{"--decode", "--from", "minecraft-legacy", "--format", "bbcode", "--lf"}
+        << QByteArray("Q&A with R&D, see &amp; 3&4\n") << 0
+        << "Q&A with R&D, see &amp; 3&4\n"
+        << "standard input: not gradient text: what look like colour codes colour too little of "
+           "it; written uncoloured as it stands";
+    QTest::newRow("--fit of a code that colours only white space")
+        << QStringList{"--decode", "--fit"} << QByteArray("&c \n") << 1 << ""
+        << "standard input: not gradient text";
+    QTest::newRow("--fit of text without coloured characters in the format --from names")
+        << QStringList{"--decode", "--fit", "--from", "minecraft-legacy"} << QByteArray("&c \n")
+        << 1 << "" << "standard input: no coloured characters to fit a ramp to";
     QTest::newRow("fit of a two-colour gradient")
         << QStringList{"--decode", "--fit"}
         << QByteArray("&#FF0000a&#7E0081b&#3E00C1c&#0000FFd") << 0 << "FF0000,0000FF\n" << "";

@@ -349,7 +349,10 @@ void checkSound(const DecodedText& decoded, std::u16string_view input)
         QVERIFY(decoded.stoppedLine >= 1 && decoded.stoppedColumn >= 1);
         QVERIFY(!decoded.problem.empty());
     }
-    QCOMPARE(decoded.status == DecodeStatus::NoColourCodes, decoded.colourCodes == 0);
+    if (decoded.colourCodes == 0)
+        QCOMPARE(int(decoded.status), int(DecodeStatus::NoColourCodes));
+    else if (decoded.status == DecodeStatus::NoColourCodes)
+        QCOMPARE(decoded.problem, std::string(kTooLittleColoured));
 }
 
 } // namespace
@@ -368,6 +371,10 @@ private slots:
     void colouredLinesKeepColours();
     void foreignForms_data();
     void foreignForms();
+    void plainTextStaysPlain_data();
+    void plainTextStaysPlain();
+    void shortGradientTextIsFound_data();
+    void shortGradientTextIsFound();
     void malformed_data();
     void malformed();
     void truncatedReadsAPrefix();
@@ -745,6 +752,66 @@ void TestDecode::foreignForms()
     QCOMPARE(int(decoded.status), int(DecodeStatus::Complete));
     QCOMPARE(runsOf(decoded), runs);
     QCOMPARE(runsOf(decodeText(u(input), format.toStdString())), runs);
+}
+
+void TestDecode::plainTextStaysPlain_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("abbreviations and an entity")
+        << QStringLiteral("Q&A with R&D, see &amp; 3&4");
+    QTest::newRow("company names")
+        << QStringLiteral("AT&T, B&B, A&E, M&A, S&P 500 and P&L statements");
+    QTest::newRow("Chinese") << QStringLiteral("研发部门（R&D）与AT&T合作，详见&amp;说明 3&4");
+    QTest::newRow("URL with a query")
+        << QStringLiteral("https://example.com/search?q=1&a=2&b=3&c=4&d=5");
+    QTest::newRow("HTML references")
+        << QStringLiteral("Tom &amp; Jerry &copy; 2024, &eacute;t&eacute; &#128512; &#39;ok&#39;");
+    QTest::newRow("reference starting a line") << QStringLiteral("&apos;quoted&apos;\n&amp; more");
+    QTest::newRow("shell lines")
+        << QStringLiteral("make 2>&1 | tee build.log && echo done\ncmd >/dev/null 2>&1 &\n"
+                          "a=1&b=2 ./run &>/dev/null");
+    QTest::newRow("C") << QStringLiteral("if (flags&0x1 && a&b) return &a[0];\n"
+                                         "memcpy(&a, &b, sizeof a);");
+    QTest::newRow("section signs of a law") << QStringLiteral("nach §3 Abs. 2 und §5 BGB");
+    QTest::newRow("a code that colours only white space") << QStringLiteral("&c \n");
+    QTest::newRow("tags of a colour with nothing in them")
+        << QStringLiteral("<font color=#FF0000></font> plain");
+}
+
+// Ordinary text that holds what a format would take for codes is not gradient text: the codes
+// would eat letters of its words and colour runs no writer would make.
+void TestDecode::plainTextStaysPlain()
+{
+    QFETCH(QString, input);
+    const DecodedText decoded = decodeText(u(input));
+    QVERIFY2(decoded.status == DecodeStatus::NoColourCodes,
+             qPrintable(QString::fromStdString(decoded.format) + ": " + runsOf(decoded)));
+}
+
+void TestDecode::shortGradientTextIsFound_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("one named code colouring all") << "&cHi" << "minecraft-legacy";
+    QTest::newRow("named codes letter by letter") << "&cR&6a&ei&an" << "minecraft-legacy";
+    QTest::newRow("codes before white space inside coloured text")
+        << "&cGo&6 &eon &a now" << "minecraft-legacy";
+    QTest::newRow("section signs") << "§cRed §agreen" << "minecraft-legacy-section";
+    QTest::newRow("a code after formatting") << "&l&cBold red" << "minecraft-legacy";
+    QTest::newRow("the writer's code inside a reference of the text")
+        << "&c&&camp; &6x" << "minecraft-legacy";
+    QTest::newRow("one hexadecimal code") << "&#FF0000x then plain" << "minecraft-hex";
+    QTest::newRow("cmi") << "{#FF0000}a&6b" << "cmi";
+}
+
+// Gradient text as short as a word is still found.
+void TestDecode::shortGradientTextIsFound()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, format);
+    const DecodedText decoded = decodeText(u(input));
+    QCOMPARE(int(decoded.status), int(DecodeStatus::Complete));
+    QCOMPARE(QString::fromStdString(decoded.format), format);
 }
 
 void TestDecode::malformed_data()
