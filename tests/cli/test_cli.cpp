@@ -1806,6 +1806,10 @@ void TestCli::decodeMessages_data()
         << "";
     QTest::newRow("not gradient text") << QStringList{"--decode"} << QByteArray("plain words\n")
                                        << 1 << "" << "standard input: no colour codes found";
+    QTest::newRow("a reference of a line break is a line of chat")
+        << QStringList{"--decode", "--format", "minecraft-hex", "--lf"}
+        << QByteArray("<span style=\"color:#FF0000\">a&#10;b</span>\n") << 0
+        << "&#FF0000a\n&#FF0000b\n" << "";
     QTest::newRow("codes by chance in plain text")
         << QStringList{"--decode"} << QByteArray("Q&A with R&D, see &amp; 3&4\n") << 1 << ""
         << "standard input: not gradient text: what look like colour codes colour too little of "

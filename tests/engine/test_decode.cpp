@@ -148,6 +148,23 @@ ColouredText asTargetShows(ColouredText lines, TargetId target, bool plainSpaces
                     next = line.colours[k];
             }
         }
+        if (target == TargetId::Html || target == TargetId::Span) {
+            // Written as it stands, white space shows as a browser shows it: a run of it is one
+            // space, in the colour of its first, and there is none at a line's ends.
+            ColouredLine shown;
+            for (qsizetype k = 0; k < line.text.size(); ++k) {
+                const bool space = line.text[k] == ' ' || line.text[k] == '\t';
+                if (space && (shown.text.isEmpty() || shown.text.back() == ' '))
+                    continue;
+                shown.text += space ? QChar(' ') : line.text[k];
+                shown.colours << line.colours[k];
+            }
+            if (shown.text.endsWith(' ')) {
+                shown.text.chop(1);
+                shown.colours.removeLast();
+            }
+            line = shown;
+        }
         if (plainSpaces) {
             for (qsizetype k = 0; k < line.text.size(); ++k) {
                 if (line.text[k].isSpace())
@@ -733,6 +750,18 @@ void TestDecode::foreignForms_data()
     QTest::newRow("section codes with Java escapes in their text")
         << "\u00A7x\u00A7F\u00A7F\u00A70\u00A70\u00A70\u00A70a\\\\b \\u00A7c"
         << "minecraft-section" << "[FF0000]a\\\\b \\u00A7c";
+    QTest::newRow("span: a line break of the markup is a space")
+        << "<span style=\"color:#f00\">Hello\nworld</span>" << "span" << "[FF0000]Hello world";
+    QTest::newRow("html: white space collapsed, none at a line's ends")
+        << "<font color=#FF0000> a</font><br>\r\n<font color=#00FF00>  b \t\r\n c </font>"
+           "<br>\r\n"
+        << "html" << "[FF0000]a|[00FF00]b c";
+    QTest::newRow("span: a reference of a line break breaks the line, one of a space stays")
+        << "<span style=\"color:#FF0000\">a&#10;&#32;&#32;b</span>" << "span"
+        << "[FF0000]a|[FF0000]  b";
+    QTest::newRow("span: references of no character read as U+FFFD")
+        << "<span style=\"color:#FF0000\">a&#0;b&#xD800;c&#56320;d</span>" << "span"
+        << "[FF0000]a\uFFFDb\uFFFDc\uFFFDd";
     QTest::newRow("font tags with quotes and <br>")
         << "<font color=\"#FF0000\">a</font><br>\r\n" << "html" << "[FF0000]a";
     QTest::newRow("preview page")
