@@ -141,7 +141,7 @@ void fitBenchmark(benchmark::State& state)
         stops.push_back({static_cast<Colour>(random() & 0xFFFFFF), position});
     std::vector<RampSample> samples;
     for (int x = 0; x < kSwatchSide; ++x)
-        samples.push_back({x, fittedRampColourAt(stops.data(), stops.size(), x)});
+        samples.push_back({x, rampColourAtSwatch(stops.data(), stops.size(), x)});
     for (auto _ : state)
         benchmark::DoNotOptimize(fitRamp(samples));
 }

@@ -399,9 +399,11 @@ private slots:
     void hostileInputs_data();
     void hostileInputs();
     void rampRule();
+    void fitRecoversKnownRamps_data();
     void fitRecoversKnownRamps();
     void fitPaintsAsTheEngineDoes();
     void fitSaysWhenNothingFits();
+    void fitIsForTheMixingUsed();
 };
 
 void TestDecode::everyTargetReadsBack_data()
@@ -1089,7 +1091,7 @@ void TestDecode::rampRule()
                     }
                 }
             }
-            QCOMPARE(fittedRampColourAt(stops.data(), stops.size(), x), expected);
+            QCOMPARE(rampColourAtSwatch(stops.data(), stops.size(), x), expected);
         }
     }
     QCOMPARE(fittedRampText({{rgb(255, 0, 0), 0}, {rgb(0, 0, 255), 100}}), std::string("FF0000,0000FF"));
@@ -1097,10 +1099,20 @@ void TestDecode::rampRule()
              std::string("FF0000@0,FFFF00@25,0000FF@100"));
 }
 
+void TestDecode::fitRecoversKnownRamps_data()
+{
+    QTest::addColumn<int>("mixingIndex");
+    QTest::newRow("standard") << int(Mixing::Standard);
+    QTest::newRow("OKLab") << int(Mixing::Oklab);
+}
+
 // Characters coloured by a ramp of known stops give back a ramp of no more stops that is within
-// the tolerance everywhere, from a line as wide as the swatch and from short lines.
+// the tolerance everywhere when painted with the same mixing, from a line as wide as the swatch
+// and from short lines.
 void TestDecode::fitRecoversKnownRamps()
 {
+    QFETCH(int, mixingIndex);
+    const Mixing mixing = Mixing(mixingIndex);
     std::mt19937 random(1234);
     for (int round = 0; round < 150; ++round) {
         const std::size_t count = 2 + random() % 5;
@@ -1122,20 +1134,25 @@ void TestDecode::fitRecoversKnownRamps()
         for (const std::u16string& line : lines) {
             colours.emplace_back();
             for (std::size_t k = 0; k < line.size(); ++k)
-                colours.back().push_back(fittedRampColourAt(
-                    stops.data(), stops.size(), sampler.pixelColumn(std::int64_t(k) + 1)));
+                colours.back().push_back(rampColourAtSwatch(
+                    stops.data(), stops.size(), sampler.pixelColumn(std::int64_t(k) + 1),
+                    mixing));
         }
-        const RampFit fit = fitRamp(rampSamples(lines, colours));
-        if (!fit.withinTolerance() || fit.stops.size() > stops.size()) {
+        const RampFit fit = fitRamp(rampSamples(lines, colours), mixing);
+        // Mixed in OKLab the search tries whole colours for a stop, not every colour a channel
+        // allows: stops a column or two apart may take one stop more.
+        const std::size_t mostStops = stops.size() + (mixing == Mixing::Oklab ? 1 : 0);
+        if (!fit.withinTolerance() || fit.stops.size() > mostStops) {
             qWarning() << "known" << fittedRampText(stops).c_str() << "found"
                        << fittedRampText(fit.stops).c_str() << fit.largestError << "length" << length;
             QVERIFY(fit.withinTolerance());
-            QVERIFY(fit.stops.size() <= stops.size());
+            QVERIFY(fit.stops.size() <= mostStops);
         }
         // The error it reports is the largest there is.
         int largest = 0;
         for (const RampSample& sample : rampSamples(lines, colours)) {
-            const Colour c = fittedRampColourAt(fit.stops.data(), fit.stops.size(), sample.column);
+            const Colour c =
+                rampColourAtSwatch(fit.stops.data(), fit.stops.size(), sample.column, mixing);
             largest = std::max({largest, std::abs(redOf(c) - redOf(sample.colour)),
                                 std::abs(greenOf(c) - greenOf(sample.colour)),
                                 std::abs(blueOf(c) - blueOf(sample.colour))});
@@ -1157,6 +1174,38 @@ void TestDecode::fitSaysWhenNothingFits()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, fitRamp({}));
 }
 
+// Colours of a channel-wise red to blue, fitted for OKLab mixing, come back within the tolerance
+// from the swatch the conversion paints with OKLab: more stops than two, since OKLab's middle of
+// red and blue is far from theirs.
+void TestDecode::fitIsForTheMixingUsed()
+{
+    const std::vector<RampStop> standard{{rgb(255, 0, 0), 0}, {rgb(0, 0, 255), 100}};
+    std::vector<RampSample> samples;
+    for (int x = 0; x < kSwatchSide; ++x)
+        samples.push_back({x, rampColourAtSwatch(standard, x)});
+    for (const Mixing mixing : {Mixing::Standard, Mixing::Oklab}) {
+        const RampFit fit = fitRamp(samples, mixing);
+        QVERIFY(fit.withinTolerance());
+        ColourRamp ramp;
+        for (const FittedStop& stop : fit.stops)
+            ramp.stops.push_back({stop.colour, stop.position});
+        Raster swatch(kSwatchSide, kSwatchSide);
+        paintRamp(swatch, ramp, mixing);
+        for (const RampSample& sample : samples) {
+            const Colour painted = swatch.pixel(sample.column, 0);
+            const int error = std::max({std::abs(redOf(painted) - redOf(sample.colour)),
+                                        std::abs(greenOf(painted) - greenOf(sample.colour)),
+                                        std::abs(blueOf(painted) - blueOf(sample.colour))});
+            QVERIFY2(error <= kRampFitTolerance,
+                     qPrintable(QStringLiteral("column %1 off by %2 with %3")
+                                    .arg(sample.column)
+                                    .arg(error)
+                                    .arg(QString::fromStdString(fittedRampText(fit.stops)))));
+        }
+        QCOMPARE(fit.stops.size() > 2, mixing == Mixing::Oklab);
+    }
+}
+
 // The fit's quick evaluation of a ramp gives what the engine paints, for whole-percent stops.
 void TestDecode::fitPaintsAsTheEngineDoes()
 {
@@ -1175,7 +1224,7 @@ void TestDecode::fitPaintsAsTheEngineDoes()
             painted.push_back({colour, places[std::size_t(i)]});
         }
         for (int x = 0; x < kSwatchSide; ++x)
-            QCOMPARE(fittedRampColourAt(fitted.data(), fitted.size(), x),
+            QCOMPARE(rampColourAtSwatch(fitted.data(), fitted.size(), x),
                      rampColourAtSwatch(painted, x));
     }
 }
