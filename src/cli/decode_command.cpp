@@ -9,6 +9,7 @@
 #include "markup/preview_page.h"
 #include "markup/ramp_fit.h"
 #include "markup/target_writer.h"
+#include "presets/settings_schema.h"
 
 #include <QStringList>
 
@@ -46,15 +47,18 @@ QString noColouredCharacters(const QString& name)
     return QStringLiteral("%1: no coloured characters to fit a ramp to").arg(name);
 }
 
-int printFit(const DecodedText& decoded, const QString& name, ChunkedOutput& out,
+int printFit(const DecodedText& decoded, const QString& name, Mixing mixing, ChunkedOutput& out,
+             const std::function<void(const QString&)>& note,
              const std::function<void(const QString&)>& warn)
 {
     const std::vector<RampSample> samples = rampSamples(decoded.plainLines(), decoded.colours());
     if (samples.empty())
         throw CliError(kExitFailure, noColouredCharacters(name));
-    const RampFit fit = fitRamp(samples);
+    const RampFit fit = fitRamp(samples, mixing);
     const std::string text = fittedRampText(fit.stops) + '\n';
     out.append(std::string_view(text));
+    // The same stops mixed the other way give other colours between them.
+    note(QStringLiteral("the ramp's stops are for --mix %1").arg(mixingName(mixing)));
     if (fit.withinTolerance())
         return 0;
     warn(QStringLiteral("no ramp of at most %1 stops gives every colour within %2; the best found "
@@ -105,7 +109,9 @@ DecodeOptions::DecodeOptions()
            QStringLiteral("F")),
       fit(QStringLiteral("fit"),
           QStringLiteral("With --decode: print the colour ramp of the fewest stops that gives every "
-                         "character's colour within %1 units, as RRGGBB@P,...")
+                         "character's colour within %1 units when mixed as --mix says (default "
+                         "the window's choice, else standard), as RRGGBB@P,...; standard error "
+                         "names the mixing.")
               .arg(kRampFitTolerance)),
       verbose(QStringLiteral("verbose"),
               QStringLiteral("Say on standard error which format --decode read."))
@@ -171,7 +177,7 @@ int runDecode(const Options& options, ChunkedOutput& out,
                  .arg(decoded.stoppedColumn)
                  .arg(QString::fromStdString(decoded.problem)));
     if (options.decode.fit)
-        return printFit(decoded, name, out, warn);
+        return printFit(decoded, name, options.mixing, out, note, warn);
 
     // Formatting that only some characters have cannot be written by the targets, which
     // format a whole text.

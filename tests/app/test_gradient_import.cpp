@@ -475,6 +475,38 @@ private slots:
                  QStringList({"000000", "FFFFFF"}));
     }
 
+    // The window keeps its OKLab mixing on import, and the ramp it takes is the one fitted for
+    // OKLab: its swatch gives the decoded colours back within 3 units where the characters take
+    // them (two stops would mix red into blue far from the channel-wise colours).
+    void rampFittedForTheWindowsMixing()
+    {
+        MainWindow& window = open(kColourfulStore + "Mixing=oklab\n");
+        QSignalSpy fits(&window, &MainWindow::importedRampFits);
+        const int length = 8;
+        QString ramped;
+        std::vector<Colour> decoded;
+        for (int i = 0; i < length; ++i) {
+            const int red = 255 - 255 * i / (length - 1);
+            decoded.push_back(rgb(red, 0, 255 - red));
+            ramped += QString::asprintf("[color=%02X00%02X]x[/color]", red, 255 - red);
+        }
+        ImportDialog* dialog = dialogWith(window, ramped);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->importButton()->isEnabled());
+        dialog->importButton()->click();
+        QCOMPARE(fits.count(), 1);
+        QCOMPARE(window.colourState().mixing, Mixing::Oklab);
+        QVERIFY(fits.at(0).at(0).value<ColourRamp>().stops.size() > 2);
+        const Raster& swatch = window.forTests().swatch();
+        for (int i = 0; i < length; ++i) {
+            const int x = i == 0 ? 0 : i == length - 1 ? kSwatchSide - 1 : kSwatchSide * (i + 1) / length;
+            const Colour painted = swatch.pixel(x, 0);
+            for (const auto channel : {redOf, greenOf, blueOf})
+                QVERIFY2(std::abs(channel(painted) - channel(decoded[std::size_t(i)])) <= 3,
+                         qPrintable(QStringLiteral("character %1").arg(i)));
+        }
+    }
+
     // The fifth tab writes the decoded colours too, measured against its budget.
     void fifthTabTakesTheDecodedColours()
     {

@@ -120,6 +120,8 @@ private slots:
     void decodeRetargets();
     void decodeMessages_data();
     void decodeMessages();
+    void fitIsForTheMixingUsed_data();
+    void fitIsForTheMixingUsed();
 
 private:
     Run runConverter(const QStringList& arguments, const QByteArray& input,
@@ -1875,6 +1877,69 @@ void TestCli::decodeMessages()
     const QRegularExpression whole(QRegularExpression::anchoredPattern(out));
     QVERIFY2(whole.match(QString::fromUtf8(run.out)).hasMatch(), run.out.constData());
     QVERIFY2(run.err.contains(err.toUtf8()), run.err.constData());
+}
+
+void TestCli::fitIsForTheMixingUsed_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // the window's; null: none
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("mixing"); // what the stops are for
+
+    QTest::newRow("no mixing chosen anywhere") << QByteArray() << QStringList{} << "standard";
+    QTest::newRow("--mix oklab") << QByteArray() << QStringList{"--mix", "oklab"} << "oklab";
+    QTest::newRow("the window's OKLab, as --ramp would take it")
+        << QByteArray("[General]\nMixing=oklab\n") << QStringList{} << "oklab";
+    QTest::newRow("--mix over the window's")
+        << QByteArray("[General]\nMixing=oklab\n") << QStringList{"--mix", "standard"}
+        << "standard";
+    QTest::newRow("--no-settings leaves the window's aside")
+        << QByteArray("[General]\nMixing=oklab\n") << QStringList{"--no-settings"}
+        << "standard";
+}
+
+// The ramp --fit prints gives the decoded colours back within 3 units when --ramp uses it with the
+// same mixing, and standard error names that mixing: a channel-wise red to blue needs more stops
+// in OKLab.
+void TestCli::fitIsForTheMixingUsed()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, mixing);
+    const QByteArray text = "abcdefghijklmnopqrstuvwxyz";
+    const QStringList hex{"--format", "minecraft-hex", "--lf"};
+    const Run written = runConverter(
+        QStringList{"--no-settings", "--ramp", "FF0000,0000FF"} + hex, text);
+    QCOMPARE(written.exitCode, 0);
+    if (!settings.isNull())
+        writeFile(settingsPath(), settings);
+    const Run fitted = runConverter(QStringList{"--decode", "--fit"} + arguments, written.out);
+    QCOMPARE(fitted.exitCode, 0);
+    QVERIFY2(fitted.err.contains("the ramp's stops are for --mix " + mixing.toLatin1()),
+             fitted.err.constData());
+    const QString ramp = QString::fromLatin1(fitted.out).trimmed();
+    // Two stops mix red into blue channel by channel; in OKLab they would not.
+    QCOMPARE(ramp.count(',') == 1, mixing == "standard");
+
+    const Run again = runConverter(
+        QStringList{"--no-settings", "--ramp", ramp, "--mix", mixing} + hex, text);
+    const QRegularExpression code(QStringLiteral("&#([0-9A-F]{2})([0-9A-F]{2})([0-9A-F]{2})"));
+    QList<QRegularExpressionMatch> before;
+    for (const QRegularExpressionMatch& match : code.globalMatch(QString::fromLatin1(written.out)))
+        before << match;
+    QList<QRegularExpressionMatch> after;
+    for (const QRegularExpressionMatch& match : code.globalMatch(QString::fromLatin1(again.out)))
+        after << match;
+    QCOMPARE(after.size(), before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        for (int channel = 1; channel <= 3; ++channel) {
+            const int difference = before[i].captured(channel).toInt(nullptr, 16) -
+                                    after[i].captured(channel).toInt(nullptr, 16);
+            QVERIFY2(std::abs(difference) <= 3,
+                     qPrintable(QStringLiteral("character %1: %2 against %3 with %4")
+                                    .arg(i)
+                                    .arg(after[i].captured(0), before[i].captured(0), ramp)));
+        }
+    }
 }
 
 void TestCli::withoutAUtf8Locale_data()
