@@ -142,8 +142,9 @@ void readMinecraftCodes(std::u16string_view text, MinecraftCodes& codes, DecodeB
         std::size_t next = at + 2;
         while (next < text.size() && isWhiteSpaceUnit(text[next]) && !lineBreakAt(text, next))
             ++next;
-        if (next > at + 2 && (next == text.size() || lineBreakAt(text, next) ||
-                              text[next] == mark || text[next] == u'{'))
+        if (next > at + 2 &&
+            (next == text.size() || lineBreakAt(text, next) || text[next] == mark ||
+             (codes.braces && startsWithAt(text, next, u"{#"))))
             return Place::BeforeWhiteSpaceOnly;
         const bool before = at == lineStart || at == codeEnd || isWhiteSpaceUnit(text[at - 1]) ||
                             colourStandsAsCode;
