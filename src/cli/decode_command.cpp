@@ -71,8 +71,8 @@ int printFit(const DecodedText& decoded, const QString& name, Mixing mixing, Chu
 
 // Lines with their colours (none: uncoloured) in the options' format.
 void writeLines(const std::vector<std::u16string>& lines,
-                const std::vector<std::vector<std::optional<Colour>>>& colours,
-                unsigned formatting, const Options& options, ChunkedOutput& out)
+                const std::vector<std::vector<std::optional<Colour>>>& colours, unsigned formatting,
+                const Options& options, ChunkedOutput& out)
 {
     const std::vector<std::u16string_view> views(lines.begin(), lines.end());
     TargetOptions targetOptions;
@@ -108,10 +108,11 @@ DecodeOptions::DecodeOptions()
                .arg(decodableList()),
            QStringLiteral("F")),
       fit(QStringLiteral("fit"),
-          QStringLiteral("With --decode: print the colour ramp of the fewest stops that gives every "
-                         "character's colour within %1 units when mixed as --mix says (default "
-                         "the window's choice, else standard), as RRGGBB@P,...; standard error "
-                         "names the mixing.")
+          QStringLiteral(
+              "With --decode: print the colour ramp of the fewest stops that gives every "
+              "character's colour within %1 units when mixed as --mix says (default "
+              "the window's choice, else standard), as RRGGBB@P,...; standard error "
+              "names the mixing.")
               .arg(kRampFitTolerance)),
       verbose(QStringLiteral("verbose"),
               QStringLiteral("Say on standard error which format --decode read."))

@@ -55,7 +55,8 @@ std::vector<std::string_view> decodableFormats();
 bool canDecode(std::string_view format);
 
 // Why a text with colour codes is still not gradient text.
-constexpr std::string_view kTooLittleColoured = "what look like colour codes colour too little of it";
+constexpr std::string_view kTooLittleColoured =
+    "what look like colour codes colour too little of it";
 
 // Reads gradient text. With `format` empty the format is found by itself: every family of
 // readers reads the text, and of those that find colour codes the one that leaves the least of it

@@ -150,9 +150,8 @@ void readMinecraftCodes(std::u16string_view text, MinecraftCodes& codes, DecodeB
                             colourStandsAsCode;
         // Inside coloured text, a writer puts its code between the mark and the letter of a code
         // of the text too ("&&camp;" shows "&amp;").
-        const bool after =
-            next < text.size() &&
-            (colourStandsAsCode || (next == at + 2 && !referenceRestAt(text, next)));
+        const bool after = next < text.size() &&
+                           (colourStandsAsCode || (next == at + 2 && !referenceRestAt(text, next)));
         return before && after ? Place::AsWritten : Place::OutOfPlace;
     };
     while (k < text.size()) {

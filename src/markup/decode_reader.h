@@ -50,7 +50,8 @@ public:
     enum class LooseCodePlace {
         AsWritten,
         OutOfPlace,
-        BeforeWhiteSpaceOnly, // colours white space alone, as a writer's code may: counts neither way
+        BeforeWhiteSpaceOnly, // colours white space alone, as a writer's code may: counts neither
+                              // way
     };
     void countLooseColourCode(LooseCodePlace place)
     {

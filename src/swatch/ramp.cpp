@@ -208,9 +208,10 @@ Colour rampColourAtSwatch(const PinnedStop* stops, std::size_t count, int x, Mix
         throw std::invalid_argument("rampColourAtSwatch: no stops, or x outside the swatch");
     // x / 87 against position / 100, both scaled to 8700.
     return colourAmongStops(
-        count, [stops](std::size_t i) { return std::int64_t{kLastSwatchPlace} * stops[i].position; },
-        [stops](std::size_t i) { return stops[i].colour; },
-        std::int64_t{x} * kRampPositionMax, mixing);
+        count,
+        [stops](std::size_t i) { return std::int64_t{kLastSwatchPlace} * stops[i].position; },
+        [stops](std::size_t i) { return stops[i].colour; }, std::int64_t{x} * kRampPositionMax,
+        mixing);
 }
 
 void paintRamp(Raster& swatch, const ColourRamp& ramp, Mixing mixing)

@@ -499,7 +499,9 @@ private slots:
         QVERIFY(fits.at(0).at(0).value<ColourRamp>().stops.size() > 2);
         const Raster& swatch = window.forTests().swatch();
         for (int i = 0; i < length; ++i) {
-            const int x = i == 0 ? 0 : i == length - 1 ? kSwatchSide - 1 : kSwatchSide * (i + 1) / length;
+            const int x = i == 0            ? 0
+                          : i == length - 1 ? kSwatchSide - 1
+                                            : kSwatchSide * (i + 1) / length;
             const Colour painted = swatch.pixel(x, 0);
             for (const auto channel : {redOf, greenOf, blueOf})
                 QVERIFY2(std::abs(channel(painted) - channel(decoded[std::size_t(i)])) <= 3,

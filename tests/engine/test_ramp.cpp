@@ -247,7 +247,8 @@ private slots:
                     [&writerText](std::u16string_view piece) { writerText += piece; });
         const std::u16string alongText =
             convert({std::u16string(std::size_t(lineCount), u'x')}, kRampStyle, along).bbCode;
-        for (const std::u16string* text : {&passText, static_cast<const std::u16string*>(&writerText)}) {
+        for (const std::u16string* text :
+             {&passText, static_cast<const std::u16string*>(&writerText)}) {
             QStringList got;
             for (std::size_t start = 0; start < text->size();) {
                 const std::size_t end = text->find(u"\r\n", start);
