@@ -312,6 +312,12 @@ private slots:
         QVERIFY(!dialog->importButton()->isEnabled());
         dialog->importButton()->click(); // disabled: nothing happens
         QVERIFY(dialog->isVisible());
+        // What look like codes colour too little of it: said so, not "no colour codes".
+        dialog->textBox()->setPlainText(QStringLiteral("Q&A with R&D, see &amp; 3&4"));
+        QTRY_VERIFY(dialog->findingsLine()->text().startsWith(
+            QStringLiteral("这段文字不是渐变文字：像颜色代码的字符")));
+        QVERIFY(!dialog->importButton()->isEnabled());
+        dialog->textBox()->setPlainText(QStringLiteral("plain words [b]only[/b]"));
 
         QTemporaryDir dir;
         dialog->openFile(dir.filePath(QStringLiteral("missing.txt")));

@@ -70,6 +70,7 @@ ImportedText DecodeForWindow(const QString& text, const std::function<bool()>& c
     ImportedText imported;
     imported.status = decoded.status;
     imported.format = QString::fromStdString(decoded.format);
+    imported.colourCodes = decoded.colourCodes;
     if (!imported.found())
         return imported;
     imported.stoppedLine = decoded.stoppedLine;

@@ -20,6 +20,7 @@ namespace rainquill {
 struct ImportedText
 {
     DecodeStatus status = DecodeStatus::NoColourCodes;
+    std::size_t colourCodes = 0; // read; some even where the text is not gradient text
     QString text;
     std::shared_ptr<const UnitColours> colours;
     QString format; // the output target it was read as, by name
