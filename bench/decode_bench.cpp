@@ -133,7 +133,25 @@ const std::u16string& unclosedBrackets(std::size_t units)
     return text;
 }
 
-void fitBenchmark(benchmark::State& state)
+// Plain text full of what look like codes, each judged by where it stands; and codes before long
+// runs of white space, which a code's judgement looks past.
+const std::u16string& codesByChance(std::size_t units)
+{
+    static std::u16string text;
+    text.clear();
+    while (text.size() < units)
+        text += u"Q&A with R&D, 2>&1 &amp; 3&4 &c   ";
+    return text;
+}
+
+const std::u16string& codesBeforeWhiteSpace(std::size_t units)
+{
+    static std::u16string text;
+    text = u"&c" + std::u16string(units / 2, u' ') + u"&6" + std::u16string(units / 2, u' ') + u"x";
+    return text;
+}
+
+void fitBenchmark(benchmark::State& state, Mixing mixing)
 {
     std::mt19937 random(3);
     std::vector<FittedStop> stops;
@@ -141,9 +159,9 @@ void fitBenchmark(benchmark::State& state)
         stops.push_back({static_cast<Colour>(random() & 0xFFFFFF), position});
     std::vector<RampSample> samples;
     for (int x = 0; x < kSwatchSide; ++x)
-        samples.push_back({x, fittedRampColourAt(stops.data(), stops.size(), x)});
+        samples.push_back({x, rampColourAtSwatch(stops.data(), stops.size(), x)});
     for (auto _ : state)
-        benchmark::DoNotOptimize(fitRamp(samples));
+        benchmark::DoNotOptimize(fitRamp(samples, mixing));
 }
 
 #define DECODE_BENCHMARK(name, make)                                                            \
@@ -169,7 +187,14 @@ DECODE_BENCHMARK(hostile_long_escape, longEscape);
 DECODE_BENCHMARK(hostile_unclosed_brackets, unclosedBrackets);
 DECODE_BENCHMARK(hostile_unclosed_noparse, unclosedNoParse);
 DECODE_BENCHMARK(hostile_deep_component_value, deepComponentValue);
-BENCHMARK(fitBenchmark)->Name("fit/five-stops")->Unit(benchmark::kMillisecond);
+DECODE_BENCHMARK(hostile_codes_by_chance, codesByChance);
+DECODE_BENCHMARK(hostile_codes_before_white_space, codesBeforeWhiteSpace);
+BENCHMARK_CAPTURE(fitBenchmark, standard, Mixing::Standard)
+    ->Name("fit/five-stops")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(fitBenchmark, oklab, Mixing::Oklab)
+    ->Name("fit/five-stops-oklab")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -298,6 +298,15 @@ void chooseColours(const ColourChoices& choices, Options& options, QStringList& 
     options.background = choices.background.value_or(background);
 }
 
+Mixing rampMixing(const ColourChoices& choices, QStringList& warnings)
+{
+    if (choices.mixing)
+        return *choices.mixing;
+    if (!choices.useSettings)
+        return Mixing::Standard;
+    return readWindowSettings(warnings).mixing;
+}
+
 QString presetListing(QStringList& warnings)
 {
     PresetStore store;

@@ -64,6 +64,10 @@ StoredSettings readWindowSettings(QStringList& warnings);
 // preset.
 void chooseColours(const ColourChoices& choices, Options& options, QStringList& warnings);
 
+// The mixing a ramp of --ramp would be painted with: --mix, else the window's (unless
+// --no-settings), else standard. For the ramp --decode --fit finds.
+Mixing rampMixing(const ColourChoices& choices, QStringList& warnings);
+
 // The built-in and saved presets, one a line: name, style ("ramp" or "ramp-down" for a colour
 // ramp), the six colours as --colors takes them, background, "built-in" or "saved", and the ramp
 // as --ramp takes it (empty without one), separated by tabs.

@@ -5,9 +5,11 @@
 #include "cli/options.h"
 #include "cli/output_text.h"
 #include "markup/decode.h"
+#include "markup/lines.h"
 #include "markup/preview_page.h"
 #include "markup/ramp_fit.h"
 #include "markup/target_writer.h"
+#include "presets/settings_schema.h"
 
 #include <QStringList>
 
@@ -40,12 +42,23 @@ QString formattingNames(unsigned formatting)
     return names.join(QStringLiteral(", "));
 }
 
-int printFit(const DecodedText& decoded, ChunkedOutput& out,
+QString noColouredCharacters(const QString& name)
+{
+    return QStringLiteral("%1: no coloured characters to fit a ramp to").arg(name);
+}
+
+int printFit(const DecodedText& decoded, const QString& name, Mixing mixing, ChunkedOutput& out,
+             const std::function<void(const QString&)>& note,
              const std::function<void(const QString&)>& warn)
 {
-    const RampFit fit = fitRamp(rampSamples(decoded.plainLines(), decoded.colours()));
+    const std::vector<RampSample> samples = rampSamples(decoded.plainLines(), decoded.colours());
+    if (samples.empty())
+        throw CliError(kExitFailure, noColouredCharacters(name));
+    const RampFit fit = fitRamp(samples, mixing);
     const std::string text = fittedRampText(fit.stops) + '\n';
     out.append(std::string_view(text));
+    // The same stops mixed the other way give other colours between them.
+    note(QStringLiteral("the ramp's stops are for --mix %1").arg(mixingName(mixing)));
     if (fit.withinTolerance())
         return 0;
     warn(QStringLiteral("no ramp of at most %1 stops gives every colour within %2; the best found "
@@ -54,6 +67,32 @@ int printFit(const DecodedText& decoded, ChunkedOutput& out,
              .arg(kRampFitTolerance)
              .arg(fit.largestError));
     return kExitFailure;
+}
+
+// Lines with their colours (none: uncoloured) in the options' format.
+void writeLines(const std::vector<std::u16string>& lines,
+                const std::vector<std::vector<std::optional<Colour>>>& colours, unsigned formatting,
+                const Options& options, ChunkedOutput& out)
+{
+    const std::vector<std::u16string_view> views(lines.begin(), lines.end());
+    TargetOptions targetOptions;
+    targetOptions.formatting = formatting;
+    targetOptions.joinLines = options.joinLines;
+    targetOptions.lineBreak = options.lfLineEnds ? LineBreak::Lf : LineBreak::CrLf;
+    if (options.previewPage)
+        writeText(out, previewPageHead(options.background), options.lfLineEnds);
+    writeColouredLines(views, colours, options.target, targetOptions,
+                       [&out](std::u16string_view piece) { out.append(piece); });
+    if (options.previewPage)
+        writeText(out, previewPageTail(), options.lfLineEnds);
+}
+
+QString notGradientText(const QString& name, const DecodedText& decoded)
+{
+    if (decoded.colourCodes == 0)
+        return QStringLiteral("%1: no colour codes found").arg(name);
+    return QStringLiteral("%1: not gradient text: %2")
+        .arg(name, QString::fromStdString(decoded.problem));
 }
 
 } // namespace
@@ -69,8 +108,11 @@ DecodeOptions::DecodeOptions()
                .arg(decodableList()),
            QStringLiteral("F")),
       fit(QStringLiteral("fit"),
-          QStringLiteral("With --decode: print the colour ramp of the fewest stops that gives every "
-                         "character's colour within %1 units, as RRGGBB@P,...")
+          QStringLiteral(
+              "With --decode: print the colour ramp of the fewest stops that gives every "
+              "character's colour within %1 units when mixed as --mix says (default "
+              "the window's choice, else standard), as RRGGBB@P,...; standard error "
+              "names the mixing.")
               .arg(kRampFitTolerance)),
       verbose(QStringLiteral("verbose"),
               QStringLiteral("Say on standard error which format --decode read."))
@@ -113,8 +155,20 @@ int runDecode(const Options& options, ChunkedOutput& out,
     const std::u16string_view input(reinterpret_cast<const char16_t*>(text.utf16()),
                                     static_cast<std::size_t>(text.size()));
     const DecodedText decoded = decodeText(input, options.decode.from.toStdString());
-    if (decoded.status == DecodeStatus::NoColourCodes)
-        throw CliError(kExitFailure, QStringLiteral("%1: no colour codes found").arg(name));
+    if (decoded.status == DecodeStatus::NoColourCodes) {
+        if (options.decode.from.isEmpty())
+            throw CliError(kExitFailure, notGradientText(name, decoded));
+        // The format was named: a text that is not gradient text of it goes through as it stands.
+        if (options.decode.fit)
+            throw CliError(kExitFailure, noColouredCharacters(name));
+        warn(notGradientText(name, decoded) + QStringLiteral("; written uncoloured as it stands"));
+        const std::vector<std::u16string> lines = splitLines(input);
+        std::vector<std::vector<std::optional<Colour>>> colours;
+        for (const std::u16string& line : lines)
+            colours.emplace_back(line.size());
+        writeLines(lines, colours, 0, options, out);
+        return 0;
+    }
     if (options.decode.verbose)
         note(QStringLiteral("%1: read as %2").arg(name, latin1(decoded.format)));
     if (decoded.status == DecodeStatus::Stopped)
@@ -124,7 +178,7 @@ int runDecode(const Options& options, ChunkedOutput& out,
                  .arg(decoded.stoppedColumn)
                  .arg(QString::fromStdString(decoded.problem)));
     if (options.decode.fit)
-        return printFit(decoded, out, warn);
+        return printFit(decoded, name, options.mixing, out, note, warn);
 
     // Formatting that only some characters have cannot be written by the targets, which
     // format a whole text.
@@ -138,18 +192,7 @@ int runDecode(const Options& options, ChunkedOutput& out,
         warn(QStringLiteral("--format %1 has no code for %2; written without it")
                  .arg(formatName(options), formattingNames(shared & ~written)));
 
-    const std::vector<std::u16string> lines = decoded.plainLines();
-    const std::vector<std::u16string_view> views(lines.begin(), lines.end());
-    TargetOptions targetOptions;
-    targetOptions.formatting = written;
-    targetOptions.joinLines = options.joinLines;
-    targetOptions.lineBreak = options.lfLineEnds ? LineBreak::Lf : LineBreak::CrLf;
-    if (options.previewPage)
-        writeText(out, previewPageHead(options.background), options.lfLineEnds);
-    writeColouredLines(views, decoded.colours(), options.target, targetOptions,
-                       [&out](std::u16string_view piece) { out.append(piece); });
-    if (options.previewPage)
-        writeText(out, previewPageTail(), options.lfLineEnds);
+    writeLines(decoded.plainLines(), decoded.colours(), written, options, out);
     return 0;
 }
 

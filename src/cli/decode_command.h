@@ -38,8 +38,10 @@ struct DecodeOptions
 };
 
 // Reads the input as gradient text and writes it in the options' format with its colours, or
-// with --fit the ramp that reproduces them. What --verbose says goes to `note`, warnings to `warn`. Throws CliError(kExitFailure)
-// when the input is not gradient text or cannot be read; returns the exit code.
+// with --fit the ramp that reproduces them. What --verbose says goes to `note`, warnings to
+// `warn`. Input that is not gradient text of the format --from names is written uncoloured as it
+// stands. Throws CliError(kExitFailure) when the input cannot be read, is not gradient text
+// (without --from), or has no coloured characters for --fit; returns the exit code.
 int runDecode(const Options& options, ChunkedOutput& out,
               const std::function<void(const QString&)>& note,
               const std::function<void(const QString&)>& warn);

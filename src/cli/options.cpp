@@ -435,7 +435,10 @@ CommandLine parseCommandLine(const QStringList& arguments)
     QList<QCommandLineOption> gradientOptions{styleOption, coloursOption, swatchOption,
                                               plainSpacesOption, maxLengthOption};
     gradientOptions << maxLineLengthOption;
-    gradientOptions << colourOptions.preset << colourOptions.mix;
+    gradientOptions << colourOptions.preset;
+    // The ramp --fit finds is for a mixing: the one --mix names.
+    if (!parser.isSet(decodeOptions.fit))
+        gradientOptions << colourOptions.mix;
     for (const QCommandLineOption& option : formattingOptions)
         gradientOptions << option;
     decodeOptions.read(parser, gradientOptions, options.decode);
@@ -503,9 +506,11 @@ CommandLine parseCommandLine(const QStringList& arguments)
         throw usageError(QStringLiteral("only one input file can be given: '%1'").arg(files[1]));
     if (!files.isEmpty() && files.first() != kStdinName)
         options.inputPath = files.first();
-    if (options.decode.decode)
+    if (options.decode.decode) {
         options.background = colourChoices.background.value_or(options.background);
-    else
+        if (options.decode.fit)
+            options.mixing = rampMixing(colourChoices, result.warnings);
+    } else
         chooseColours(colourChoices, options, result.warnings);
     return result;
 }

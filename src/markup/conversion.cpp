@@ -101,7 +101,8 @@ RAINQUILL_INLINE_CALLEES std::int64_t writeTexts(const std::vector<Line>& lines,
     const bool perLine = styleIndex == kPerLineStyle;
     std::optional<Sampler> sampler;
     if (longest > 0)
-        sampler.emplace(swatch, static_cast<std::int64_t>(lines.size()), longest);
+        sampler.emplace(swatch, static_cast<std::int64_t>(lines.size()), longest,
+                        rowPlacementOf(styleIndex));
 
     Cursor out{outputs.bb.at, outputs.bbHash.at, outputs.html.at, outputs.preview.at};
     // Room for a stretch of this many code units, the write positions going through the outputs.

@@ -44,6 +44,36 @@ void DecodeBuilder::lineBreak()
     m_lineOpen = false;
 }
 
+bool isWhiteSpaceUnit(char16_t unit)
+{
+    return unit <= u' ' || (unit >= 0x80 && isWhiteSpaceCluster(std::u16string_view(&unit, 1)));
+}
+
+bool DecodeBuilder::readsAsGradientText(const std::vector<DecodedLine>& lines) const
+{
+    std::size_t letters = 0;
+    std::size_t coloured = 0;
+    for (const DecodedLine& line : lines) {
+        for (const DecodedRun& run : line) {
+            for (const char16_t unit : run.text) {
+                if (isWhiteSpaceUnit(unit))
+                    continue;
+                ++letters;
+                if (run.colour)
+                    ++coloured;
+            }
+        }
+    }
+    if (coloured == 0)
+        return false;
+    if (m_strongCodes > 0)
+        return true;
+    const std::size_t inPlace = m_looseCodes - m_looseCodesOutOfPlace;
+    if (inPlace == 0 || m_looseCodesOutOfPlace * 4 > inPlace)
+        return false;
+    return inPlace >= 2 || 2 * coloured >= letters;
+}
+
 DecodedRun& DecodeBuilder::runForState()
 {
     if (!m_lineOpen) {
@@ -75,6 +105,9 @@ DecodedText DecodeBuilder::finish(std::u16string_view input, std::string format)
     if (m_colourCodes == 0) {
         result.status = DecodeStatus::NoColourCodes;
         result.problem = "no colour codes found";
+    } else if (!readsAsGradientText(result.lines)) {
+        result.status = DecodeStatus::NoColourCodes;
+        result.problem = std::string(kTooLittleColoured);
     } else if (m_stopped) {
         result.status = DecodeStatus::Stopped;
         result.problem = m_problem;

@@ -22,7 +22,9 @@ using DecodedLine = std::vector<DecodedRun>;
 enum class DecodeStatus {
     Complete,
     Stopped,       // malformed or truncated markup: decoded up to `stoppedAt`
-    NoColourCodes, // the text holds no colour code of the format: not gradient text
+    // Not gradient text: the text holds no colour code of the format, or what looks like one
+    // colours too little of it (see decodeText).
+    NoColourCodes,
 };
 
 // Gradient text read back: its lines, each character's colour and formatting.
@@ -31,7 +33,7 @@ struct DecodedText
     std::vector<DecodedLine> lines;
     std::string format; // the name of the output target it was read as
     DecodeStatus status = DecodeStatus::Complete;
-    std::string problem;       // for Stopped: what was wrong there
+    std::string problem;       // for Stopped: what was wrong there; for NoColourCodes: why
     std::size_t stoppedAt = 0; // for Stopped: the offset in the input, in UTF-16 code units
     std::size_t stoppedLine = 0;   // the same place, 1-based
     std::size_t stoppedColumn = 0; // in code units, 1-based
@@ -52,9 +54,20 @@ struct DecodedText
 std::vector<std::string_view> decodableFormats();
 bool canDecode(std::string_view format);
 
+// Why a text with colour codes is still not gradient text.
+constexpr std::string_view kTooLittleColoured =
+    "what look like colour codes colour too little of it";
+
 // Reads gradient text. With `format` empty the format is found by itself: every family of
 // readers reads the text, and of those that find colour codes the one that leaves the least of it
-// as text (unread or not markup to it) wins. Reads in time
+// as text (unread or not markup to it) wins.
+// A text is gradient text only when its codes colour some of its letters (characters other than
+// white space) and, where every code it holds is one that ordinary text holds by chance ("&c"
+// in "R&D", "2>&1", "&amp;"), those codes stand where a writer puts them (at a line's start,
+// after white space or another code, or inside coloured text; before what they colour, not as
+// part of an HTML reference) with at most one in five out of place, and there are two of them
+// or they colour at least half of its letters. Otherwise the status is NoColourCodes.
+// Reads in time
 // linear in the text's length, with memory linear in it; tags nest without recursion, and only
 // the innermost 256 open tags are remembered. Throws std::invalid_argument for a format that
 // canDecode refuses.

@@ -103,15 +103,64 @@ std::optional<Colour> braceColourAt(std::u16string_view text, std::size_t k, boo
     return std::nullopt;
 }
 
+// The rest of an HTML character reference at k: letters or digits, then ';' ("mp;" of "&amp;").
+bool referenceRestAt(std::u16string_view text, std::size_t k)
+{
+    constexpr std::size_t kLongestName = 12;
+    std::size_t at = k;
+    while (at < text.size() && at - k < kLongestName &&
+           (((text[at] | 0x20) >= u'a' && (text[at] | 0x20) <= u'z') ||
+            (text[at] >= u'0' && text[at] <= u'9')))
+        ++at;
+    return at > k && at < text.size() && text[at] == u';';
+}
+
+// Six decimal digits at k followed by ';': "&#128512;" is an HTML reference before it is a colour.
+bool decimalReferenceAt(std::u16string_view text, std::size_t k)
+{
+    if (text.size() - k < 7 || text[k + 6] != u';')
+        return false;
+    return std::all_of(text.begin() + std::ptrdiff_t(k), text.begin() + std::ptrdiff_t(k + 6),
+                       [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
 void readMinecraftCodes(std::u16string_view text, MinecraftCodes& codes, DecodeBuilder& out)
 {
     const char16_t mark = codes.mark;
     std::size_t k = 0;
+    // Where the line and the last code read end, and whether the colour the text is in was set
+    // by a code that stands as one: what tells "&c" as a writer puts it from the "&D" of "R&D".
+    std::size_t lineStart = 0;
+    std::size_t codeEnd = 0;
+    bool colourStandsAsCode = false;
+    // A writer puts a code at a line's start, after white space or another code, or inside text
+    // it coloured, before what the code colours; white space comes right after a code only where
+    // the colour changes inside coloured text. "§3 Abs." and "2>&1 |" have their code before white
+    // space; "R&D" inside text no code coloured; "&amp;" is an HTML reference.
+    using Place = DecodeBuilder::LooseCodePlace;
+    const auto namedCodePlace = [&](std::size_t at) {
+        std::size_t next = at + 2;
+        while (next < text.size() && isWhiteSpaceUnit(text[next]) && !lineBreakAt(text, next))
+            ++next;
+        if (next > at + 2 &&
+            (next == text.size() || lineBreakAt(text, next) || text[next] == mark ||
+             (codes.braces && startsWithAt(text, next, u"{#"))))
+            return Place::BeforeWhiteSpaceOnly;
+        const bool before = at == lineStart || at == codeEnd || isWhiteSpaceUnit(text[at - 1]) ||
+                            colourStandsAsCode;
+        // Inside coloured text, a writer puts its code between the mark and the letter of a code
+        // of the text too ("&&camp;" shows "&amp;").
+        const bool after = next < text.size() &&
+                           (colourStandsAsCode || (next == at + 2 && !referenceRestAt(text, next)));
+        return before && after ? Place::AsWritten : Place::OutOfPlace;
+    };
     while (k < text.size()) {
         if (const std::size_t lineBreak = lineBreakAt(text, k)) {
             out.lineBreak();
             out.setState({});
             k += lineBreak;
+            lineStart = codeEnd = k;
+            colourStandsAsCode = false;
             continue;
         }
         const char16_t c = text[k];
@@ -122,6 +171,8 @@ void readMinecraftCodes(std::u16string_view text, MinecraftCodes& codes, DecodeB
                 out.countColourCode();
                 codes.bracesFound = true;
                 k += 9;
+                codeEnd = k;
+                colourStandsAsCode = true;
                 continue;
             }
             if (cutShort) {
@@ -147,9 +198,15 @@ void readMinecraftCodes(std::u16string_view text, MinecraftCodes& codes, DecodeB
         if (code == u'#' && codes.hexForms) {
             if (const std::optional<Colour> colour = sixDigitColourAt(text, k + 2)) {
                 out.setState({colour, 0});
-                out.countColourCode();
+                const bool reference = decimalReferenceAt(text, k + 2);
+                if (reference)
+                    out.countLooseColourCode(DecodeBuilder::LooseCodePlace::OutOfPlace);
+                else
+                    out.countColourCode();
                 codes.hashFound = true;
                 k += 8;
+                codeEnd = k;
+                colourStandsAsCode = !reference;
                 continue;
             }
             if (text.size() - k < 8 && hexDigitsToEnd(text, k + 2)) {
@@ -163,6 +220,8 @@ void readMinecraftCodes(std::u16string_view text, MinecraftCodes& codes, DecodeB
                     out.setState({colour, 0});
                     out.countColourCode();
                     codes.digitsFound = true;
+                    codeEnd = k + 14;
+                    colourStandsAsCode = true;
                 } else {
                     out.append(text.substr(k, 14));
                 }
@@ -174,17 +233,23 @@ void readMinecraftCodes(std::u16string_view text, MinecraftCodes& codes, DecodeB
                 break;
             }
         } else if (const int named = hexValue(code); named >= 0) {
+            const Place place = namedCodePlace(k);
+            colourStandsAsCode = place != Place::OutOfPlace;
             out.setState({minecraftNamedColour(named), 0});
-            out.countColourCode();
+            out.countLooseColourCode(place);
             k += 2;
+            codeEnd = k;
             continue;
         } else if ((code | 0x20) == u'r') {
             out.setState({});
             k += 2;
+            codeEnd = k;
+            colourStandsAsCode = false;
             continue;
         } else if ((code | 0x20) >= u'k' && (code | 0x20) <= u'o') {
             out.setFormatting(out.state().formatting | minecraftFormatting(code));
             k += 2;
+            codeEnd = k;
             continue;
         }
         // The client shows a mark that starts no code as it is.

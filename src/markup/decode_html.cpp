@@ -211,23 +211,55 @@ bool quotedHexColour(std::u16string_view attributes, std::u16string_view value)
            at + 7 < attributes.size() && attributes[at + 7] == attributes[at - 1];
 }
 
-// With keepLineBreaks, a line break of the text breaks the line (Roblox); otherwise it is white
-// space of the markup and <br> breaks the line.
+// With keepLineBreaks, a line break of the text breaks the line and white space is text (Roblox).
+// Otherwise white space is read as a browser shows it: a run of it, line breaks and all, is one
+// space, and none at the start or the end of a line; <br> breaks the line. A character reference
+// is the character itself, never collapsed; "&#10;" breaks the line.
 void readHtmlText(std::u16string_view text, bool keepLineBreaks, DecodeBuilder& out, HtmlSeen& seen)
 {
     TagStack tags;
+    bool lineHasText = false;
+    // A run of white space, in the state it started in, shown only when more text follows it on
+    // its line.
+    std::optional<TextState> pendingSpace;
+    const auto beforeText = [&] {
+        if (pendingSpace && lineHasText) {
+            const TextState now = out.state();
+            out.setState(*pendingSpace);
+            out.append(u' ');
+            out.setState(now);
+        }
+        pendingSpace.reset();
+        lineHasText = true;
+    };
+    const auto breakLine = [&] {
+        pendingSpace.reset();
+        lineHasText = false;
+        out.lineBreak();
+    };
     std::size_t k = 0;
     while (k < text.size()) {
-        if (const std::size_t lineBreak = lineBreakAt(text, k)) {
-            if (keepLineBreaks)
-                out.lineBreak();
-            k += lineBreak;
+        if (keepLineBreaks) {
+            if (const std::size_t lineBreak = lineBreakAt(text, k)) {
+                breakLine();
+                k += lineBreak;
+                continue;
+            }
+        } else if (isSpace(text[k])) {
+            if (!pendingSpace)
+                pendingSpace = out.state();
+            ++k;
             continue;
         }
         const char16_t c = text[k];
         if (c == u'&') {
             if (const std::optional<Reference> reference = referenceAt(text, k)) {
-                out.appendCodePoint(reference->code);
+                if (reference->code == u'\n') {
+                    breakLine();
+                } else {
+                    beforeText();
+                    out.appendCodePoint(reference->code);
+                }
                 seen.rawText = seen.rawText || !reference->numeric;
                 seen.notRoblox = seen.notRoblox || !isXmlEntity(text, k, *reference);
                 k += reference->length;
@@ -246,6 +278,7 @@ void readHtmlText(std::u16string_view text, bool keepLineBreaks, DecodeBuilder& 
                               (isAsciiLetter(text[k + 1]) || text[k + 1] == u'/' ||
                                text[k + 1] == u'!');
         if (!tagStart) {
+            beforeText();
             out.append(c);
             seen.rawText = true;
             ++k;
@@ -267,6 +300,7 @@ void readHtmlText(std::u16string_view text, bool keepLineBreaks, DecodeBuilder& 
                 out.stop(k, "the text ends inside a tag");
                 return;
             }
+            beforeText();
             out.append(c);
             seen.rawText = true;
             ++k;
@@ -283,7 +317,7 @@ void readHtmlText(std::u16string_view text, bool keepLineBreaks, DecodeBuilder& 
 
         if (equalsIgnoringCase(name, u"br")) {
             seen.notRoblox = true;
-            out.lineBreak();
+            breakLine();
             continue;
         }
         seen.page = seen.page || equalsIgnoringCase(name, u"body");

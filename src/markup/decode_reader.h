@@ -38,7 +38,30 @@ public:
     void setFormatting(unsigned formatting) { m_state.formatting = formatting; }
 
     // A colour code was read (whether or not text follows it).
-    void countColourCode() { ++m_colourCodes; }
+    void countColourCode()
+    {
+        ++m_colourCodes;
+        ++m_strongCodes;
+    }
+    // A colour code that ordinary text holds by chance: a mark and one letter ("&c", which "R&D",
+    // "2>&1" and "&amp;" hold too), or "&#" and six decimal digits before a ';' (an HTML
+    // reference). `place`: whether it stands where a writer of the format puts its codes, so that
+    // a reader would take it for one.
+    enum class LooseCodePlace {
+        AsWritten,
+        OutOfPlace,
+        BeforeWhiteSpaceOnly, // colours white space alone, as a writer's code may: counts neither
+                              // way
+    };
+    void countLooseColourCode(LooseCodePlace place)
+    {
+        ++m_colourCodes;
+        if (place == LooseCodePlace::BeforeWhiteSpaceOnly)
+            return;
+        ++m_looseCodes;
+        if (place == LooseCodePlace::OutOfPlace)
+            ++m_looseCodesOutOfPlace;
+    }
     std::size_t colourCodes() const { return m_colourCodes; }
 
     void append(char16_t unit);
@@ -58,11 +81,16 @@ public:
 
 private:
     DecodedRun& runForState();
+    // Whether the codes read colour enough of the lines to make them gradient text.
+    bool readsAsGradientText(const std::vector<DecodedLine>& lines) const;
 
     std::vector<DecodedLine> m_lines;
     bool m_lineOpen = false;
     TextState m_state;
     std::size_t m_colourCodes = 0;
+    std::size_t m_strongCodes = 0; // codes no ordinary text holds by chance
+    std::size_t m_looseCodes = 0;
+    std::size_t m_looseCodesOutOfPlace = 0;
     bool m_stopped = false;
     std::size_t m_stoppedAt = 0;
     std::string m_problem;
@@ -94,6 +122,9 @@ struct FormattingTag
     std::u16string_view name;
     unsigned bit;
 };
+
+// White space, a line break or a control character: what no colour is seen on.
+bool isWhiteSpaceUnit(char16_t unit);
 
 // 0-15 for a hexadecimal digit, -1 otherwise.
 inline int hexValue(char16_t c)

@@ -5,6 +5,7 @@
 #include "markup/line_runs.h"
 #include "markup/lines.h"
 #include "markup/sampling.h"
+#include "swatch/oklab.h"
 #include "swatch/raster.h"
 #include "swatch/renderers.h"
 
@@ -46,14 +47,14 @@ bool columnAtOrBefore(int column, int position)
 }
 
 int largestError(const std::vector<FittedStop>& stops,
-                 const std::array<ColumnBand, kSwatchSide>& bands)
+                 const std::array<ColumnBand, kSwatchSide>& bands, Mixing mixing)
 {
     int largest = 0;
     for (int x = 0; x < kSwatchSide; ++x) {
         const ColumnBand& band = bands[static_cast<std::size_t>(x)];
         if (!band.present)
             continue;
-        const Colour colour = fittedRampColourAt(stops.data(), stops.size(), x);
+        const Colour colour = rampColourAtSwatch(stops.data(), stops.size(), x, mixing);
         for (int c = 0; c < 3; ++c) {
             const int value = channelOf(colour, c);
             largest = std::max({largest, value - band.lowest[c], band.highest[c] - value});
@@ -66,7 +67,8 @@ int largestError(const std::vector<FittedStop>& stops,
 class RampSearch
 {
 public:
-    RampSearch(const std::array<ColumnBand, kSwatchSide>& bands, int tolerance) : m_bands(bands)
+    RampSearch(const std::array<ColumnBand, kSwatchSide>& bands, int tolerance, Mixing mixing)
+        : m_bands(bands), m_mixing(mixing)
     {
         for (int x = 0; x < kSwatchSide; ++x) {
             const ColumnBand& band = bands[static_cast<std::size_t>(x)];
@@ -105,6 +107,22 @@ public:
                 return static_cast<int>(p.middle[c] + (q.middle[c] - p.middle[c]) * along / span);
             };
             Guesses& guesses = m_guesses[static_cast<std::size_t>(position)];
+            if (mixing == Mixing::Oklab) {
+                // The same lines drawn in OKLab, where a segment of the ramp is straight.
+                const auto oklabLineAt = [place](const Column& p, const Column& q) {
+                    const Oklab a = toOklab(rgb(p.middle[0], p.middle[1], p.middle[2]));
+                    const Oklab b = toOklab(rgb(q.middle[0], q.middle[1], q.middle[2]));
+                    const long long span = 100LL * (q.x - p.x);
+                    const double u = span == 0 ? 0.0 : double(place - 100LL * p.x) / double(span);
+                    const Colour colour = fromOklab({a.lightness + (b.lightness - a.lightness) * u,
+                                                     a.a + (b.a - a.a) * u, a.b + (b.b - a.b) * u});
+                    return std::array<int, 3>{channelOf(colour, 0), channelOf(colour, 1),
+                                              channelOf(colour, 2)};
+                };
+                guesses = {oklabLineAt(before, after), oklabLineAt(beforePrevious, before),
+                           oklabLineAt(after, afterNext)};
+                continue;
+            }
             for (int c = 0; c < 3; ++c) {
                 guesses[0][c] = lineAt(before, after, c);
                 guesses[1][c] = lineAt(beforePrevious, before, c); // the slope before it, on
@@ -154,7 +172,7 @@ public:
                 if (!constantAfter(states[index]))
                     continue;
                 std::vector<FittedStop> found = path(states, index);
-                const int error = largestError(found, m_bands);
+                const int error = largestError(found, m_bands, m_mixing);
                 if (!best || error <= bestError) {
                     best = std::move(found);
                     bestError = error;
@@ -169,12 +187,20 @@ public:
             for (const std::size_t index : level) {
                 const State from = states[index];
                 for (int position = from.position + 1; position <= kLastPosition; ++position) {
-                    std::array<int, 3> low{};
-                    std::array<int, 3> high{};
-                    if (!segmentEnds(from, position, low, high))
-                        break;
+                    std::vector<Colour> ends;
+                    if (m_mixing == Mixing::Standard) {
+                        std::array<int, 3> low{};
+                        std::array<int, 3> high{};
+                        if (!segmentEnds(from, position, low, high))
+                            break;
+                        ends = chosen(position, low, high);
+                    } else {
+                        ends = fittingEnds(from, position);
+                        if (ends.empty())
+                            break;
+                    }
                     std::size_t& count = statesAt[static_cast<std::size_t>(position)];
-                    for (const Colour colour : chosen(position, low, high)) {
+                    for (const Colour colour : ends) {
                         if (count >= kStatesPerPlace || knownState(states, position, colour))
                             continue;
                         states.push_back({position, colour, index});
@@ -271,7 +297,7 @@ private:
                 const auto valueWith = [&](int end) {
                     const FittedStop stops[2] = {{from.colour, from.position},
                                                {withChannel(from.colour, c, end), position}};
-                    return channelOf(fittedRampColourAt(stops, 2, column.x), c);
+                    return channelOf(rampColourAtSwatch(stops, 2, column.x, m_mixing), c);
                 };
                 int lo = low[c];
                 int hi = high[c] + 1;
@@ -301,6 +327,37 @@ private:
         return true;
     }
 
+    // Mixed in OKLab, the channels of a segment's colours do not follow the end's channels one
+    // by one: the colours guessed for the end are tried whole instead, against every column of
+    // the segment. Mixing is linear in OKLab as in RGB, so the segment's colour at any column
+    // between two stops of a ramp is itself an end that fits, up to rounding.
+    std::vector<Colour> fittingEnds(const State& from, int position) const
+    {
+        static constexpr std::array<int, 3> kAnyLow{0, 0, 0};
+        static constexpr std::array<int, 3> kAnyHigh{255, 255, 255};
+        std::vector<Colour> ends;
+        for (const Colour end : chosen(position, kAnyLow, kAnyHigh)) {
+            const FittedStop stops[2] = {{from.colour, from.position}, {end, position}};
+            bool fits = true;
+            for (const Column& column : m_columns) {
+                if (columnAtOrBefore(column.x, from.position))
+                    continue;
+                if (!columnAtOrBefore(column.x, position))
+                    break;
+                const Colour colour = rampColourAtSwatch(stops, 2, column.x, m_mixing);
+                for (int c = 0; c < 3 && fits; ++c) {
+                    const int value = channelOf(colour, c);
+                    fits = value >= column.low[c] && value <= column.high[c];
+                }
+                if (!fits)
+                    break;
+            }
+            if (fits)
+                ends.push_back(end);
+        }
+        return ends;
+    }
+
     static std::vector<FittedStop> path(const std::vector<State>& states, std::size_t index)
     {
         std::vector<FittedStop> stops;
@@ -313,6 +370,7 @@ private:
     }
 
     const std::array<ColumnBand, kSwatchSide>& m_bands;
+    Mixing m_mixing;
     std::vector<Column> m_columns;
     using Guesses = std::array<std::array<int, 3>, 3>;
     std::array<Guesses, kLastPosition + 1> m_guesses{};
@@ -320,32 +378,6 @@ private:
 };
 
 } // namespace
-
-Colour fittedRampColourAt(const FittedStop* stops, std::size_t count, int column)
-{
-    if (count == 0 || column < 0 || column > kLastColumn)
-        throw std::invalid_argument("rampColourAt: no stops, or a column outside the swatch");
-    // t = column / 87 and a stop's place p = position / 100, compared as 100 column and 87 P.
-    const long long t = 100LL * column;
-    const auto place = [stops](std::size_t i) { return 87LL * stops[i].position; };
-    if (t < place(0))
-        return stops[0].colour;
-    if (t >= place(count - 1))
-        return stops[count - 1].colour;
-    std::size_t i = 0;
-    while (i + 1 < count && place(i + 1) <= t)
-        ++i;
-    const long long along = t - place(i);
-    const long long span = place(i + 1) - place(i);
-    Colour colour = 0;
-    for (int c = 0; c < 3; ++c) {
-        const long long a = channelOf(stops[i].colour, c);
-        const long long b = channelOf(stops[i + 1].colour, c);
-        const long long scaled = a * span + (b - a) * along; // between a * span and b * span
-        colour = withChannel(colour, c, static_cast<int>((2 * scaled + span) / (2 * span)));
-    }
-    return colour;
-}
 
 std::vector<RampSample> rampSamples(const std::vector<std::u16string>& lines,
                                     const std::vector<std::vector<std::optional<Colour>>>& colours)
@@ -369,7 +401,7 @@ std::vector<RampSample> rampSamples(const std::vector<std::u16string>& lines,
     return samples;
 }
 
-RampFit fitRamp(const std::vector<RampSample>& samples)
+RampFit fitRamp(const std::vector<RampSample>& samples, Mixing mixing)
 {
     if (samples.empty())
         throw std::invalid_argument("fitRamp: no samples");
@@ -388,8 +420,8 @@ RampFit fitRamp(const std::vector<RampSample>& samples)
     static constexpr int kTolerances[] = {kRampFitTolerance, 4, 5, 6, 8, 10, 12, 16, 20, 24, 32,
                                           48, 64, 96, 128, 192, 255};
     for (const int tolerance : kTolerances) {
-        if (const auto stops = RampSearch(bands, tolerance).search()) {
-            RampFit fit{*stops, largestError(*stops, bands)};
+        if (const auto stops = RampSearch(bands, tolerance, mixing).search()) {
+            RampFit fit{*stops, largestError(*stops, bands, mixing)};
             return fit;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "swatch/colour.h"
+#include "swatch/ramp.h"
 
 #include <cstddef>
 #include <optional>
@@ -9,24 +10,9 @@
 
 namespace rainquill {
 
-// A stop of a colour ramp: a colour at a place along the swatch, in whole percent 0-100.
-struct FittedStop
-{
-    Colour colour;
-    int position;
-
-    bool operator==(const FittedStop& other) const
-    {
-        return colour == other.colour && position == other.position;
-    }
-};
-
-// The colour of swatch column `column` (0 to kSwatchSide - 1) under a ramp of `count` >= 1 stops
-// with positions that never decrease: t = column / (kSwatchSide - 1); before the first stop its
-// colour, after the last stop its colour, and between two neighbouring stops each channel
-// a + (b - a) * u rounded to nearest, u the place of t between them. Everything the fitting below
-// knows of ramps goes through this one function.
-Colour fittedRampColourAt(const FittedStop* stops, std::size_t count, int column);
+// A stop of a fitted ramp: a colour at a place along the swatch, in whole percent 0-100. A fitted
+// ramp is evaluated by rampColourAtSwatch (swatch/ramp.h), the rule every conversion paints by.
+using FittedStop = PinnedStop;
 
 // A character's colour and the swatch column it takes it from.
 struct RampSample
@@ -52,9 +38,10 @@ struct RampFit
 };
 
 // The ramp of the fewest stops (at most kMostRampStops) that gives every sample's colour within
-// kRampFitTolerance in every channel; when none does, the best found, with its largest error.
+// kRampFitTolerance in every channel when painted with `mixing`; when none does, the best found,
+// with its largest error.
 // Precondition: samples not empty, columns 0 to kSwatchSide - 1 (std::invalid_argument otherwise).
-RampFit fitRamp(const std::vector<RampSample>& samples);
+RampFit fitRamp(const std::vector<RampSample>& samples, Mixing mixing = Mixing::Standard);
 
 // A ramp as the --ramp option writes it: RRGGBB for every stop, "@P" after each when the stops are
 // not just the two ends.

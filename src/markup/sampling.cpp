@@ -1,11 +1,19 @@
 #include "markup/sampling.h"
 
+#include "swatch/catalogue.h"
+
 #include <stdexcept>
 
 namespace rainquill {
 
-Sampler::Sampler(const Raster& swatch, std::int64_t lineCount, std::int64_t longestLineLength)
-    : m_swatch(swatch), m_lineCount(lineCount), m_longest(longestLineLength)
+RowPlacement rowPlacementOf(int styleIndex)
+{
+    return styleIndex == kRampStyle ? RowPlacement::EdgeToEdge : RowPlacement::ByLineIndex;
+}
+
+Sampler::Sampler(const Raster& swatch, std::int64_t lineCount, std::int64_t longestLineLength,
+                 RowPlacement rows)
+    : m_swatch(swatch), m_lineCount(lineCount), m_longest(longestLineLength), m_rows(rows)
 {
     if (lineCount < 1 || longestLineLength < 1 || swatch.width() < 1 || swatch.height() < 1)
         throw std::invalid_argument("Sampler: needs a line, a character and a non-empty swatch");
@@ -29,6 +37,15 @@ int Sampler::pixelRow(std::int64_t line) const
 {
     if (line < 0 || line >= m_lineCount)
         throw std::out_of_range("Sampler: line outside the text");
+    if (m_rows == RowPlacement::EdgeToEdge) {
+        // As pixelColumn, with the line's number from 1: the first line is tested first, so that
+        // a text of one line takes the top row.
+        if (line == 0)
+            return 0;
+        if (line == m_lineCount - 1)
+            return m_swatch.height() - 1;
+        return static_cast<int>(m_swatch.height() * (line + 1) / m_lineCount);
+    }
     return static_cast<int>(m_swatch.height() * line / m_lineCount);
 }
 

@@ -6,17 +6,33 @@
 
 namespace rainquill {
 
+// Where the lines of a text take their pixel rows.
+enum class RowPlacement {
+    // Line i of n takes row H * i / n, as the seven styles always have: the last line stops short
+    // of the bottom edge.
+    ByLineIndex,
+    // Lines go down the swatch as characters go along it: the first line takes the top row, the
+    // last line the bottom row, line L (1-based) of n between them row H * L / n. A ramp that runs
+    // down the lines reaches its last colour on the last line, as it does on the last column.
+    EdgeToEdge,
+};
+
+// How the lines of a conversion in the style take their rows: edge to edge for the colour ramp
+// (which reads rows only when it runs down), by line index for the seven styles.
+RowPlacement rowPlacementOf(int styleIndex);
+
 // Reads a character's colour from the swatch: the pixel column follows the character's column
 // scaled against the longest line (column 1 pinned to the left edge, the longest line's last
-// column to the right edge), the pixel row follows the line's index among all lines.
-// Products are formed in 64 bits, so no length of line or text overflows.
+// column to the right edge), the pixel row follows the line's index among all lines as `rows`
+// says. Products are formed in 64 bits, so no length of line or text overflows.
 class Sampler
 {
 public:
     // Keeps a reference to the swatch, which must outlive the sampler.
     // Precondition: lineCount >= 1, longestLineLength >= 1, swatch not empty
     // (std::invalid_argument otherwise).
-    Sampler(const Raster& swatch, std::int64_t lineCount, std::int64_t longestLineLength);
+    Sampler(const Raster& swatch, std::int64_t lineCount, std::int64_t longestLineLength,
+            RowPlacement rows = RowPlacement::ByLineIndex);
 
     // Precondition: 1 <= column <= longestLineLength, 0 <= line < lineCount
     // (std::out_of_range otherwise).
@@ -35,6 +51,7 @@ private:
     const Raster& m_swatch;
     std::int64_t m_lineCount;
     std::int64_t m_longest;
+    RowPlacement m_rows;
     // W = quotient * longest + remainder, so that a walk along a line needs no division.
     std::int64_t m_stepQuotient;
     std::int64_t m_stepRemainder;

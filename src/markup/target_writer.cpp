@@ -849,7 +849,8 @@ public:
             throw std::invalid_argument("writeTarget: the target cannot write that formatting");
         const std::int64_t longest = longestLineLength(lines);
         if (longest > 0)
-            m_sampler.emplace(swatch, static_cast<std::int64_t>(lines.size()), longest);
+            m_sampler.emplace(swatch, static_cast<std::int64_t>(lines.size()), longest,
+                              rowPlacementOf(styleIndex));
         m_liveCodes = holdsLiveCodes(target, lines);
     }
 

@@ -28,30 +28,39 @@ int mixChannelExactly(int a, int b, std::int64_t u, std::int64_t v)
     return static_cast<int>((twice + v) / (2 * v));
 }
 
-Colour colourAt(const std::vector<RampStop>& stops, const RampPlaces& places,
-                std::int64_t numerator, std::int64_t denominator, Mixing mixing)
+// The one rule every ramp is evaluated by: t and the stops' places on one scale, place(i) never
+// decreasing, colour(i) stop i's colour.
+template <typename Place, typename StopColour>
+Colour colourAmongStops(std::size_t count, const Place& place, const StopColour& colour,
+                        std::int64_t t, Mixing mixing)
 {
-    // Both sides scaled to denominator * places.denominator.
-    const std::int64_t t = numerator * places.denominator;
-    const auto place = [&](std::size_t i) { return places.numerators[i] * denominator; };
-    const std::size_t last = stops.size() - 1;
+    const std::size_t last = count - 1;
     if (t < place(0))
-        return stops.front().colour;
+        return colour(0);
     if (t >= place(last))
-        return stops.back().colour;
+        return colour(last);
     // The segment [place(i), place(i + 1)) holding t; an empty one (a hard edge) never does.
     std::size_t i = last - 1;
     while (place(i) > t)
         --i;
     const std::int64_t u = t - place(i);
     const std::int64_t v = place(i + 1) - place(i);
-    const Colour a = stops[i].colour;
-    const Colour b = stops[i + 1].colour;
+    const Colour a = colour(i);
+    const Colour b = colour(i + 1);
     if (mixing == Mixing::Oklab)
         return mixColoursOklab(a, b, static_cast<double>(u) / static_cast<double>(v));
     return rgb(mixChannelExactly(redOf(a), redOf(b), u, v),
                mixChannelExactly(greenOf(a), greenOf(b), u, v),
                mixChannelExactly(blueOf(a), blueOf(b), u, v));
+}
+
+Colour colourAt(const std::vector<RampStop>& stops, const RampPlaces& places,
+                std::int64_t numerator, std::int64_t denominator, Mixing mixing)
+{
+    // Both sides scaled to denominator * places.denominator.
+    return colourAmongStops(
+        stops.size(), [&](std::size_t i) { return places.numerators[i] * denominator; },
+        [&](std::size_t i) { return stops[i].colour; }, numerator * places.denominator, mixing);
 }
 
 bool isHexDigit(char c)
@@ -191,6 +200,18 @@ Colour rampColourAtSwatch(const std::vector<RampStop>& stops, int x, Mixing mixi
     if (x < 0 || x > kLastSwatchPlace)
         throw std::invalid_argument("rampColourAtSwatch: x outside the swatch");
     return colourAt(stops, rampPlaces(stops), x, kLastSwatchPlace, mixing);
+}
+
+Colour rampColourAtSwatch(const PinnedStop* stops, std::size_t count, int x, Mixing mixing)
+{
+    if (count == 0 || x < 0 || x > kLastSwatchPlace)
+        throw std::invalid_argument("rampColourAtSwatch: no stops, or x outside the swatch");
+    // x / 87 against position / 100, both scaled to 8700.
+    return colourAmongStops(
+        count,
+        [stops](std::size_t i) { return std::int64_t{kLastSwatchPlace} * stops[i].position; },
+        [stops](std::size_t i) { return stops[i].colour; }, std::int64_t{x} * kRampPositionMax,
+        mixing);
 }
 
 void paintRamp(Raster& swatch, const ColourRamp& ramp, Mixing mixing)

@@ -3,6 +3,7 @@
 #include "swatch/mix.h"
 #include "swatch/raster.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -93,6 +94,25 @@ Colour rampColourAt(const std::vector<RampStop>& stops, std::int64_t numerator,
 // so column 0 has the first stop's colour and column 87 the last stop's, exactly.
 // Precondition: as rampColourAt, and 0 <= x < kSwatchSide (std::invalid_argument otherwise).
 Colour rampColourAtSwatch(const std::vector<RampStop>& stops, int x,
+                          Mixing mixing = Mixing::Standard);
+
+// A stop with its place given: a colour at a whole percent.
+struct PinnedStop
+{
+    Colour colour = kBlack;
+    int position = 0;
+
+    friend bool operator==(const PinnedStop& a, const PinnedStop& b)
+    {
+        return a.colour == b.colour && a.position == b.position;
+    }
+};
+
+// The same rule as rampColourAtSwatch for `count` >= 1 stops that each have a place (positions
+// 0 to 100, never decreasing), evaluated with no allocation: what a search over many ramps calls.
+// Precondition: count >= 1, 0 <= x < kSwatchSide (std::invalid_argument otherwise); the
+// positions are the caller's to keep in order.
+Colour rampColourAtSwatch(const PinnedStop* stops, std::size_t count, int x,
                           Mixing mixing = Mixing::Standard);
 
 // Paints the ramp into the swatch: every column the colour of its place, or every row for a

@@ -416,6 +416,12 @@ private slots:
         QVERIFY(!dialog->importButton()->isEnabled());
         dialog->importButton()->click(); // disabled: nothing happens
         QVERIFY(dialog->isVisible());
+        // What look like codes colour too little of it: said so, not "no colour codes".
+        dialog->textBox()->setPlainText(QStringLiteral("Q&A with R&D, see &amp; 3&4"));
+        QTRY_VERIFY(dialog->findingsLine()->text().startsWith(
+            QStringLiteral("这段文字不是渐变文字：像颜色代码的字符")));
+        QVERIFY(!dialog->importButton()->isEnabled());
+        dialog->textBox()->setPlainText(QStringLiteral("plain words [b]only[/b]"));
 
         QTemporaryDir dir;
         dialog->openFile(dir.filePath(QStringLiteral("missing.txt")));
@@ -464,6 +470,9 @@ private slots:
             << runs({"say ", "hi=ABCDEF"});
         QTest::newRow("plain text")
             << QString() << QStringLiteral("just [words] <here>") << false << ColouredText();
+        QTest::newRow("plain text with what look like codes")
+            << QString() << QStringLiteral("Q&A with R&D, see &amp; 3&4") << false
+            << ColouredText();
         QTest::newRow("plain text after gradient text, offered before")
             << QStringLiteral("[color=#FF0000]a[/color]") << QStringLiteral(" more") << false
             << ColouredText();
@@ -574,6 +583,40 @@ private slots:
         settle(window);
         QCOMPARE(readBbCode(window.controls().bbcodePane->text()).colours.mid(0, 2),
                  QStringList({"000000", "FFFFFF"}));
+    }
+
+    // The window keeps its OKLab mixing on import, and the ramp it takes is the one fitted for
+    // OKLab: its swatch gives the decoded colours back within 3 units where the characters take
+    // them (two stops would mix red into blue far from the channel-wise colours).
+    void rampFittedForTheWindowsMixing()
+    {
+        MainWindow& window = open(kColourfulStore + "Mixing=oklab\n");
+        QSignalSpy fits(&window, &MainWindow::importedRampFits);
+        const int length = 8;
+        QString ramped;
+        std::vector<Colour> decoded;
+        for (int i = 0; i < length; ++i) {
+            const int red = 255 - 255 * i / (length - 1);
+            decoded.push_back(rgb(red, 0, 255 - red));
+            ramped += QString::asprintf("[color=%02X00%02X]x[/color]", red, 255 - red);
+        }
+        ImportDialog* dialog = dialogWith(window, ramped);
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->importButton()->isEnabled());
+        dialog->importButton()->click();
+        QCOMPARE(fits.count(), 1);
+        QCOMPARE(window.colourState().mixing, Mixing::Oklab);
+        QVERIFY(fits.at(0).at(0).value<ColourRamp>().stops.size() > 2);
+        const Raster& swatch = window.forTests().swatch();
+        for (int i = 0; i < length; ++i) {
+            const int x = i == 0            ? 0
+                          : i == length - 1 ? kSwatchSide - 1
+                                            : kSwatchSide * (i + 1) / length;
+            const Colour painted = swatch.pixel(x, 0);
+            for (const auto channel : {redOf, greenOf, blueOf})
+                QVERIFY2(std::abs(channel(painted) - channel(decoded[std::size_t(i)])) <= 3,
+                         qPrintable(QStringLiteral("character %1").arg(i)));
+        }
     }
 
     // The fifth tab writes the decoded colours too, measured against its budget.

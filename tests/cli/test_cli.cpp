@@ -122,6 +122,8 @@ private slots:
     void decodeRetargets();
     void decodeMessages_data();
     void decodeMessages();
+    void fitIsForTheMixingUsed_data();
+    void fitIsForTheMixingUsed();
 
 private:
     Run runConverter(const QStringList& arguments, const QByteArray& input,
@@ -1900,6 +1902,26 @@ void TestCli::decodeMessages_data()
         << "";
     QTest::newRow("not gradient text") << QStringList{"--decode"} << QByteArray("plain words\n")
                                        << 1 << "" << "standard input: no colour codes found";
+    QTest::newRow("a reference of a line break is a line of chat")
+        << QStringList{"--decode", "--format", "minecraft-hex", "--lf"}
+        << QByteArray("<span style=\"color:#FF0000\">a&#10;b</span>\n") << 0
+        << "&#FF0000a\n&#FF0000b\n" << "";
+    QTest::newRow("codes by chance in plain text")
+        << QStringList{"--decode"} << QByteArray("Q&A with R&D, see &amp; 3&4\n") << 1 << ""
+        << "standard input: not gradient text: what look like colour codes colour too little of "
+           "it";
+    QTest::newRow("plain text of the format --from names goes through")
+        << QStringList{"--decode", "--from", "minecraft-legacy", "--format", "bbcode", "--lf"}
+        << QByteArray("Q&A with R&D, see &amp; 3&4\n") << 0
+        << "Q&A with R&D, see &amp; 3&4\n"
+        << "standard input: not gradient text: what look like colour codes colour too little of "
+           "it; written uncoloured as it stands";
+    QTest::newRow("--fit of a code that colours only white space")
+        << QStringList{"--decode", "--fit"} << QByteArray("&c \n") << 1 << ""
+        << "standard input: not gradient text";
+    QTest::newRow("--fit of text without coloured characters in the format --from names")
+        << QStringList{"--decode", "--fit", "--from", "minecraft-legacy"} << QByteArray("&c \n")
+        << 1 << "" << "standard input: no coloured characters to fit a ramp to";
     QTest::newRow("fit of a two-colour gradient")
         << QStringList{"--decode", "--fit"}
         << QByteArray("&#FF0000a&#7E0081b&#3E00C1c&#0000FFd") << 0 << "FF0000,0000FF\n" << "";
@@ -1949,6 +1971,69 @@ void TestCli::decodeMessages()
     const QRegularExpression whole(QRegularExpression::anchoredPattern(out));
     QVERIFY2(whole.match(QString::fromUtf8(run.out)).hasMatch(), run.out.constData());
     QVERIFY2(run.err.contains(err.toUtf8()), run.err.constData());
+}
+
+void TestCli::fitIsForTheMixingUsed_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // the window's; null: none
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("mixing"); // what the stops are for
+
+    QTest::newRow("no mixing chosen anywhere") << QByteArray() << QStringList{} << "standard";
+    QTest::newRow("--mix oklab") << QByteArray() << QStringList{"--mix", "oklab"} << "oklab";
+    QTest::newRow("the window's OKLab, as --ramp would take it")
+        << QByteArray("[General]\nMixing=oklab\n") << QStringList{} << "oklab";
+    QTest::newRow("--mix over the window's")
+        << QByteArray("[General]\nMixing=oklab\n") << QStringList{"--mix", "standard"}
+        << "standard";
+    QTest::newRow("--no-settings leaves the window's aside")
+        << QByteArray("[General]\nMixing=oklab\n") << QStringList{"--no-settings"}
+        << "standard";
+}
+
+// The ramp --fit prints gives the decoded colours back within 3 units when --ramp uses it with the
+// same mixing, and standard error names that mixing: a channel-wise red to blue needs more stops
+// in OKLab.
+void TestCli::fitIsForTheMixingUsed()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, mixing);
+    const QByteArray text = "abcdefghijklmnopqrstuvwxyz";
+    const QStringList hex{"--format", "minecraft-hex", "--lf"};
+    const Run written = runConverter(
+        QStringList{"--no-settings", "--ramp", "FF0000,0000FF"} + hex, text);
+    QCOMPARE(written.exitCode, 0);
+    if (!settings.isNull())
+        writeFile(settingsPath(), settings);
+    const Run fitted = runConverter(QStringList{"--decode", "--fit"} + arguments, written.out);
+    QCOMPARE(fitted.exitCode, 0);
+    QVERIFY2(fitted.err.contains("the ramp's stops are for --mix " + mixing.toLatin1()),
+             fitted.err.constData());
+    const QString ramp = QString::fromLatin1(fitted.out).trimmed();
+    // Two stops mix red into blue channel by channel; in OKLab they would not.
+    QCOMPARE(ramp.count(',') == 1, mixing == "standard");
+
+    const Run again = runConverter(
+        QStringList{"--no-settings", "--ramp", ramp, "--mix", mixing} + hex, text);
+    const QRegularExpression code(QStringLiteral("&#([0-9A-F]{2})([0-9A-F]{2})([0-9A-F]{2})"));
+    QList<QRegularExpressionMatch> before;
+    for (const QRegularExpressionMatch& match : code.globalMatch(QString::fromLatin1(written.out)))
+        before << match;
+    QList<QRegularExpressionMatch> after;
+    for (const QRegularExpressionMatch& match : code.globalMatch(QString::fromLatin1(again.out)))
+        after << match;
+    QCOMPARE(after.size(), before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        for (int channel = 1; channel <= 3; ++channel) {
+            const int difference = before[i].captured(channel).toInt(nullptr, 16) -
+                                    after[i].captured(channel).toInt(nullptr, 16);
+            QVERIFY2(std::abs(difference) <= 3,
+                     qPrintable(QStringLiteral("character %1: %2 against %3 with %4")
+                                    .arg(i)
+                                    .arg(after[i].captured(0), before[i].captured(0), ramp)));
+        }
+    }
 }
 
 void TestCli::withoutAUtf8Locale_data()

@@ -148,6 +148,23 @@ ColouredText asTargetShows(ColouredText lines, TargetId target, bool plainSpaces
                     next = line.colours[k];
             }
         }
+        if (target == TargetId::Html || target == TargetId::Span) {
+            // Written as it stands, white space shows as a browser shows it: a run of it is one
+            // space, in the colour of its first, and there is none at a line's ends.
+            ColouredLine shown;
+            for (qsizetype k = 0; k < line.text.size(); ++k) {
+                const bool space = line.text[k] == ' ' || line.text[k] == '\t';
+                if (space && (shown.text.isEmpty() || shown.text.back() == ' '))
+                    continue;
+                shown.text += space ? QChar(' ') : line.text[k];
+                shown.colours << line.colours[k];
+            }
+            if (shown.text.endsWith(' ')) {
+                shown.text.chop(1);
+                shown.colours.removeLast();
+            }
+            line = shown;
+        }
         if (plainSpaces) {
             for (qsizetype k = 0; k < line.text.size(); ++k) {
                 if (line.text[k].isSpace())
@@ -349,7 +366,10 @@ void checkSound(const DecodedText& decoded, std::u16string_view input)
         QVERIFY(decoded.stoppedLine >= 1 && decoded.stoppedColumn >= 1);
         QVERIFY(!decoded.problem.empty());
     }
-    QCOMPARE(decoded.status == DecodeStatus::NoColourCodes, decoded.colourCodes == 0);
+    if (decoded.colourCodes == 0)
+        QCOMPARE(int(decoded.status), int(DecodeStatus::NoColourCodes));
+    else if (decoded.status == DecodeStatus::NoColourCodes)
+        QCOMPARE(decoded.problem, std::string(kTooLittleColoured));
 }
 
 } // namespace
@@ -370,6 +390,10 @@ private slots:
     void foreignForms();
     void generatorTexts_data();
     void generatorTexts();
+    void plainTextStaysPlain_data();
+    void plainTextStaysPlain();
+    void shortGradientTextIsFound_data();
+    void shortGradientTextIsFound();
     void malformed_data();
     void malformed();
     void truncatedReadsAPrefix();
@@ -377,9 +401,11 @@ private slots:
     void hostileInputs_data();
     void hostileInputs();
     void rampRule();
+    void fitRecoversKnownRamps_data();
     void fitRecoversKnownRamps();
     void fitPaintsAsTheEngineDoes();
     void fitSaysWhenNothingFits();
+    void fitIsForTheMixingUsed();
 };
 
 void TestDecode::everyTargetReadsBack_data()
@@ -730,6 +756,18 @@ void TestDecode::foreignForms_data()
     QTest::newRow("section codes with Java escapes in their text")
         << "\u00A7x\u00A7F\u00A7F\u00A70\u00A70\u00A70\u00A70a\\\\b \\u00A7c"
         << "minecraft-section" << "[FF0000]a\\\\b \\u00A7c";
+    QTest::newRow("span: a line break of the markup is a space")
+        << "<span style=\"color:#f00\">Hello\nworld</span>" << "span" << "[FF0000]Hello world";
+    QTest::newRow("html: white space collapsed, none at a line's ends")
+        << "<font color=#FF0000> a</font><br>\r\n<font color=#00FF00>  b \t\r\n c </font>"
+           "<br>\r\n"
+        << "html" << "[FF0000]a|[00FF00]b c";
+    QTest::newRow("span: a reference of a line break breaks the line, one of a space stays")
+        << "<span style=\"color:#FF0000\">a&#10;&#32;&#32;b</span>" << "span"
+        << "[FF0000]a|[FF0000]  b";
+    QTest::newRow("span: references of no character read as U+FFFD")
+        << "<span style=\"color:#FF0000\">a&#0;b&#xD800;c&#56320;d</span>" << "span"
+        << "[FF0000]a\uFFFDb\uFFFDc\uFFFDd";
     QTest::newRow("font tags with quotes and <br>")
         << "<font color=\"#FF0000\">a</font><br>\r\n" << "html" << "[FF0000]a";
     QTest::newRow("preview page")
@@ -819,6 +857,66 @@ void TestDecode::generatorTexts()
     QCOMPARE(int(named.status), int(DecodeStatus::Complete));
     QCOMPARE(runsOf(named), runs);
     QCOMPARE(runsOf(decodeText(u(input))), runs);
+}
+
+void TestDecode::plainTextStaysPlain_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("abbreviations and an entity")
+        << QStringLiteral("Q&A with R&D, see &amp; 3&4");
+    QTest::newRow("company names")
+        << QStringLiteral("AT&T, B&B, A&E, M&A, S&P 500 and P&L statements");
+    QTest::newRow("Chinese") << QStringLiteral("研发部门（R&D）与AT&T合作，详见&amp;说明 3&4");
+    QTest::newRow("URL with a query")
+        << QStringLiteral("https://example.com/search?q=1&a=2&b=3&c=4&d=5");
+    QTest::newRow("HTML references")
+        << QStringLiteral("Tom &amp; Jerry &copy; 2024, &eacute;t&eacute; &#128512; &#39;ok&#39;");
+    QTest::newRow("reference starting a line") << QStringLiteral("&apos;quoted&apos;\n&amp; more");
+    QTest::newRow("shell lines")
+        << QStringLiteral("make 2>&1 | tee build.log && echo done\ncmd >/dev/null 2>&1 &\n"
+                          "a=1&b=2 ./run &>/dev/null");
+    QTest::newRow("C") << QStringLiteral("if (flags&0x1 && a&b) return &a[0];\n"
+                                         "memcpy(&a, &b, sizeof a);");
+    QTest::newRow("section signs of a law") << QStringLiteral("nach §3 Abs. 2 und §5 BGB");
+    QTest::newRow("a code that colours only white space") << QStringLiteral("&c \n");
+    QTest::newRow("tags of a colour with nothing in them")
+        << QStringLiteral("<font color=#FF0000></font> plain");
+}
+
+// Ordinary text that holds what a format would take for codes is not gradient text: the codes
+// would eat letters of its words and colour runs no writer would make.
+void TestDecode::plainTextStaysPlain()
+{
+    QFETCH(QString, input);
+    const DecodedText decoded = decodeText(u(input));
+    QVERIFY2(decoded.status == DecodeStatus::NoColourCodes,
+             qPrintable(QString::fromStdString(decoded.format) + ": " + runsOf(decoded)));
+}
+
+void TestDecode::shortGradientTextIsFound_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("one named code colouring all") << "&cHi" << "minecraft-legacy";
+    QTest::newRow("named codes letter by letter") << "&cR&6a&ei&an" << "minecraft-legacy";
+    QTest::newRow("codes before white space inside coloured text")
+        << "&cGo&6 &eon &a now" << "minecraft-legacy";
+    QTest::newRow("section signs") << "§cRed §agreen" << "minecraft-legacy-section";
+    QTest::newRow("a code after formatting") << "&l&cBold red" << "minecraft-legacy";
+    QTest::newRow("the writer's code inside a reference of the text")
+        << "&c&&camp; &6x" << "minecraft-legacy";
+    QTest::newRow("one hexadecimal code") << "&#FF0000x then plain" << "minecraft-hex";
+    QTest::newRow("cmi") << "{#FF0000}a&6b" << "cmi";
+}
+
+// Gradient text as short as a word is still found.
+void TestDecode::shortGradientTextIsFound()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, format);
+    const DecodedText decoded = decodeText(u(input));
+    QCOMPARE(int(decoded.status), int(DecodeStatus::Complete));
+    QCOMPARE(QString::fromStdString(decoded.format), format);
 }
 
 void TestDecode::malformed_data()
@@ -1067,7 +1165,7 @@ void TestDecode::rampRule()
                     }
                 }
             }
-            QCOMPARE(fittedRampColourAt(stops.data(), stops.size(), x), expected);
+            QCOMPARE(rampColourAtSwatch(stops.data(), stops.size(), x), expected);
         }
     }
     QCOMPARE(fittedRampText({{rgb(255, 0, 0), 0}, {rgb(0, 0, 255), 100}}), std::string("FF0000,0000FF"));
@@ -1075,10 +1173,20 @@ void TestDecode::rampRule()
              std::string("FF0000@0,FFFF00@25,0000FF@100"));
 }
 
+void TestDecode::fitRecoversKnownRamps_data()
+{
+    QTest::addColumn<int>("mixingIndex");
+    QTest::newRow("standard") << int(Mixing::Standard);
+    QTest::newRow("OKLab") << int(Mixing::Oklab);
+}
+
 // Characters coloured by a ramp of known stops give back a ramp of no more stops that is within
-// the tolerance everywhere, from a line as wide as the swatch and from short lines.
+// the tolerance everywhere when painted with the same mixing, from a line as wide as the swatch
+// and from short lines.
 void TestDecode::fitRecoversKnownRamps()
 {
+    QFETCH(int, mixingIndex);
+    const Mixing mixing = Mixing(mixingIndex);
     std::mt19937 random(1234);
     for (int round = 0; round < 150; ++round) {
         const std::size_t count = 2 + random() % 5;
@@ -1100,20 +1208,25 @@ void TestDecode::fitRecoversKnownRamps()
         for (const std::u16string& line : lines) {
             colours.emplace_back();
             for (std::size_t k = 0; k < line.size(); ++k)
-                colours.back().push_back(fittedRampColourAt(
-                    stops.data(), stops.size(), sampler.pixelColumn(std::int64_t(k) + 1)));
+                colours.back().push_back(rampColourAtSwatch(
+                    stops.data(), stops.size(), sampler.pixelColumn(std::int64_t(k) + 1),
+                    mixing));
         }
-        const RampFit fit = fitRamp(rampSamples(lines, colours));
-        if (!fit.withinTolerance() || fit.stops.size() > stops.size()) {
+        const RampFit fit = fitRamp(rampSamples(lines, colours), mixing);
+        // Mixed in OKLab the search tries whole colours for a stop, not every colour a channel
+        // allows: stops a column or two apart may take one stop more.
+        const std::size_t mostStops = stops.size() + (mixing == Mixing::Oklab ? 1 : 0);
+        if (!fit.withinTolerance() || fit.stops.size() > mostStops) {
             qWarning() << "known" << fittedRampText(stops).c_str() << "found"
                        << fittedRampText(fit.stops).c_str() << fit.largestError << "length" << length;
             QVERIFY(fit.withinTolerance());
-            QVERIFY(fit.stops.size() <= stops.size());
+            QVERIFY(fit.stops.size() <= mostStops);
         }
         // The error it reports is the largest there is.
         int largest = 0;
         for (const RampSample& sample : rampSamples(lines, colours)) {
-            const Colour c = fittedRampColourAt(fit.stops.data(), fit.stops.size(), sample.column);
+            const Colour c =
+                rampColourAtSwatch(fit.stops.data(), fit.stops.size(), sample.column, mixing);
             largest = std::max({largest, std::abs(redOf(c) - redOf(sample.colour)),
                                 std::abs(greenOf(c) - greenOf(sample.colour)),
                                 std::abs(blueOf(c) - blueOf(sample.colour))});
@@ -1135,6 +1248,38 @@ void TestDecode::fitSaysWhenNothingFits()
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, fitRamp({}));
 }
 
+// Colours of a channel-wise red to blue, fitted for OKLab mixing, come back within the tolerance
+// from the swatch the conversion paints with OKLab: more stops than two, since OKLab's middle of
+// red and blue is far from theirs.
+void TestDecode::fitIsForTheMixingUsed()
+{
+    const std::vector<RampStop> standard{{rgb(255, 0, 0), 0}, {rgb(0, 0, 255), 100}};
+    std::vector<RampSample> samples;
+    for (int x = 0; x < kSwatchSide; ++x)
+        samples.push_back({x, rampColourAtSwatch(standard, x)});
+    for (const Mixing mixing : {Mixing::Standard, Mixing::Oklab}) {
+        const RampFit fit = fitRamp(samples, mixing);
+        QVERIFY(fit.withinTolerance());
+        ColourRamp ramp;
+        for (const FittedStop& stop : fit.stops)
+            ramp.stops.push_back({stop.colour, stop.position});
+        Raster swatch(kSwatchSide, kSwatchSide);
+        paintRamp(swatch, ramp, mixing);
+        for (const RampSample& sample : samples) {
+            const Colour painted = swatch.pixel(sample.column, 0);
+            const int error = std::max({std::abs(redOf(painted) - redOf(sample.colour)),
+                                        std::abs(greenOf(painted) - greenOf(sample.colour)),
+                                        std::abs(blueOf(painted) - blueOf(sample.colour))});
+            QVERIFY2(error <= kRampFitTolerance,
+                     qPrintable(QStringLiteral("column %1 off by %2 with %3")
+                                    .arg(sample.column)
+                                    .arg(error)
+                                    .arg(QString::fromStdString(fittedRampText(fit.stops)))));
+        }
+        QCOMPARE(fit.stops.size() > 2, mixing == Mixing::Oklab);
+    }
+}
+
 // The fit's quick evaluation of a ramp gives what the engine paints, for whole-percent stops.
 void TestDecode::fitPaintsAsTheEngineDoes()
 {
@@ -1153,7 +1298,7 @@ void TestDecode::fitPaintsAsTheEngineDoes()
             painted.push_back({colour, places[std::size_t(i)]});
         }
         for (int x = 0; x < kSwatchSide; ++x)
-            QCOMPARE(fittedRampColourAt(fitted.data(), fitted.size(), x),
+            QCOMPARE(rampColourAtSwatch(fitted.data(), fitted.size(), x),
                      rampColourAtSwatch(painted, x));
     }
 }

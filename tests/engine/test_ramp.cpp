@@ -1,4 +1,5 @@
 #include "markup/conversion.h"
+#include "markup/target_writer.h"
 #include "swatch/catalogue.h"
 #include "swatch/oklab.h"
 #include "swatch/ramp.h"
@@ -176,9 +177,8 @@ private slots:
     }
 
     // Converted text: the longest line's first character has the first stop's colour and its
-    // last character the last stop's. A ramp running down gives the first line the first stop's
-    // colour and every line one colour, that of its swatch row (line i of n: row 88 * i / n, as
-    // for every style).
+    // last character the last stop's. A ramp running down gives every line one colour, that of its
+    // swatch row, the first line the first stop's and the last line the last stop's.
     void endsAreExact_data()
     {
         QTest::addColumn<QString>("stops");
@@ -214,11 +214,55 @@ private slots:
         const QString last = web(ramp.stops.back().colour);
         if (down) {
             QCOMPARE(endColours(bbLines.front()), (QStringList{first, first}));
-            const QString lastRow = web(rampColourAtSwatch(ramp.stops, 88 * 3 / 4));
-            QCOMPARE(endColours(bbLines.back()), (QStringList{lastRow, lastRow}));
+            QCOMPARE(endColours(bbLines.back()), (QStringList{last, last}));
         } else {
             QCOMPARE(endColours(bbLines.front()), (QStringList{first, last}));
         }
+    }
+
+    // Down the lines, the colours a line of as many characters takes along it: the last line has
+    // the last stop's colour. In the conversion pass and in the target writer alike.
+    void downTheLinesReachesTheLastStop_data()
+    {
+        QTest::addColumn<int>("lineCount");
+        QTest::addColumn<QStringList>("colours");
+        QTest::newRow("one line") << 1 << QStringList{"FF0000"};
+        QTest::newRow("two lines") << 2 << QStringList{"FF0000", "0000FF"};
+        QTest::newRow("three lines") << 3 << QStringList{"FF0000", "5500AA", "0000FF"};
+    }
+
+    void downTheLinesReachesTheLastStop()
+    {
+        QFETCH(int, lineCount);
+        QFETCH(QStringList, colours);
+        Raster down(kSwatchSide, kSwatchSide);
+        paintRamp(down, ColourRamp{stopsOf("FF0000,0000FF"), true});
+        Raster along(kSwatchSide, kSwatchSide);
+        paintRamp(along, ColourRamp{stopsOf("FF0000,0000FF"), false});
+        const std::vector<std::u16string> lines(std::size_t(lineCount), u"x");
+        const std::vector<std::u16string_view> views(lines.begin(), lines.end());
+        const std::u16string passText = convert(lines, kRampStyle, down).bbCode;
+        std::u16string writerText;
+        writeTarget(views, kRampStyle, down, outputTarget(TargetId::BbCode), {}, 1,
+                    [&writerText](std::u16string_view piece) { writerText += piece; });
+        const std::u16string alongText =
+            convert({std::u16string(std::size_t(lineCount), u'x')}, kRampStyle, along).bbCode;
+        for (const std::u16string* text :
+             {&passText, static_cast<const std::u16string*>(&writerText)}) {
+            QStringList got;
+            for (std::size_t start = 0; start < text->size();) {
+                const std::size_t end = text->find(u"\r\n", start);
+                got << endColours(text->substr(start, end - start)).constFirst();
+                start = end + 2;
+            }
+            QCOMPARE(got, colours);
+        }
+        QStringList alongColours;
+        const QRegularExpression open(QStringLiteral("\\[color=([0-9A-F]{6})\\]"));
+        for (const QRegularExpressionMatch& match :
+             open.globalMatch(QString::fromStdU16String(alongText)))
+            alongColours << match.captured(1);
+        QCOMPARE(alongColours, colours);
     }
 
     void parsesTheTextForm_data()

@@ -44,14 +44,11 @@ void joinLines(const std::vector<std::u16string>& lines,
     }
 }
 
-std::optional<ColourRamp>
-fittingRamp(const std::vector<std::u16string>& lines,
-            const std::vector<std::vector<std::optional<Colour>>>& colours)
+std::optional<ColourRamp> fittingRamp(const std::vector<RampSample>& samples, Mixing mixing)
 {
-    const std::vector<RampSample> samples = rampSamples(lines, colours);
     if (samples.empty())
         return std::nullopt;
-    const RampFit fit = fitRamp(samples);
+    const RampFit fit = fitRamp(samples, mixing);
     if (!fit.withinTolerance() || fit.stops.size() > std::size_t(kMaxRampStops))
         return std::nullopt;
     ColourRamp ramp;
@@ -73,6 +70,7 @@ ImportedText DecodeForWindow(const QString& text, const std::function<bool()>& c
     ImportedText imported;
     imported.status = decoded.status;
     imported.format = QString::fromStdString(decoded.format);
+    imported.colourCodes = decoded.colourCodes;
     if (!imported.found())
         return imported;
     imported.stoppedLine = decoded.stoppedLine;
@@ -85,7 +83,10 @@ ImportedText DecodeForWindow(const QString& text, const std::function<bool()>& c
     joinLines(lines, lineColours, imported.text, *colours);
     imported.colours = std::move(colours);
     checkCancelled();
-    imported.ramp = fittingRamp(lines, lineColours);
+    const std::vector<RampSample> samples = rampSamples(lines, lineColours);
+    imported.standardRamp = fittingRamp(samples, Mixing::Standard);
+    checkCancelled();
+    imported.oklabRamp = fittingRamp(samples, Mixing::Oklab);
     return imported;
 }
 

@@ -20,6 +20,7 @@ namespace rainquill {
 struct ImportedText
 {
     DecodeStatus status = DecodeStatus::NoColourCodes;
+    std::size_t colourCodes = 0; // read; some even where the text is not gradient text
     QString text;
     std::shared_ptr<const UnitColours> colours;
     QString format; // the output target it was read as, by name
@@ -27,9 +28,15 @@ struct ImportedText
     std::size_t stoppedLine = 0;
     std::size_t stoppedColumn = 0;
     QString problem;
-    // The ramp of the fewest stops that gives every character's colour within the fitting's
-    // tolerance; none when no ramp of at most 16 stops does.
-    std::optional<ColourRamp> ramp;
+    // For each mixing, the ramp of the fewest stops that gives every character's colour within
+    // the fitting's tolerance when painted with that mixing; none when no ramp of at most 16
+    // stops does. The window keeps its mixing on import and takes the ramp for it.
+    std::optional<ColourRamp> standardRamp;
+    std::optional<ColourRamp> oklabRamp;
+    const std::optional<ColourRamp>& ramp(Mixing mixing) const
+    {
+        return mixing == Mixing::Oklab ? oklabRamp : standardRamp;
+    }
 
     bool found() const { return status != DecodeStatus::NoColourCodes; }
 };

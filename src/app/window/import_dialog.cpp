@@ -36,6 +36,9 @@ QString ImportedFormatCaption(const ImportedText& imported)
 
 QString ImportFindings(const ImportedText& imported)
 {
+    if (!imported.found() && imported.colourCodes > 0)
+        return ImportDialog::tr(
+            "这段文字不是渐变文字：像颜色代码的字符（如“R&D”里的“&D”）几乎没有给文字上色。");
     if (!imported.found())
         return ImportDialog::tr("没有找到颜色代码：这段文字不是渐变文字。");
     QString findings = ImportDialog::tr("格式：%1").arg(ImportedFormatCaption(imported));

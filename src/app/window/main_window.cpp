@@ -590,8 +590,9 @@ bool MainWindow::putInputText(const QString& text)
 void MainWindow::importGradientText(const std::shared_ptr<const ImportedText>& imported)
 {
     const ImportedInput before{m_controls.inputPane->text(), colourState(), m_imported};
-    if (imported->ramp)
-        useImportedRamp(*imported->ramp);
+    // The window keeps its mixing: the ramp fitted for it.
+    if (const std::optional<ColourRamp>& ramp = imported->ramp(colourState().mixing))
+        useImportedRamp(*ramp);
     const ColourState colours = colourState();
     const ImportedInput after{imported->text, colours, ImportedColouring{imported, colours}};
     putImportedInput(after);
