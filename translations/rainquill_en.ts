@@ -203,6 +203,10 @@ Enjoy ^_^</translation>
         <source>：</source>
         <translation>: </translation>
     </message>
+    <message>
+        <source>单击选择颜色，右键从屏幕取色（键盘：菜单键）</source>
+        <translation>Click to choose a colour, right-click to pick one from the screen (keyboard: the menu key)</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::EyedropperWindow</name>
@@ -224,10 +228,6 @@ Enjoy ^_^</translation>
     <message>
         <source>在第 %1 行第 %2 列停止读取（%3），只导入之前的部分。</source>
         <translation>Reading stopped at line %1, column %2 (%3); only what comes before it is imported.</translation>
-    </message>
-    <message>
-        <source>导入渐变文字</source>
-        <translation>importing gradient text</translation>
     </message>
     <message>
         <source>粘贴渐变文字（BBCode、HTML、Minecraft 代码、MiniMessage 等），或从文件打开：</source>
@@ -261,16 +261,20 @@ Enjoy ^_^</translation>
         <source>所有文件 (*)</source>
         <translation>All files (*)</translation>
     </message>
+    <message>
+        <source>这段文字不是渐变文字：像颜色代码的字符（如“R&amp;D”里的“&amp;D”）几乎没有给文字上色。</source>
+        <translation>This text is not gradient text: what look like colour codes (such as the "&amp;D" of "R&amp;D") colour hardly any of it.</translation>
+    </message>
+    <message>
+        <source>渐变文字导入</source>
+        <translation>Import Gradient Text</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::InputEncodingButton</name>
     <message>
         <source>原文文件的编码</source>
         <translation>Encoding of the input's file</translation>
-    </message>
-    <message>
-        <source>编码：%1</source>
-        <translation>Encoding: %1</translation>
     </message>
     <message>
         <source>“%1”读作 %2。文字不对时，可在这里选另一种编码重新读入。</source>
@@ -424,10 +428,6 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
     <message>
         <source>原文字数</source>
         <translation>Input length</translation>
-    </message>
-    <message>
-        <source>BBCode 字数：</source>
-        <translation>BBCode / (#):</translation>
     </message>
     <message>
         <source>BBCode 字数</source>
@@ -646,6 +646,26 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
         <source>已导入渐变文字（%1）</source>
         <translation>Gradient text imported (%1)</translation>
     </message>
+    <message>
+        <source>把色标均匀分布在渐变上</source>
+        <translation>Spreads the stops evenly along the ramp</translation>
+    </message>
+    <message>
+        <source>把渐变首尾倒过来</source>
+        <translation>Turns the ramp round, its end to its start</translation>
+    </message>
+    <message>
+        <source>给每个色标换上随机的颜色</source>
+        <translation>Gives every stop a random colour</translation>
+    </message>
+    <message>
+        <source>渐变从第一行到最后一行，而不是沿着每一行</source>
+        <translation>The ramp runs from the first line to the last instead of along each line</translation>
+    </message>
+    <message>
+        <source>BBCode / (#) 字数：</source>
+        <translation>BBCode / (#):</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::MoreFormatsPanel</name>
@@ -664,10 +684,6 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
     <message>
         <source>不限</source>
         <translation>None</translation>
-    </message>
-    <message>
-        <source>输出最多多少字（UTF-16 单位，与字数相同）；放不下时每隔几列才换一次颜色。0 为不限。</source>
-        <translation>The most characters the output may take (UTF-16 units, as the counters count); when it does not fit, colours change only every few columns. 0 for no limit.</translation>
     </message>
     <message>
         <source>粗体</source>
@@ -790,10 +806,6 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
         <translation>Max line length</translation>
     </message>
     <message>
-        <source>每一行输出最多多少字（不含换行，UTF-16 单位，与字数相同），如一条聊天消息；放不下时每隔几列才换一次颜色。0 为不限。</source>
-        <translation>The most characters every output line may take, without its line break (UTF-16 units, as the counters count), as a chat message; when it does not fit, colours change only every few columns. 0 for no limit.</translation>
-    </message>
-    <message>
         <source>总共最多：</source>
         <translation>In all:</translation>
     </message>
@@ -816,6 +828,14 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
     <message>
         <source>，</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>每一行输出最多多少字（不含换行），如一条聊天消息；按 UTF-16 单位计，与“字数”相同：字母和常用汉字各算 1，表情符号和带组合附加符号的字算 2 或更多。放不下时每隔几列才换一次颜色。0 为不限。</source>
+        <translation>The most characters every output line may take, without its line break, as a chat message; counted in UTF-16 units, as the count counts them: a letter or a common Chinese character is 1, an emoji or a letter with combining marks 2 or more. When it does not fit, colours change only every few columns. 0 for no limit.</translation>
+    </message>
+    <message>
+        <source>输出最多多少字，按 UTF-16 单位计，与“字数”相同：字母和常用汉字各算 1，表情符号和带组合附加符号的字算 2 或更多。放不下时每隔几列才换一次颜色。0 为不限。</source>
+        <translation>The most characters the output may take, counted in UTF-16 units, as the count counts them: a letter or a common Chinese character is 1, an emoji or a letter with combining marks 2 or more. When it does not fit, colours change only every few columns. 0 for no limit.</translation>
     </message>
 </context>
 <context>
@@ -1030,6 +1050,10 @@ The conversion is not affected: view and copy it on the BB Code, BB Code(#) and 
             <numerusform>Showing %1 of %n presets</numerusform>
         </translation>
     </message>
+    <message>
+        <source>还没有预设。用“预设”菜单里的“保存为预设…”保存当前的颜色，或用“导入…”从文件导入。</source>
+        <translation>No presets yet. Save the current colours with “Save as preset…” in the Presets menu, or bring some in from a file with “Import…”.</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::PreviewView</name>
@@ -1069,6 +1093,10 @@ The texts and codes are not affected; the preview comes back at the next convers
         <source>色标</source>
         <translation>Stops</translation>
     </message>
+    <message>
+        <source>方向键移动，Insert 添加，Delete 删除，Enter 选择颜色；菜单键打开其余操作（如从屏幕取色）</source>
+        <translation>Arrow keys move it, Insert adds a stop, Delete removes it, Enter chooses its colour; the menu key opens the rest (such as picking from the screen)</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::StatusBar</name>
@@ -1094,6 +1122,11 @@ The texts and codes are not affected; the preview comes back at the next convers
     <message>
         <source>重做</source>
         <translation>Redo</translation>
+    </message>
+    <message>
+        <source>输入</source>
+        <comment>history</comment>
+        <translation>typing</translation>
     </message>
 </context>
 <context>

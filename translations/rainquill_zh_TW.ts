@@ -201,6 +201,10 @@ TAG 兩種標籤語法供應用，美化網
         <source>：</source>
         <translation>：</translation>
     </message>
+    <message>
+        <source>单击选择颜色，右键从屏幕取色（键盘：菜单键）</source>
+        <translation>按一下選擇顏色，按右鍵從螢幕取色（鍵盤：選單鍵）</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::EyedropperWindow</name>
@@ -222,10 +226,6 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>在第 %1 行第 %2 列停止读取（%3），只导入之前的部分。</source>
         <translation>在第 %1 行第 %2 欄停止讀取（%3），只匯入之前的部分。</translation>
-    </message>
-    <message>
-        <source>导入渐变文字</source>
-        <translation>匯入漸層文字</translation>
     </message>
     <message>
         <source>粘贴渐变文字（BBCode、HTML、Minecraft 代码、MiniMessage 等），或从文件打开：</source>
@@ -259,16 +259,20 @@ TAG 兩種標籤語法供應用，美化網
         <source>所有文件 (*)</source>
         <translation>所有檔案 (*)</translation>
     </message>
+    <message>
+        <source>这段文字不是渐变文字：像颜色代码的字符（如“R&amp;D”里的“&amp;D”）几乎没有给文字上色。</source>
+        <translation>這段文字不是漸層文字：像顏色代碼的字元（如「R&amp;D」裡的「&amp;D」）幾乎沒有為文字上色。</translation>
+    </message>
+    <message>
+        <source>渐变文字导入</source>
+        <translation>漸層文字匯入</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::InputEncodingButton</name>
     <message>
         <source>原文文件的编码</source>
         <translation>原文檔案的編碼</translation>
-    </message>
-    <message>
-        <source>编码：%1</source>
-        <translation>編碼：%1</translation>
     </message>
     <message>
         <source>“%1”读作 %2。文字不对时，可在这里选另一种编码重新读入。</source>
@@ -422,10 +426,6 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>原文字数</source>
         <translation>原文字數</translation>
-    </message>
-    <message>
-        <source>BBCode 字数：</source>
-        <translation>BBCode 字數：</translation>
     </message>
     <message>
         <source>BBCode 字数</source>
@@ -643,6 +643,26 @@ TAG 兩種標籤語法供應用，美化網
         <source>已导入渐变文字（%1）</source>
         <translation>已匯入漸層文字（%1）</translation>
     </message>
+    <message>
+        <source>把色标均匀分布在渐变上</source>
+        <translation>把色標均勻分佈在漸層上</translation>
+    </message>
+    <message>
+        <source>把渐变首尾倒过来</source>
+        <translation>把漸層首尾倒過來</translation>
+    </message>
+    <message>
+        <source>给每个色标换上随机的颜色</source>
+        <translation>給每個色標換上隨機的顏色</translation>
+    </message>
+    <message>
+        <source>渐变从第一行到最后一行，而不是沿着每一行</source>
+        <translation>漸層從第一行到最後一行，而不是沿著每一行</translation>
+    </message>
+    <message>
+        <source>BBCode / (#) 字数：</source>
+        <translation>BBCode / (#) 字數：</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::MoreFormatsPanel</name>
@@ -661,10 +681,6 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>不限</source>
         <translation>不限</translation>
-    </message>
-    <message>
-        <source>输出最多多少字（UTF-16 单位，与字数相同）；放不下时每隔几列才换一次颜色。0 为不限。</source>
-        <translation>輸出最多多少字（UTF-16 單位，與字數相同）；放不下時每隔幾欄才換一次顏色。0 為不限。</translation>
     </message>
     <message>
         <source>粗体</source>
@@ -787,10 +803,6 @@ TAG 兩種標籤語法供應用，美化網
         <translation>每行長度上限</translation>
     </message>
     <message>
-        <source>每一行输出最多多少字（不含换行，UTF-16 单位，与字数相同），如一条聊天消息；放不下时每隔几列才换一次颜色。0 为不限。</source>
-        <translation>每一行輸出最多多少字（不含換行，UTF-16 單位，與字數相同），如一則聊天訊息；放不下時每隔幾欄才換一次顏色。0 為不限。</translation>
-    </message>
-    <message>
         <source>总共最多：</source>
         <translation>總共最多：</translation>
     </message>
@@ -813,6 +825,14 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>，</source>
         <translation>，</translation>
+    </message>
+    <message>
+        <source>每一行输出最多多少字（不含换行），如一条聊天消息；按 UTF-16 单位计，与“字数”相同：字母和常用汉字各算 1，表情符号和带组合附加符号的字算 2 或更多。放不下时每隔几列才换一次颜色。0 为不限。</source>
+        <translation>每一行輸出最多多少字（不含換行），如一則聊天訊息；按 UTF-16 單位計，與「字數」相同：字母和常用漢字各算 1，表情符號和帶組合附加符號的字算 2 或更多。放不下時每隔幾欄才換一次顏色。0 為不限。</translation>
+    </message>
+    <message>
+        <source>输出最多多少字，按 UTF-16 单位计，与“字数”相同：字母和常用汉字各算 1，表情符号和带组合附加符号的字算 2 或更多。放不下时每隔几列才换一次颜色。0 为不限。</source>
+        <translation>輸出最多多少字，按 UTF-16 單位計，與「字數」相同：字母和常用漢字各算 1，表情符號和帶組合附加符號的字算 2 或更多。放不下時每隔幾欄才換一次顏色。0 為不限。</translation>
     </message>
 </context>
 <context>
@@ -1024,6 +1044,10 @@ TAG 兩種標籤語法供應用，美化網
             <numerusform>顯示 %1 個，共 %n 個預設</numerusform>
         </translation>
     </message>
+    <message>
+        <source>还没有预设。用“预设”菜单里的“保存为预设…”保存当前的颜色，或用“导入…”从文件导入。</source>
+        <translation>還沒有預設。用「預設」選單裡的「儲存為預設…」儲存目前的顏色，或用「匯入…」從檔案匯入。</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::PreviewView</name>
@@ -1063,6 +1087,10 @@ TAG 兩種標籤語法供應用，美化網
         <source>色标</source>
         <translation>色標</translation>
     </message>
+    <message>
+        <source>方向键移动，Insert 添加，Delete 删除，Enter 选择颜色；菜单键打开其余操作（如从屏幕取色）</source>
+        <translation>方向鍵移動，Insert 新增，Delete 刪除，Enter 選擇顏色；選單鍵開啟其餘操作（如從螢幕取色）</translation>
+    </message>
 </context>
 <context>
     <name>rainquill::StatusBar</name>
@@ -1088,6 +1116,11 @@ TAG 兩種標籤語法供應用，美化網
     <message>
         <source>重做</source>
         <translation>重做</translation>
+    </message>
+    <message>
+        <source>输入</source>
+        <comment>history</comment>
+        <translation>輸入</translation>
     </message>
 </context>
 <context>
