@@ -436,7 +436,7 @@ bool opensBracketTag(std::u16string_view line, std::size_t position)
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     };
     std::size_t k = position + 1;
-    while (k < line.size() && isLetter(line[k]))
+    while (k < line.size() && k <= position + 11 && isLetter(line[k]))
         ++k;
     const std::size_t letters = k - position - 1;
     return letters >= 1 && letters <= 10 && k < line.size() && (line[k] == u'/' || line[k] == u':');
@@ -444,22 +444,22 @@ bool opensBracketTag(std::u16string_view line, std::size_t position)
 
 // Text without a colour where a target keeps brackets outside its tags: a '[' there that would
 // open a tag is written in a tag of its own, in the colour of the next coloured unit of the line
-// (else the one before it, else white), so that what follows it stays text.
+// (else the one before it, a '[' coloured here included, else white), so that what follows it
+// stays text. One pass from the end finds every unit's next colour, so a line of many such
+// brackets costs as much as its length.
 void colourBracketTagOpeners(std::u16string_view line, std::vector<std::optional<Colour>>& shown)
 {
-    for (std::size_t k = line.find(u'['); k != line.npos; k = line.find(u'[', k + 1)) {
-        if (shown[k] || !opensBracketTag(line, k))
-            continue;
-        auto near = std::find_if(shown.begin() + std::ptrdiff_t(k) + 1, shown.end(),
-                                 [](const std::optional<Colour>& c) { return c.has_value(); });
-        if (near == shown.end()) {
-            const auto before = std::find_if(
-                std::make_reverse_iterator(shown.begin() + std::ptrdiff_t(k)), shown.rend(),
-                [](const std::optional<Colour>& c) { return c.has_value(); });
-            shown[k] = before != shown.rend() ? *before : rgb(255, 255, 255);
-        } else {
-            shown[k] = *near;
-        }
+    if (line.find(u'[') == line.npos)
+        return;
+    std::vector<std::optional<Colour>> next(line.size() + 1);
+    for (std::size_t k = line.size(); k-- > 0;)
+        next[k] = shown[k] ? shown[k] : next[k + 1];
+    std::optional<Colour> before;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        if (!shown[k] && line[k] == u'[' && opensBracketTag(line, k))
+            shown[k] = next[k + 1] ? next[k + 1] : before ? before : rgb(255, 255, 255);
+        if (shown[k])
+            before = shown[k];
     }
 }
 
@@ -614,6 +614,10 @@ public:
         m_livePositions = positions;
     }
 
+    // Measuring without the text: the colour codes written again at live codes are left out too,
+    // their length being counted with the text's (TargetPass::countRestatesWithText).
+    void leaveOutRestates() { m_restatesLeftOut = true; }
+
 private:
     // Where the text of line `index` starts in the output.
     void startLine(std::size_t index)
@@ -649,7 +653,9 @@ private:
                 m_target.formattingPlace == FormattingPlace::AfterEveryColour)
                 appendFormattingOpen();
         };
-        if (m_liveCodes && segment.coloured && m_livePositions) {
+        if (m_restatesLeftOut && !m_writeText) {
+            // Nothing to write: the text and its restated codes are measured apart.
+        } else if (m_liveCodes && segment.coloured && m_livePositions) {
             const std::vector<std::uint32_t>& positions = *m_livePositions;
             for (auto k = std::lower_bound(positions.begin(), positions.end(), from);
                  k != positions.end() && *k < end; ++k)
@@ -732,6 +738,7 @@ private:
     bool m_liveCodes;
     bool m_exactColours;
     const std::vector<std::uint32_t>* m_livePositions = nullptr;
+    bool m_restatesLeftOut = false;
     bool m_joins = false;
     bool m_started = false; // a line has been started
     std::size_t m_textLeftOut = 0;
@@ -862,6 +869,93 @@ public:
         }
     }
 
+    // Needs keepLayouts before. When the colour codes written again at the text's live codes are
+    // as long at every step (a run's codes as long whatever its colour, and every live code in a
+    // coloured run: no brackets kept outside tags), adds their length to each line's text
+    // length, and measures without text leave them out from then on: a step's measure then
+    // costs as much as its runs, not as the line's live codes.
+    void countRestatesWithText(std::vector<std::size_t>& lineTexts)
+    {
+        if (!m_liveCodes || m_target.shape != TargetShape::Runs || m_target.bracketsOutsideTags ||
+            m_target.open.lengthDependsOnColour() || m_target.close.lengthDependsOnColour())
+            return;
+        std::u16string codes;
+        m_target.close.appendTo(codes, 0);
+        m_target.open.appendTo(codes, 0);
+        std::size_t restate = codes.size() + m_target.openTail.size();
+        if (m_target.formattingPlace == FormattingPlace::AfterEveryColour) {
+            for (std::size_t code = 0; code < kFormattingCount; ++code) {
+                if ((m_options.formatting & (1u << code)) != 0)
+                    restate += m_target.formattingOpen[code].size();
+            }
+        }
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            const LineLayout& layout = m_layouts[i];
+            if (isBlankLine(m_lines[i]) || layout.colouredStarts.empty())
+                continue; // no run: its live codes are not written again
+            // White space before the first run stands outside it, and no live code starts there.
+            const auto inRuns = std::lower_bound(layout.liveCodes.begin(), layout.liveCodes.end(),
+                                                 layout.colouredStarts.front());
+            lineTexts[i] += restate * static_cast<std::size_t>(layout.liveCodes.end() - inRuns);
+        }
+        m_restatesApart = true;
+    }
+
+    // Whether lineLengthInContext may be used: a target writing a line of output for each line,
+    // whose runs' codes are as long whatever their colour.
+    bool measuresLinesInContext() const
+    {
+        return m_target.shape == TargetShape::Runs && m_target.lineJoin.empty() &&
+               m_target.documentStart.empty() && !m_target.open.lengthDependsOnColour() && !m_target.close.lengthDependsOnColour();
+    }
+
+    // For each line, the earlier line whose last run decides how it starts: the last one before
+    // it with a coloured cluster, unless a blank line, which ends every run, comes between; kNone
+    // when none does. Lines of white space alone between them leave the writer as it was.
+    std::vector<std::size_t> linesBefore() const
+    {
+        std::vector<std::size_t> before(m_lines.size(), kNone);
+        std::size_t last = kNone;
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            before[i] = last;
+            if (isBlankLine(m_lines[i]))
+                last = kNone;
+            else if (!m_layouts[i].colouredStarts.empty())
+                last = i;
+        }
+        return before;
+    }
+
+    // Needs keepLayouts before and measuresLinesInContext. Output line i's length with this step,
+    // without its line break, the text's length taken from lineTexts: written from the lines that
+    // decide it alone, the line before that decides how it starts, i and the next line, whose run may continue line i's.
+    // `before`: line i's of linesBefore().
+    std::size_t lineLengthInContext(std::size_t i, std::size_t before, std::int64_t step,
+                                    const std::vector<std::size_t>& lineTexts)
+    {
+        const std::size_t wanted = before == kNone ? 0 : 1;
+        std::size_t piece = 0;
+        std::size_t length = 0;
+        const MeasuredSink sink = [&](std::u16string_view text, std::size_t textLeftOut) {
+            if (piece++ == wanted)
+                length = text.size() + textLeftOut;
+        };
+        RunsWriter writer(m_target, m_options, sink, false, &lineTexts, m_liveCodes);
+        if (m_restatesApart)
+            writer.leaveOutRestates();
+        const RunRules rules{step, m_options.plainSpaces};
+        for (const std::size_t k : {before, i, i + 1}) {
+            if (k == kNone || k >= m_lines.size())
+                continue;
+            findSegments(k, rules);
+            writeLine(k, writer);
+        }
+        writer.finish();
+        return length - lineBreakOf(m_target, m_options).size();
+    }
+
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
     // Counting segments instead of writing, for steps asked in ascending order: makes ready
     // what segmentChange needs. Needs keepLayouts(true) before. joins: the target continues a
     // run into the next line when the colours meet.
@@ -973,6 +1067,8 @@ public:
             jsonWriter.emplace(m_target, m_options, sink, m_lines.size(), writeText, leftOut);
         else
             runsWriter.emplace(m_target, m_options, sink, writeText, leftOut, m_liveCodes);
+        if (runsWriter && m_restatesApart && !writeText)
+            runsWriter->leaveOutRestates();
 
         for (std::size_t i = 0; i < m_lines.size(); ++i) {
             findSegments(i, rules);
@@ -997,6 +1093,8 @@ public:
             length += piece.size();
         };
         RunsWriter writer(m_target, m_options, sink, false, nullptr, m_liveCodes);
+        if (m_restatesApart)
+            writer.leaveOutRestates();
         findSegments(i, RunRules{step, m_options.plainSpaces});
         writeLine(i, writer);
         return length - lineBreakOf(m_target, m_options).size();
@@ -1110,8 +1208,6 @@ private:
     {
         return std::max(m_saturation[pair.first], m_saturation[pair.second]);
     }
-    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-
     const std::vector<std::u16string_view>& m_lines;
     int m_styleIndex;
     const OutputTarget& m_target;
@@ -1124,6 +1220,7 @@ private:
     SegmentScratch m_scratch;
     LineLayout m_found; // a line's layout, when they are not kept
     bool m_liveCodes = false;
+    bool m_restatesApart = false; // countRestatesWithText
     // Counting: lines with coloured clusters and the neighbours a run may join them to.
     bool m_countJoins = false;
     std::vector<std::int64_t> m_saturation; // the step from which a line is of one colour
@@ -1168,6 +1265,132 @@ struct LongerThanLimit
 {
 };
 
+// Each output line's length without its line break, for steps asked in ascending order, and the
+// shortest each has been. A target writing a line of output for each line measures again only
+// the lines whose length may still change: a line is as long at every step from the one at
+// which it, the line that decides how it starts and the next line are each of one colour. A step
+// then costs what the lines still of more than one colour cost there, about their length over the
+// step, so a search over every step up to the longest line costs about the text's length times
+// the logarithm of the longest line's. Other targets write everything at every step.
+class OutputLineLengths
+{
+public:
+    // maxLine: lines longer are counted (tooLong). The pass needs keepLayouts before.
+    OutputLineLengths(TargetPass& pass, const std::vector<std::size_t>& lineTexts,
+                      std::size_t lineBreak, std::size_t maxLine,
+                      const std::function<void()>& checkpoint)
+        : m_pass(pass), m_lineTexts(lineTexts), m_lineBreak(lineBreak), m_maxLine(maxLine),
+          m_checkpoint(checkpoint), m_inContext(pass.measuresLinesInContext())
+    {}
+
+    void measure(std::int64_t step)
+    {
+        if (!m_inContext || !m_measured) {
+            writeEverything(step);
+            if (m_inContext)
+                findLinesThatChange(step);
+            m_measured = true;
+            return;
+        }
+        for (const std::size_t i : m_changing) {
+            set(i, m_pass.lineLengthInContext(i, m_before[i], step, m_lineTexts));
+            if (m_checkpoint)
+                m_checkpoint();
+        }
+        dropSettled(step);
+    }
+
+    const std::vector<std::size_t>& lengths() const { return m_lengths; }
+    const std::vector<std::size_t>& shortest() const { return m_shortest; }
+    // The whole output's length.
+    std::size_t total() const { return m_total; }
+    bool linesFit() const { return m_tooLong == 0; }
+    // No line's length changes at a larger step.
+    bool settled() const { return m_inContext && m_measured && m_changing.empty(); }
+
+private:
+    void writeEverything(std::int64_t step)
+    {
+        m_lengths.clear();
+        m_total = 0;
+        std::size_t current = 0;
+        m_pass.write(
+            step,
+            [&](std::u16string_view piece, std::size_t textLeftOut) {
+                if (m_checkpoint)
+                    m_checkpoint();
+                m_total += piece.size() + textLeftOut;
+                current += textLeftOut;
+                std::size_t from = 0;
+                for (std::size_t end = piece.find(u'\n'); end != piece.npos;
+                     end = piece.find(u'\n', from)) {
+                    m_lengths.push_back(current + end + 1 - from - m_lineBreak);
+                    current = 0;
+                    from = end + 1;
+                }
+                current += piece.size() - from;
+            },
+            false, &m_lineTexts);
+        if (m_shortest.empty())
+            m_shortest = m_lengths;
+        m_tooLong = 0;
+        for (std::size_t i = 0; i < m_lengths.size(); ++i) {
+            m_shortest[i] = std::min(m_shortest[i], m_lengths[i]);
+            m_tooLong += m_lengths[i] > m_maxLine ? 1 : 0;
+        }
+    }
+
+    void findLinesThatChange(std::int64_t step)
+    {
+        m_before = m_pass.linesBefore();
+        const std::size_t count = m_lengths.size();
+        m_settledAt.assign(count, 1);
+        m_changing.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            std::int64_t settles = m_pass.oneColourStep(i);
+            if (m_before[i] != TargetPass::kNone)
+                settles = std::max(settles, m_pass.oneColourStep(m_before[i]));
+            if (i + 1 < count)
+                settles = std::max(settles, m_pass.oneColourStep(i + 1));
+            m_settledAt[i] = settles;
+            m_changing.push_back(i);
+        }
+        std::sort(m_changing.begin(), m_changing.end(),
+                  [this](std::size_t a, std::size_t b) { return m_settledAt[a] > m_settledAt[b]; });
+        dropSettled(step);
+    }
+
+    void dropSettled(std::int64_t step)
+    {
+        while (!m_changing.empty() && m_settledAt[m_changing.back()] <= step)
+            m_changing.pop_back();
+    }
+
+    void set(std::size_t i, std::size_t length)
+    {
+        m_tooLong -= m_lengths[i] > m_maxLine ? 1 : 0;
+        m_tooLong += length > m_maxLine ? 1 : 0;
+        m_total = m_total - m_lengths[i] + length;
+        m_lengths[i] = length;
+        m_shortest[i] = std::min(m_shortest[i], length);
+    }
+
+    TargetPass& m_pass;
+    const std::vector<std::size_t>& m_lineTexts;
+    std::size_t m_lineBreak;
+    std::size_t m_maxLine;
+    const std::function<void()>& m_checkpoint;
+    bool m_inContext;
+    bool m_measured = false;
+    std::vector<std::size_t> m_lengths;
+    std::vector<std::size_t> m_shortest;
+    std::size_t m_total = 0;
+    std::size_t m_tooLong = 0;
+    std::vector<std::size_t> m_before;
+    std::vector<std::int64_t> m_settledAt;
+    std::vector<std::size_t> m_changing; // the line that settles last first
+};
+
 // fitTarget with a budget for every line, for a target that writes each line on its own: a line
 // of one colour at a step stays so at every larger step, so each step measures only the lines
 // that are not yet of one colour, and the search ends once such a line is too long. Without
@@ -1196,6 +1419,24 @@ TargetFit fitLinesOnTheirOwn(TargetPass& pass, const std::vector<std::u16string_
         if (checkpoint)
             checkpoint();
     };
+    if (!options.plainSpaces) {
+        // Each line is shortest in one colour: when one is too long then, no step fits, and
+        // those are the lines' shortest lengths.
+        bool tooLong = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            measure(i, pass.oneColourStep(i));
+            tooLong = tooLong || length[i] > maxLine;
+        }
+        if (tooLong) {
+            TargetFit fit{false, 1, 0};
+            fit.linesFit = false;
+            const auto bottleneck = std::max_element(shortest.begin(), shortest.end());
+            fit.line = static_cast<std::size_t>(bottleneck - shortest.begin());
+            fit.lineLength = *bottleneck;
+            return fit;
+        }
+        std::fill(shortest.begin(), shortest.end(), std::numeric_limits<std::size_t>::max());
+    }
     std::int64_t step = 1;
     for (; step <= lastStep && !settledTooLong; ++step) {
         std::size_t tooLong = 0;
@@ -1250,7 +1491,8 @@ TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int style
     const std::size_t maxLine = *options.maxLineLength;
     TargetPass pass(lines, styleIndex, swatch, target, options);
     pass.keepLayouts(false);
-    const std::vector<std::size_t> lineTexts = textLengths(lines, target);
+    std::vector<std::size_t> lineTexts = textLengths(lines, target);
+    pass.countRestatesWithText(lineTexts);
     const std::size_t lineBreak = lineBreakOf(target, options).size();
     // From the longest line's length on, every line is one step; a line coloured whole is the
     // same at every step.
@@ -1260,55 +1502,34 @@ TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int style
         !runsJoinAcrossLines(target, options))
         return fitLinesOnTheirOwn(pass, lines, lineTexts, lastStep, target, options, checkpoint);
 
-    std::vector<std::size_t> lengths;       // of each output line, without its line break
-    std::vector<std::size_t> shortest;      // each output line's shortest length so far
+    OutputLineLengths measured(pass, lineTexts, lineBreak, maxLine, checkpoint);
     std::optional<TargetFit> shortestWhole; // of the steps whose lines fit
     for (std::int64_t step = 1; step <= lastStep; ++step) {
-        lengths.clear();
-        std::size_t current = 0;
-        std::size_t total = 0;
-        pass.write(
-            step,
-            [&](std::u16string_view piece, std::size_t textLeftOut) {
-                if (checkpoint)
-                    checkpoint();
-                total += piece.size() + textLeftOut;
-                current += textLeftOut;
-                std::size_t from = 0;
-                for (std::size_t end = piece.find(u'\n'); end != piece.npos;
-                     end = piece.find(u'\n', from)) {
-                    lengths.push_back(current + end + 1 - from - lineBreak);
-                    current = 0;
-                    from = end + 1;
+        measured.measure(step);
+        if (measured.linesFit()) {
+            const std::size_t total = measured.total();
+            const bool whole = !options.maxLength || total <= *options.maxLength;
+            if (whole || !shortestWhole || total < shortestWhole->length) {
+                const std::vector<std::size_t>& lengths = measured.lengths();
+                TargetFit fit{whole, step, total};
+                const auto longest = std::max_element(lengths.begin(), lengths.end());
+                if (longest != lengths.end()) {
+                    fit.line = static_cast<std::size_t>(longest - lengths.begin());
+                    fit.lineLength = *longest;
                 }
-                current += piece.size() - from;
-            },
-            false, &lineTexts);
-        if (shortest.empty())
-            shortest = lengths;
-        const auto longest = std::max_element(lengths.begin(), lengths.end());
-        bool linesFit = true;
-        for (std::size_t i = 0; i < lengths.size(); ++i) {
-            shortest[i] = std::min(shortest[i], lengths[i]);
-            linesFit = linesFit && lengths[i] <= maxLine;
+                if (whole)
+                    return fit;
+                shortestWhole = fit;
+            }
         }
-        if (!linesFit)
-            continue;
-        TargetFit fit{true, step, total};
-        if (longest != lengths.end()) {
-            fit.line = static_cast<std::size_t>(longest - lengths.begin());
-            fit.lineLength = *longest;
-        }
-        if (!options.maxLength || total <= *options.maxLength)
-            return fit;
-        fit.fits = false;
-        if (!shortestWhole || total < shortestWhole->length)
-            shortestWhole = fit;
+        if (measured.settled())
+            break; // every larger step gives the same
     }
     if (shortestWhole)
         return *shortestWhole;
     TargetFit fit{false, 1, 0};
     fit.linesFit = false;
+    const std::vector<std::size_t>& shortest = measured.shortest();
     const auto bottleneck = std::max_element(shortest.begin(), shortest.end());
     if (bottleneck != shortest.end()) {
         fit.line = static_cast<std::size_t>(bottleneck - shortest.begin());
@@ -1441,7 +1662,8 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
     pass.keepLayouts(countSegments);
     // The text is the same at every step; a step changes only the tags around it, so each step
     // is measured without the text, at the cost of its runs rather than of its characters.
-    const std::vector<std::size_t> lineTexts = textLengths(lines, target);
+    std::vector<std::size_t> lineTexts = textLengths(lines, target);
+    pass.countRestatesWithText(lineTexts);
     const std::size_t text = std::accumulate(lineTexts.begin(), lineTexts.end(), std::size_t(0));
     // The output's length with a step, or nothing once it is longer than limit.
     const auto write = [&](std::int64_t step, std::size_t limit) -> std::optional<std::size_t> {
@@ -1488,7 +1710,18 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
         return shortest;
     if (countSegments)
         pass.prepareCounting(joins);
+    // Otherwise, where it can, only the lines whose length still changes are measured again.
+    std::optional<OutputLineLengths> lineLengths;
+    if (!countSegments && pass.measuresLinesInContext())
+        lineLengths.emplace(pass, lineTexts, lineBreakOf(target, options).size(), kNoLimit,
+                            checkpoint);
     const auto measure = [&](std::int64_t step, std::size_t limit) -> std::optional<std::size_t> {
+        if (lineLengths) {
+            lineLengths->measure(step);
+            if (lineLengths->total() > limit)
+                return std::nullopt;
+            return lineLengths->total();
+        }
         if (!countSegments)
             return write(step, limit);
         const std::int64_t change = pass.segmentChange(step, checkpoint);
@@ -1503,12 +1736,17 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
         // A step longer than the limit and than the shortest so far is no answer: stop there.
         const std::optional<std::size_t> length =
             measure(step, std::max(maxLength, shortest.length));
-        if (!length)
+        if (!length) {
+            if (lineLengths && lineLengths->settled())
+                break;
             continue;
+        }
         if (*length <= maxLength)
             return {true, step, *length};
         if (*length < shortest.length)
             shortest = {false, step, *length};
+        if (lineLengths && lineLengths->settled())
+            break; // every larger step gives the same
     }
     if (oneColourALine <= maxLength)
         return {true, lastStep, oneColourALine};
