@@ -12,6 +12,7 @@
 #include <limits>
 #include <numeric>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace rainquill {
 
@@ -956,6 +957,32 @@ public:
 
     static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
+    // Needs keepLayouts before. Whether line i has two runs at least with this step, told from
+    // the colours of the steps that hold its first and last coloured clusters alone; false when
+    // that does not tell. Only for a target that keeps no brackets outside its tags, whose every
+    // run is then a coloured segment of its own.
+    bool twoRunsAtLeast(std::size_t i, std::int64_t step)
+    {
+        const std::vector<std::uint32_t>& starts = m_layouts[i].colouredStarts;
+        if (m_target.bracketsOutsideTags || m_styleIndex == kPerLineStyle || starts.empty())
+            return false;
+        const auto columnOf = [step](std::uint32_t start) {
+            return static_cast<std::int64_t>(start) / step * step + 1;
+        };
+        const std::int64_t first = columnOf(starts.front());
+        const std::int64_t last = columnOf(starts.back());
+        if (first == last)
+            return false;
+        const auto line = static_cast<std::int64_t>(i);
+        Colour a = m_sampler->colourAt(first, line);
+        Colour b = m_sampler->colourAt(last, line);
+        if (m_target.namedColours) {
+            a = namedColourOf(a);
+            b = namedColourOf(b);
+        }
+        return a != b;
+    }
+
     // Counting segments instead of writing, for steps asked in ascending order: makes ready
     // what segmentChange needs. Needs keepLayouts(true) before. joins: the target continues a
     // run into the next line when the colours meet.
@@ -1100,6 +1127,16 @@ public:
         return length - lineBreakOf(m_target, m_options).size();
     }
 
+    // The step from which line i's first coloured cluster is in the first step, its first run's
+    // colour then that of column 1. Needs keepLayouts before.
+    std::int64_t firstColourStep(std::size_t i) const
+    {
+        const std::vector<std::uint32_t>& starts = m_layouts[i].colouredStarts;
+        return isBlankLine(m_lines[i]) || starts.empty()
+                   ? 1
+                   : static_cast<std::int64_t>(starts.front()) + 1;
+    }
+
     // The step from which line i is one colour: every cluster of it in the first step. Needs
     // keepLayouts before.
     std::int64_t oneColourStep(std::size_t i) const
@@ -1155,12 +1192,24 @@ private:
                     lineColour);
     }
 
+    // The named colour nearest to a colour, remembered: a search over many steps asks for the
+    // swatch's few colours again and again.
+    Colour namedColourOf(Colour colour)
+    {
+        const auto known = m_namedColours.find(colour);
+        if (known != m_namedColours.end())
+            return known->second;
+        const Colour named = nearestNamedColour(colour).colour;
+        m_namedColours.emplace(colour, named);
+        return named;
+    }
+
     // Each run in the named colour nearest to its own; runs of one named colour become one.
-    static void toNamedColours(std::vector<ColourRun>& runs)
+    void toNamedColours(std::vector<ColourRun>& runs)
     {
         std::size_t kept = 0;
         for (std::size_t r = 0; r < runs.size(); ++r) {
-            const Colour named = nearestNamedColour(runs[r].colour).colour;
+            const Colour named = namedColourOf(runs[r].colour);
             if (kept > 0 && runs[kept - 1].colour == named) {
                 runs[kept - 1].length += runs[r].length;
             } else {
@@ -1221,6 +1270,7 @@ private:
     LineLayout m_found; // a line's layout, when they are not kept
     bool m_liveCodes = false;
     bool m_restatesApart = false; // countRestatesWithText
+    std::unordered_map<Colour, Colour> m_namedColours;
     // Counting: lines with coloured clusters and the neighbours a run may join them to.
     bool m_countJoins = false;
     std::vector<std::int64_t> m_saturation; // the step from which a line is of one colour
@@ -1268,45 +1318,77 @@ struct LongerThanLimit
 // Each output line's length without its line break, for steps asked in ascending order, and the
 // shortest each has been. A target writing a line of output for each line measures again only
 // the lines whose length may still change: a line is as long at every step from the one at
-// which it, the line that decides how it starts and the next line are each of one colour. A step
-// then costs what the lines still of more than one colour cost there, about their length over the
-// step, so a search over every step up to the longest line costs about the text's length times
-// the logarithm of the longest line's. Other targets write everything at every step.
+// which it, the line whose last run decides how it starts and the next line's first run are each
+// of one colour. A line that has two runs at least at a step is longer there than at any step at
+// which it has one, its tags being those of one run and a close and an open more; when that bound
+// is already too long, the line is not measured at that step. A step then costs what the lines
+// still of more than one colour and within the bounds cost there. Other targets write everything
+// at every step.
 class OutputLineLengths
 {
 public:
-    // maxLine: lines longer are counted (tooLong). The pass needs keepLayouts before.
+    // maxLine: lines longer are counted (linesFit). The pass needs keepLayouts before.
     OutputLineLengths(TargetPass& pass, const std::vector<std::size_t>& lineTexts,
-                      std::size_t lineBreak, std::size_t maxLine,
+                      const OutputTarget& target, const TargetOptions& options, std::size_t maxLine,
                       const std::function<void()>& checkpoint)
-        : m_pass(pass), m_lineTexts(lineTexts), m_lineBreak(lineBreak), m_maxLine(maxLine),
+        : m_pass(pass), m_lineTexts(lineTexts), m_target(target), m_options(options),
+          m_lineBreak(lineBreakOf(target, options).size()), m_maxLine(maxLine),
           m_checkpoint(checkpoint), m_inContext(pass.measuresLinesInContext())
     {}
 
-    void measure(std::int64_t step)
+    // Measures the lines with this step. With a limit, gives up (false) when the output is sure
+    // to be longer, measuring nothing exactly; the lengths are then not this step's.
+    bool measure(std::int64_t step, std::size_t limit = std::numeric_limits<std::size_t>::max())
     {
         if (!m_inContext || !m_measured) {
             writeEverything(step);
             if (m_inContext)
                 findLinesThatChange(step);
             m_measured = true;
-            return;
+            return true;
         }
+        // Lines sure to have two runs at least, and their bounds.
+        std::size_t bound = m_settledTotal;
         for (const std::size_t i : m_changing) {
-            set(i, m_pass.lineLengthInContext(i, m_before[i], step, m_lineTexts));
+            m_longer[i] = m_pass.twoRunsAtLeast(i, step);
+            bound += (m_longer[i] ? m_longerThan[i] : m_lineTexts[i]) + m_lineBreak;
+        }
+        if (bound > limit)
+            return false;
+        for (const std::size_t i : m_changing) {
+            if (m_longer[i] && m_longerThan[i] > m_maxLine)
+                setTooLong(i, m_longerThan[i]);
+            else
+                set(i, m_pass.lineLengthInContext(i, m_before[i], step, m_lineTexts));
             if (m_checkpoint)
                 m_checkpoint();
         }
         dropSettled(step);
+        return true;
+    }
+
+    // The whole output's length at a step beyond the last measured, measuring the lines that
+    // may change alone and keeping nothing.
+    std::size_t totalAt(std::int64_t step)
+    {
+        std::size_t total = m_settledTotal;
+        for (const std::size_t i : m_changing) {
+            total += m_pass.lineLengthInContext(i, m_before[i], step, m_lineTexts) + m_lineBreak;
+            if (m_checkpoint)
+                m_checkpoint();
+        }
+        return total;
     }
 
     const std::vector<std::size_t>& lengths() const { return m_lengths; }
     const std::vector<std::size_t>& shortest() const { return m_shortest; }
-    // The whole output's length.
+    // The whole output's length, when the lines fit or a limit was given.
     std::size_t total() const { return m_total; }
     bool linesFit() const { return m_tooLong == 0; }
     // No line's length changes at a larger step.
     bool settled() const { return m_inContext && m_measured && m_changing.empty(); }
+
+    static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
 private:
     void writeEverything(std::int64_t step)
@@ -1346,37 +1428,67 @@ private:
         const std::size_t count = m_lengths.size();
         m_settledAt.assign(count, 1);
         m_changing.clear();
+        // The next line's first run has its colour for good once its first coloured cluster is
+        // in the first step.
+        // (A backslash kept outside a tag takes the colour after it: there, once all of it is.)
+        const auto firstRunSettles = [this](std::size_t i) {
+            return m_target.bracketsOutsideTags ? m_pass.oneColourStep(i)
+                                                : m_pass.firstColourStep(i);
+        };
         for (std::size_t i = 0; i < count; ++i) {
             std::int64_t settles = m_pass.oneColourStep(i);
             if (m_before[i] != TargetPass::kNone)
                 settles = std::max(settles, m_pass.oneColourStep(m_before[i]));
             if (i + 1 < count)
-                settles = std::max(settles, m_pass.oneColourStep(i + 1));
+                settles = std::max(settles, firstRunSettles(i + 1));
             m_settledAt[i] = settles;
             m_changing.push_back(i);
         }
         std::sort(m_changing.begin(), m_changing.end(),
                   [this](std::size_t a, std::size_t b) { return m_settledAt[a] > m_settledAt[b]; });
+        m_settledTotal = 0;
         dropSettled(step);
+        // What a line of two runs at least takes: with runs joined across lines, its text and
+        // one close and open; otherwise, each run standing alone, what it takes in one colour and
+        // one run's tags more.
+        m_longer.assign(count, false);
+        m_longerThan.assign(count, 0);
+        const std::optional<std::size_t> segment = fixedSegmentLength(m_target, m_options);
+        const bool joins = runsJoinAcrossLines(m_target, m_options);
+        for (const std::size_t i : m_changing) {
+            m_longerThan[i] =
+                joins ? m_lineTexts[i] + *segment
+                      : m_pass.measureLine(i, m_pass.oneColourStep(i), m_lineTexts[i]) + *segment;
+        }
     }
 
+    // Drops the lines that no larger step changes, their lengths now final.
     void dropSettled(std::int64_t step)
     {
-        while (!m_changing.empty() && m_settledAt[m_changing.back()] <= step)
+        while (!m_changing.empty() && m_settledAt[m_changing.back()] <= step) {
+            m_settledTotal += m_lengths[m_changing.back()] + m_lineBreak;
             m_changing.pop_back();
+        }
     }
 
     void set(std::size_t i, std::size_t length)
+    {
+        setTooLong(i, length);
+        m_shortest[i] = std::min(m_shortest[i], length);
+    }
+    // Only a bound: kept out of the shortest lengths, which one run's step gives.
+    void setTooLong(std::size_t i, std::size_t length)
     {
         m_tooLong -= m_lengths[i] > m_maxLine ? 1 : 0;
         m_tooLong += length > m_maxLine ? 1 : 0;
         m_total = m_total - m_lengths[i] + length;
         m_lengths[i] = length;
-        m_shortest[i] = std::min(m_shortest[i], length);
     }
 
     TargetPass& m_pass;
     const std::vector<std::size_t>& m_lineTexts;
+    const OutputTarget& m_target;
+    const TargetOptions& m_options;
     std::size_t m_lineBreak;
     std::size_t m_maxLine;
     const std::function<void()>& m_checkpoint;
@@ -1389,6 +1501,9 @@ private:
     std::vector<std::size_t> m_before;
     std::vector<std::int64_t> m_settledAt;
     std::vector<std::size_t> m_changing; // the line that settles last first
+    std::size_t m_settledTotal = 0;      // of the lines no longer changing, line breaks included
+    std::vector<bool> m_longer;          // sure to have two runs at least at this step
+    std::vector<std::size_t> m_longerThan;
 };
 
 // fitTarget with a budget for every line, for a target that writes each line on its own: a line
@@ -1493,7 +1608,6 @@ TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int style
     pass.keepLayouts(false);
     std::vector<std::size_t> lineTexts = textLengths(lines, target);
     pass.countRestatesWithText(lineTexts);
-    const std::size_t lineBreak = lineBreakOf(target, options).size();
     // From the longest line's length on, every line is one step; a line coloured whole is the
     // same at every step.
     const std::int64_t lastStep =
@@ -1502,7 +1616,7 @@ TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int style
         !runsJoinAcrossLines(target, options))
         return fitLinesOnTheirOwn(pass, lines, lineTexts, lastStep, target, options, checkpoint);
 
-    OutputLineLengths measured(pass, lineTexts, lineBreak, maxLine, checkpoint);
+    OutputLineLengths measured(pass, lineTexts, target, options, maxLine, checkpoint);
     std::optional<TargetFit> shortestWhole; // of the steps whose lines fit
     for (std::int64_t step = 1; step <= lastStep; ++step) {
         measured.measure(step);
@@ -1688,7 +1802,14 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
         return text + tags;
     };
 
-    const std::size_t everyColumn = *write(1, kNoLimit);
+    // Otherwise, where it can, only the lines whose length still changes are measured again,
+    // and one colour a line is measured on those lines alone.
+    std::optional<OutputLineLengths> lineLengths;
+    if (!countSegments && pass.measuresLinesInContext())
+        lineLengths.emplace(pass, lineTexts, target, options, kNoLimit, checkpoint);
+    if (lineLengths)
+        lineLengths->measure(1);
+    const std::size_t everyColumn = lineLengths ? lineLengths->total() : *write(1, kNoLimit);
     if (everyColumn <= maxLength)
         return {true, 1, everyColumn};
     // From the longest line's length on, every line is one step; a line coloured whole is the
@@ -1697,7 +1818,8 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
         styleIndex == kPerLineStyle ? 1 : std::max<std::int64_t>(1, longestLineLength(lines));
     if (lastStep == 1)
         return {false, 1, everyColumn};
-    const std::size_t oneColourALine = *write(lastStep, kNoLimit);
+    const std::size_t oneColourALine =
+        lineLengths ? lineLengths->totalAt(lastStep) : *write(lastStep, kNoLimit);
     TargetFit shortest{false, lastStep, oneColourALine};
     if (everyColumn < shortest.length)
         shortest = {false, 1, everyColumn};
@@ -1710,15 +1832,9 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
         return shortest;
     if (countSegments)
         pass.prepareCounting(joins);
-    // Otherwise, where it can, only the lines whose length still changes are measured again.
-    std::optional<OutputLineLengths> lineLengths;
-    if (!countSegments && pass.measuresLinesInContext())
-        lineLengths.emplace(pass, lineTexts, lineBreakOf(target, options).size(), kNoLimit,
-                            checkpoint);
     const auto measure = [&](std::int64_t step, std::size_t limit) -> std::optional<std::size_t> {
         if (lineLengths) {
-            lineLengths->measure(step);
-            if (lineLengths->total() > limit)
+            if (!lineLengths->measure(step, limit) || lineLengths->total() > limit)
                 return std::nullopt;
             return lineLengths->total();
         }
