@@ -1435,13 +1435,15 @@ private:
             return m_target.bracketsOutsideTags ? m_pass.oneColourStep(i)
                                                 : m_pass.firstColourStep(i);
         };
+        m_neighboursSettle.assign(count, 1);
         for (std::size_t i = 0; i < count; ++i) {
-            std::int64_t settles = m_pass.oneColourStep(i);
+            std::int64_t settles = 1;
             if (m_before[i] != TargetPass::kNone)
                 settles = std::max(settles, m_pass.oneColourStep(m_before[i]));
             if (i + 1 < count)
                 settles = std::max(settles, firstRunSettles(i + 1));
-            m_settledAt[i] = settles;
+            m_neighboursSettle[i] = settles;
+            m_settledAt[i] = std::max(settles, m_pass.oneColourStep(i));
             m_changing.push_back(i);
         }
         std::sort(m_changing.begin(), m_changing.end(),
@@ -1467,9 +1469,38 @@ private:
     {
         while (!m_changing.empty() && m_settledAt[m_changing.back()] <= step) {
             m_settledTotal += m_lengths[m_changing.back()] + m_lineBreak;
+            m_settledTooLong = m_settledTooLong || m_lengths[m_changing.back()] > m_maxLine;
             m_changing.pop_back();
         }
     }
+
+public:
+    // A line stays too long at every larger step.
+    bool settledTooLong() const { return m_settledTooLong; }
+
+    // Once no step can fit, only each line's shortest length is still sought: a line whose
+    // neighbours' runs no longer change is as long at every step at which it has one run, and
+    // no shorter at any other (see the class comment), so its shortest is found at once and it
+    // is measured no more. The lengths are then no step's.
+    void findShortestAlone(std::int64_t step)
+    {
+        if (!m_inContext || !m_measured || m_target.bracketsOutsideTags)
+            return;
+        const auto found = [&](std::size_t i) {
+            if (m_neighboursSettle[i] > step)
+                return false;
+            const std::size_t oneRun =
+                m_pass.lineLengthInContext(i, m_before[i], m_settledAt[i], m_lineTexts);
+            m_shortest[i] = std::min(m_shortest[i], oneRun);
+            if (m_checkpoint)
+                m_checkpoint();
+            return true;
+        };
+        m_changing.erase(std::remove_if(m_changing.begin(), m_changing.end(), found),
+                         m_changing.end());
+    }
+
+private:
 
     void set(std::size_t i, std::size_t length)
     {
@@ -1504,6 +1535,8 @@ private:
     std::size_t m_settledTotal = 0;      // of the lines no longer changing, line breaks included
     std::vector<bool> m_longer;          // sure to have two runs at least at this step
     std::vector<std::size_t> m_longerThan;
+    std::vector<std::int64_t> m_neighboursSettle; // of the runs the line's length depends on
+    bool m_settledTooLong = false;
 };
 
 // fitTarget with a budget for every line, for a target that writes each line on its own: a line
@@ -1617,6 +1650,8 @@ TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int style
         return fitLinesOnTheirOwn(pass, lines, lineTexts, lastStep, target, options, checkpoint);
 
     OutputLineLengths measured(pass, lineTexts, target, options, maxLine, checkpoint);
+    const bool textTooLong = std::any_of(lineTexts.begin(), lineTexts.end(),
+                                         [maxLine](std::size_t text) { return text > maxLine; });
     std::optional<TargetFit> shortestWhole; // of the steps whose lines fit
     for (std::int64_t step = 1; step <= lastStep; ++step) {
         measured.measure(step);
@@ -1638,6 +1673,12 @@ TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int style
         }
         if (measured.settled())
             break; // every larger step gives the same
+        // A line whose text is too long, or that is too long for good, fits at no step.
+        if (!shortestWhole && (measured.settledTooLong() || textTooLong)) {
+            measured.findShortestAlone(step);
+            if (measured.settled())
+                break;
+        }
     }
     if (shortestWhole)
         return *shortestWhole;
