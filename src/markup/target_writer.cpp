@@ -1353,6 +1353,8 @@ public:
             m_longer[i] = m_pass.twoRunsAtLeast(i, step);
             bound += (m_longer[i] ? m_longerThan[i] : m_lineTexts[i]) + m_lineBreak;
         }
+        if (m_checkpoint)
+            m_checkpoint();
         if (bound > limit)
             return false;
         for (const std::size_t i : m_changing) {

@@ -708,6 +708,8 @@ private slots:
     void namedColoursNearestInOklab_data();
     void namedColoursNearestInOklab();
     void maxLineLengthTakesSmallestStep();
+    void budgetsAsEveryStepWritten_data();
+    void budgetsAsEveryStepWritten();
     void examplesAreOutputs();
 };
 
@@ -1096,6 +1098,177 @@ void TestTargets::maxLineLengthTakesSmallestStep()
             QCOMPARE(fit.step, std::int64_t(step + 1));
             QCOMPARE(fit.lineLength, longestOf(*firstFit));
             QCOMPARE(fit.length, totals[std::size_t(step)]);
+        }
+    }
+}
+
+// What the budgets must find, from every step written out in full: the smallest step at which
+// every line fits and the whole does; when the lines fit at some step but the whole never does,
+// the first step of the shortest whole; when no step fits the lines, the line whose shortest
+// length is the longest, and that length. With a budget for the whole alone, the shortest
+// length when none fits.
+TargetFit fitOfEveryStep(const std::vector<std::u16string>& lines, int style, const Raster& swatch,
+                         const OutputTarget& target, const TargetOptions& options)
+{
+    const std::int64_t longest = std::max<std::int64_t>(1, longestLineLength(lines));
+    std::vector<std::vector<std::size_t>> lineLengths;
+    std::vector<std::size_t> totals;
+    for (std::int64_t step = 1; step <= longest; ++step) {
+        const QString out = q(written(lines, style, swatch, target, options, step));
+        totals.push_back(std::size_t(out.size()));
+        QStringList outLines = out.split('\n');
+        outLines.removeLast();
+        lineLengths.emplace_back();
+        for (const QString& line : outLines)
+            lineLengths.back().push_back(std::size_t(line.size() - (line.endsWith('\r') ? 1 : 0)));
+    }
+    if (!options.maxLineLength) {
+        for (std::size_t s = 0; s < totals.size(); ++s) {
+            if (totals[s] <= *options.maxLength)
+                return {true, std::int64_t(s + 1), totals[s]};
+        }
+        return {false, 0, *std::min_element(totals.begin(), totals.end())};
+    }
+    std::optional<TargetFit> shortestWhole;
+    std::vector<std::size_t> shortest = lineLengths.front();
+    for (std::size_t s = 0; s < totals.size(); ++s) {
+        const std::vector<std::size_t>& lengths = lineLengths[s];
+        for (std::size_t i = 0; i < lengths.size(); ++i)
+            shortest[i] = std::min(shortest[i], lengths[i]);
+        const auto longestLine = std::max_element(lengths.begin(), lengths.end());
+        if (longestLine != lengths.end() && *longestLine > *options.maxLineLength)
+            continue;
+        TargetFit fit{true, std::int64_t(s + 1), totals[s]};
+        if (longestLine != lengths.end()) {
+            fit.line = std::size_t(longestLine - lengths.begin());
+            fit.lineLength = *longestLine;
+        }
+        fit.fits = !options.maxLength || totals[s] <= *options.maxLength;
+        if (fit.fits)
+            return fit;
+        if (!shortestWhole || fit.length < shortestWhole->length)
+            shortestWhole = fit;
+    }
+    if (shortestWhole)
+        return *shortestWhole;
+    TargetFit fit{false, 1, 0};
+    fit.linesFit = false;
+    const auto bottleneck = std::max_element(shortest.begin(), shortest.end());
+    fit.line = std::size_t(bottleneck - shortest.begin());
+    fit.lineLength = *bottleneck;
+    return fit;
+}
+
+// Inputs on which a search that measures only what a step changes could go wrong, each against
+// every step written out, at every budget between what no step meets and what every step does:
+// lines whose runs continue into the next (or do not), across lines of white space alone and
+// blank lines; a long line among short ones; live codes, whose colour codes are written again;
+// named colours, whose runs merge; a target writing one line for all.
+void TestTargets::budgetsAsEveryStepWritten_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("plainSpaces");
+    QTest::addColumn<bool>("joinLines");
+    const auto row = [](const char* name, TargetId id, const QStringList& lines, bool plainSpaces,
+                        bool joinLines = true) {
+        QTest::newRow(name) << int(id) << lines << plainSpaces << joinLines;
+    };
+    const QStringList shortAndLong{"a", "a", "b", "bbbbbbbbbbbbbbbbbbbbbbbb", "a", "ab"};
+    row("short lines and a long one, runs joined", TargetId::BbCode, shortAndLong, false);
+    row("short lines and a long one, plain spaces", TargetId::BbCode,
+        {"a", "  bb bbbbb bbbb", "a b", "   ", "c", "", "dd  d"}, true);
+    // The second line's run continues the first's at a few steps alone (11, 16 to 22), where
+    // the first line's last run takes the second's colour in the swatch whose colours come back.
+    row("a run joined from the line before at a few steps", TargetId::BbCode,
+        {"a" + QString(29, ' ') + "b", "x" + QString(59, ' ')}, true);
+    row("white space alone between runs that may join", TargetId::Html,
+        {"abcdefgh", " \t", "\u3000", "ij", "", "  klmno"}, true);
+    row("short lines and a long one, lines on their own", TargetId::BbCode, shortAndLong, false,
+        false);
+    row("live codes in one line", TargetId::MinecraftHex, {"&a&b&cx&l&#12AB34yz&r&k"}, false);
+    row("live codes after white space", TargetId::MinecraftHex,
+        {"  &a&bcd&e", "&&aa", "x &#ABCDEF"}, true);
+    row("live codes, runs joined", TargetId::MiniMessage, {"<red>ab<b>cd", "e<gr", "fghij<i>"},
+        false);
+    row("named colours", TargetId::MinecraftLegacy, {"abcdefghijklmnop", "ab", "&a&b c"}, false);
+    row("named colours, plain spaces", TargetId::MinecraftLegacy,
+        {"  abcdefghijk", "a", "   ", "bc de"}, true);
+    row("brackets kept outside tags", TargetId::Terraria, {"a]b\\c]d", "[i:1] ef", "gh"}, true);
+    row("one line for all", TargetId::MinecraftJson, {"abcdefg", "h", "ij kl"}, false);
+}
+
+void TestTargets::budgetsAsEveryStepWritten()
+{
+    QFETCH(int, target);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, plainSpaces);
+    QFETCH(bool, joinLines);
+    std::vector<std::u16string> text;
+    for (const QString& line : lines)
+        text.push_back(line.toStdU16String());
+    const OutputTarget& chosen = outputTarget(TargetId(target));
+    TargetOptions options;
+    options.plainSpaces = plainSpaces;
+    options.joinLines = joinLines;
+
+    // A gradient, and colours that come back, so that runs merge at some steps and not others.
+    Raster gradient(kSwatchSide, kSwatchSide);
+    SlotColours slotColours{};
+    slotColours[0] = rgb(255, 0, 0);
+    slotColours[2] = rgb(0, 0, 255);
+    paintStyle(0, gradient, slotColours);
+    Raster returning(5, 3);
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 3; ++y)
+            returning.setPixel(x, y, x % 2 == y % 2 ? rgb(255, 0, 0) : rgb(0, 0, 255));
+    for (const Raster* swatch : {&gradient, &returning}) {
+        const std::int64_t longest = std::max<std::int64_t>(1, longestLineLength(text));
+        std::size_t shortestTotal = std::numeric_limits<std::size_t>::max();
+        std::size_t longestTotal = 0;
+        std::size_t longestLine = 0;
+        for (std::int64_t step = 1; step <= longest; ++step) {
+            const QString out = q(written(text, 0, *swatch, chosen, options, step));
+            shortestTotal = std::min(shortestTotal, std::size_t(out.size()));
+            longestTotal = std::max(longestTotal, std::size_t(out.size()));
+            for (const QString& line : out.split('\n'))
+                longestLine = std::max(longestLine, std::size_t(line.size()));
+        }
+        const auto check = [&](const TargetOptions& budget) {
+            const TargetFit fit = fitTarget(viewsOf(text), 0, *swatch, chosen, budget);
+            const TargetFit expected = fitOfEveryStep(text, 0, *swatch, chosen, budget);
+            const QString context =
+                QStringLiteral("%1, budget %2 / line %3, swatch %4")
+                    .arg(chosen.name.data())
+                    .arg(budget.maxLength ? qint64(*budget.maxLength) : -1)
+                    .arg(budget.maxLineLength ? qint64(*budget.maxLineLength) : -1)
+                    .arg(swatch->width());
+            QVERIFY2(fit.fits == expected.fits, qPrintable(context));
+            QVERIFY2(fit.length == expected.length, qPrintable(context));
+            if (fit.fits || budget.maxLineLength)
+                QVERIFY2(fit.step == expected.step, qPrintable(context));
+            if (!budget.maxLineLength)
+                return;
+            QVERIFY2(fit.linesFit == expected.linesFit, qPrintable(context));
+            QVERIFY2(fit.line == expected.line, qPrintable(context));
+            QVERIFY2(fit.lineLength == expected.lineLength, qPrintable(context));
+        };
+        for (std::size_t whole = shortestTotal - 1; whole <= longestTotal; ++whole) {
+            TargetOptions budget = options;
+            budget.maxLength = whole;
+            check(budget);
+        }
+        for (std::size_t perLine = 0; perLine <= longestLine; ++perLine) {
+            TargetOptions budget = options;
+            budget.maxLineLength = perLine;
+            check(budget);
+            // And the whole a little short of what that step gives, or not.
+            for (const std::size_t whole : {shortestTotal - 1, shortestTotal + 20, longestTotal}) {
+                budget.maxLength = whole;
+                check(budget);
+            }
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 }
