@@ -1196,11 +1196,14 @@ private:
     // swatch's few colours again and again.
     Colour namedColourOf(Colour colour)
     {
+        if (m_lastNamed && m_lastNamed->first == colour)
+            return m_lastNamed->second; // neighbouring steps mostly sample one colour
         const auto known = m_namedColours.find(colour);
-        if (known != m_namedColours.end())
-            return known->second;
-        const Colour named = nearestNamedColour(colour).colour;
-        m_namedColours.emplace(colour, named);
+        const Colour named = known != m_namedColours.end() ? known->second
+                                                           : nearestNamedColour(colour).colour;
+        if (known == m_namedColours.end())
+            m_namedColours.emplace(colour, named);
+        m_lastNamed.emplace(colour, named);
         return named;
     }
 
@@ -1271,6 +1274,7 @@ private:
     bool m_liveCodes = false;
     bool m_restatesApart = false; // countRestatesWithText
     std::unordered_map<Colour, Colour> m_namedColours;
+    std::optional<std::pair<Colour, Colour>> m_lastNamed;
     // Counting: lines with coloured clusters and the neighbours a run may join them to.
     bool m_countJoins = false;
     std::vector<std::int64_t> m_saturation; // the step from which a line is of one colour
