@@ -449,14 +449,13 @@ int main(int argc, char** argv)
                                       std::pair{Hostile::NamedColoursWhole, "named-whole"}}) {
         for (const auto& [units, size] :
              {std::pair{std::size_t(20000), "20K"}, std::pair{std::size_t(1) << 20, "1M"}}) {
-            const std::string benchmarkName =
-                std::string("hostile-budget/") + name + "/" + size;
+            const std::string benchmarkName = std::string("hostile-budget/") + name + "/" + size;
             benchmark::RegisterBenchmark(benchmarkName.c_str(), hostileBudgetBenchmark, which,
                                          units)
                 ->Unit(benchmark::kMillisecond);
-            ratios.push_back({benchmarkName, std::string("hostile ") + name + " " + size +
-                                                 " budget/no budget ratio",
-                              ""});
+            ratios.push_back(
+                {benchmarkName,
+                 std::string("hostile ") + name + " " + size + " budget/no budget ratio", ""});
         }
     }
 

@@ -907,7 +907,8 @@ public:
     bool measuresLinesInContext() const
     {
         return m_target.shape == TargetShape::Runs && m_target.lineJoin.empty() &&
-               m_target.documentStart.empty() && !m_target.open.lengthDependsOnColour() && !m_target.close.lengthDependsOnColour();
+               m_target.documentStart.empty() && !m_target.open.lengthDependsOnColour() &&
+               !m_target.close.lengthDependsOnColour();
     }
 
     // For each line, the earlier line whose last run decides how it starts: the last one before
@@ -929,8 +930,8 @@ public:
 
     // Needs keepLayouts before and measuresLinesInContext. Output line i's length with this step,
     // without its line break, the text's length taken from lineTexts: written from the lines that
-    // decide it alone, the line before that decides how it starts, i and the next line, whose run may continue line i's.
-    // `before`: line i's of linesBefore().
+    // decide it alone, the line before that decides how it starts, i and the next line, whose run
+    // may continue line i's. `before`: line i's of linesBefore().
     std::size_t lineLengthInContext(std::size_t i, std::size_t before, std::int64_t step,
                                     const std::vector<std::size_t>& lineTexts)
     {
@@ -1199,8 +1200,8 @@ private:
         if (m_lastNamed && m_lastNamed->first == colour)
             return m_lastNamed->second; // neighbouring steps mostly sample one colour
         const auto known = m_namedColours.find(colour);
-        const Colour named = known != m_namedColours.end() ? known->second
-                                                           : nearestNamedColour(colour).colour;
+        const Colour named =
+            known != m_namedColours.end() ? known->second : nearestNamedColour(colour).colour;
         if (known == m_namedColours.end())
             m_namedColours.emplace(colour, named);
         m_lastNamed.emplace(colour, named);
@@ -1507,7 +1508,6 @@ public:
     }
 
 private:
-
     void set(std::size_t i, std::size_t length)
     {
         setTooLong(i, length);
@@ -1549,8 +1549,9 @@ private:
 // of one colour at a step stays so at every larger step, so each step measures only the lines
 // that are not yet of one colour, and the search ends once such a line is too long. Without
 // plain spaces a line is shortest in one colour (its first run starts in the colour of its first
-// column at any step, and a step can only add runs); with them each line's shortest is sought
-// over every step.
+// column at any step, and a step can only add runs), so one colour a line measured first ends a
+// search that cannot fit before it starts; with them each line's shortest is sought over every
+// step.
 TargetFit fitLinesOnTheirOwn(TargetPass& pass, const std::vector<std::u16string_view>& lines,
                              const std::vector<std::size_t>& lineTexts, std::int64_t lastStep,
                              const OutputTarget& target, const TargetOptions& options,
@@ -1636,8 +1637,10 @@ TargetFit fitLinesOnTheirOwn(TargetPass& pass, const std::vector<std::u16string_
     return fit;
 }
 
-// fitTarget with a budget for every output line: tries every step from 1 up, measuring each
-// without the text, and keeps each line's shortest length for the answer when none fits.
+// fitTarget with a budget for every output line: tries every step from 1 up, measuring without
+// the text what each step changes (OutputLineLengths), and keeps each line's shortest length for
+// the answer when none fits. A line whose text alone is too long fits at no step: the search then
+// seeks only the shortest lengths, and ends as soon as they are known.
 TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int styleIndex,
                         const Raster& swatch, const OutputTarget& target,
                         const TargetOptions& options, const std::function<void()>& checkpoint)
@@ -1817,7 +1820,8 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
     // text is long, however long its lines.
     const bool joins = runsJoinAcrossLines(target, options);
     const std::optional<std::size_t> segmentLength = fixedSegmentLength(target, options);
-    // Named colours merge runs: every step is written.
+    // Named colours merge runs: every step is measured, on the lines it changes
+    // (OutputLineLengths).
     const bool countSegments =
         segmentLength && !(joins && target.bracketsOutsideTags) && !target.namedColours;
     pass.keepLayouts(countSegments);

@@ -226,9 +226,10 @@ private slots:
         // writing would have asked fewer times in all.
         constexpr int kCancelledAt = 5;
         int asked = 0;
-        QVERIFY_THROWS_EXCEPTION(ConversionCancelled,
-                                 ConvertForMoreFormats(input, 0, swatch, *resolved.target, options,
-                                                       [&asked] { return ++asked >= kCancelledAt; }));
+        QVERIFY_THROWS_EXCEPTION(
+            ConversionCancelled,
+            ConvertForMoreFormats(input, 0, swatch, *resolved.target, options,
+                                  [&asked] { return ++asked >= kCancelledAt; }));
         QCOMPARE(asked, kCancelledAt);
     }
 
