@@ -902,13 +902,13 @@ public:
         m_restatesApart = true;
     }
 
-    // Whether lineLengthInContext may be used: a target writing a line of output for each line,
-    // whose runs' codes are as long whatever their colour.
+    // Whether lineLengthInContext may be used: a target writing a line of output for each line.
+    // (A run that a line continues has the colour that line starts in, so the codes closing it
+    // are the same however far back it was opened, even where their length depends on it.)
     bool measuresLinesInContext() const
     {
         return m_target.shape == TargetShape::Runs && m_target.lineJoin.empty() &&
-               m_target.documentStart.empty() && !m_target.open.lengthDependsOnColour() &&
-               !m_target.close.lengthDependsOnColour();
+               m_target.documentStart.empty();
     }
 
     // For each line, the earlier line whose last run decides how it starts: the last one before
@@ -1355,7 +1355,7 @@ public:
         // Lines sure to have two runs at least, and their bounds.
         std::size_t bound = m_settledTotal;
         for (const std::size_t i : m_changing) {
-            m_longer[i] = m_pass.twoRunsAtLeast(i, step);
+            m_longer[i] = m_segment && m_pass.twoRunsAtLeast(i, step);
             bound += (m_longer[i] ? m_longerThan[i] : m_lineTexts[i]) + m_lineBreak;
         }
         if (m_checkpoint)
@@ -1460,14 +1460,19 @@ private:
         // What a line of two runs at least takes: with runs joined across lines, its text and
         // one close and open; otherwise, each run standing alone, what it takes in one colour and
         // one run's tags more.
+        // Tags whose length depends on their colour give no such bound.
         m_longer.assign(count, false);
         m_longerThan.assign(count, 0);
-        const std::optional<std::size_t> segment = fixedSegmentLength(m_target, m_options);
+        m_segment = fixedSegmentLength(m_target, m_options);
         const bool joins = runsJoinAcrossLines(m_target, m_options);
         for (const std::size_t i : m_changing) {
-            m_longerThan[i] =
-                joins ? m_lineTexts[i] + *segment
-                      : m_pass.measureLine(i, m_pass.oneColourStep(i), m_lineTexts[i]) + *segment;
+            if (!m_segment)
+                m_longerThan[i] = m_lineTexts[i];
+            else if (joins)
+                m_longerThan[i] = m_lineTexts[i] + *m_segment;
+            else
+                m_longerThan[i] =
+                    m_pass.measureLine(i, m_pass.oneColourStep(i), m_lineTexts[i]) + *m_segment;
         }
     }
 
@@ -1491,7 +1496,7 @@ public:
     // is measured no more. The lengths are then no step's.
     void findShortestAlone(std::int64_t step)
     {
-        if (!m_inContext || !m_measured || m_target.bracketsOutsideTags)
+        if (!m_inContext || !m_measured || !m_segment || m_target.bracketsOutsideTags)
             return;
         const auto found = [&](std::size_t i) {
             if (m_neighboursSettle[i] > step)
@@ -1541,6 +1546,7 @@ private:
     std::size_t m_settledTotal = 0;      // of the lines no longer changing, line breaks included
     std::vector<bool> m_longer;          // sure to have two runs at least at this step
     std::vector<std::size_t> m_longerThan;
+    std::optional<std::size_t> m_segment; // the tags of a run, when as long whatever its colour
     std::vector<std::int64_t> m_neighboursSettle; // of the runs the line's length depends on
     bool m_settledTooLong = false;
 };

@@ -1196,6 +1196,10 @@ void TestTargets::budgetsAsEveryStepWritten_data()
         {"  abcdefghijk", "a", "   ", "bc de"}, true);
     row("brackets kept outside tags", TargetId::Terraria, {"a]b\\c]d", "[i:1] ef", "gh"}, true);
     row("one line for all", TargetId::MinecraftJson, {"abcdefg", "h", "ij kl"}, false);
+    // The template's patterns below: tags as long as the red they write.
+    row("tags as long as their colour", TargetId::Template, shortAndLong, false);
+    row("tags as long as their colour, plain spaces", TargetId::Template,
+        {"ab cd", " ", "efghij klm", "n"}, true);
 }
 
 void TestTargets::budgetsAsEveryStepWritten()
@@ -1207,7 +1211,12 @@ void TestTargets::budgetsAsEveryStepWritten()
     std::vector<std::u16string> text;
     for (const QString& line : lines)
         text.push_back(line.toStdU16String());
-    const OutputTarget& chosen = outputTarget(TargetId(target));
+    TemplatePatterns patterns;
+    patterns.open = u"<c r={r}>";
+    patterns.close = u"</c r={r}>";
+    const OutputTarget chosen = TargetId(target) == TargetId::Template
+                                    ? *resolveTarget("template", patterns).target
+                                    : outputTarget(TargetId(target));
     TargetOptions options;
     options.plainSpaces = plainSpaces;
     options.joinLines = joinLines;
