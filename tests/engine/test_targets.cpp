@@ -710,6 +710,7 @@ private slots:
     void maxLineLengthTakesSmallestStep();
     void budgetsAsEveryStepWritten_data();
     void budgetsAsEveryStepWritten();
+    void bothBudgetsAsEveryStepWritten();
     void examplesAreOutputs();
 };
 
@@ -1279,6 +1280,37 @@ void TestTargets::budgetsAsEveryStepWritten()
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+}
+
+// Both budgets at once, on random text in every target, against every step written out.
+void TestTargets::bothBudgetsAsEveryStepWritten()
+{
+    std::mt19937 random(47);
+    for (int round = 0; round < 400; ++round) {
+        const auto [style, lines, swatch] = randomCase(random);
+        const OutputTarget* target = &outputTargets()[random() % outputTargets().size()];
+        if (target->id == TargetId::Template)
+            target = &outputTarget(TargetId::BbCode);
+        TargetOptions options;
+        options.plainSpaces = random() % 2;
+        options.joinLines = random() % 4 != 0;
+        const std::u16string everyColumn = written(lines, style, swatch, *target, options);
+        std::size_t longestLine = 0;
+        for (const QString& line : q(everyColumn).split('\n'))
+            longestLine = std::max(longestLine, std::size_t(line.size()));
+        options.maxLineLength = random() % (longestLine + 2);
+        options.maxLength = random() % (everyColumn.size() + 2);
+        const TargetFit fit = fitTarget(viewsOf(lines), style, swatch, *target, options);
+        const TargetFit expected = fitOfEveryStep(lines, style, swatch, *target, options);
+        const QString context = describe(lines, style, swatch) + " " + target->name.data() +
+                                QStringLiteral(", budget %1 / line %2")
+                                    .arg(qint64(*options.maxLength))
+                                    .arg(qint64(*options.maxLineLength));
+        QVERIFY2(fit.fits == expected.fits && fit.linesFit == expected.linesFit &&
+                     fit.step == expected.step && fit.length == expected.length &&
+                     fit.line == expected.line && fit.lineLength == expected.lineLength,
+                 qPrintable(context));
     }
 }
 
