@@ -958,6 +958,34 @@ public:
 
     static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
+    // Needs keepLayouts before. For a target whose runs never go on into the next line: what line
+    // i adds to the output with this step, written on its own, the text's length taken from
+    // lineTexts. It differs from the line's part of the whole output by the same at every step
+    // (a document's start for the join before it, a JSON line's comma).
+    std::size_t pieceAlone(std::size_t i, std::int64_t step,
+                           const std::vector<std::size_t>& lineTexts)
+    {
+        const bool json = m_target.shape == TargetShape::JsonDocument;
+        const std::size_t wanted = json ? 1 : 0; // a JSON document's first line comes first
+        std::size_t piece = 0;
+        std::size_t length = 0;
+        const MeasuredSink sink = [&](std::u16string_view text, std::size_t textLeftOut) {
+            if (piece++ == wanted)
+                length = text.size() + textLeftOut;
+        };
+        findSegments(i, RunRules{step, m_options.plainSpaces});
+        if (json) {
+            JsonWriter writer(m_target, m_options, sink, m_lines.size(), false, &lineTexts);
+            writer.line(i, m_lines[i], m_segments);
+        } else {
+            RunsWriter writer(m_target, m_options, sink, false, &lineTexts, m_liveCodes);
+            if (m_restatesApart)
+                writer.leaveOutRestates();
+            writeLine(i, writer);
+        }
+        return length;
+    }
+
     // Needs keepLayouts before. Whether line i has two runs at least with this step, told from
     // the colours of the steps that hold its first and last coloured clusters alone; false when
     // that does not tell. Only for a target that keeps no brackets outside its tags, whose every
@@ -1327,8 +1355,10 @@ struct LongerThanLimit
 // of one colour. A line that has two runs at least at a step is longer there than at any step at
 // which it has one, its tags being those of one run and a close and an open more; when that bound
 // is already too long, the line is not measured at that step. A step then costs what the lines
-// still of more than one colour and within the bounds cost there. Other targets write everything
-// at every step.
+// still of more than one colour and within the bounds cost there. A target whose runs never go on
+// into the next line but whose lines share an output line (one line for all) or stand in a
+// document measures again the changing lines alone too (measureApart); only one line for all
+// with runs joined across lines would write everything at every step.
 class OutputLineLengths
 {
 public:
@@ -1338,18 +1368,23 @@ public:
                       const std::function<void()>& checkpoint)
         : m_pass(pass), m_lineTexts(lineTexts), m_target(target), m_options(options),
           m_lineBreak(lineBreakOf(target, options).size()), m_maxLine(maxLine),
-          m_checkpoint(checkpoint), m_inContext(pass.measuresLinesInContext())
+          m_checkpoint(checkpoint), m_inContext(pass.measuresLinesInContext()),
+          m_apart(!m_inContext && !runsJoinAcrossLines(target, options))
     {}
 
     // Measures the lines with this step. With a limit, gives up (false) when the output is sure
     // to be longer, measuring nothing exactly; the lengths are then not this step's.
     bool measure(std::int64_t step, std::size_t limit = std::numeric_limits<std::size_t>::max())
     {
-        if (!m_inContext || !m_measured) {
+        if ((!m_inContext && !m_apart) || !m_measured) {
             writeEverything(step);
-            if (m_inContext)
+            if (m_inContext || m_apart)
                 findLinesThatChange(step);
             m_measured = true;
+            return true;
+        }
+        if (m_apart) {
+            measureApart(step);
             return true;
         }
         // Lines sure to have two runs at least, and their bounds.
@@ -1393,7 +1428,7 @@ public:
     std::size_t total() const { return m_total; }
     bool linesFit() const { return m_tooLong == 0; }
     // No line's length changes at a larger step.
-    bool settled() const { return m_inContext && m_measured && m_changing.empty(); }
+    bool settled() const { return (m_inContext || m_apart) && m_measured && m_changing.empty(); }
 
     static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
@@ -1429,8 +1464,49 @@ private:
         }
     }
 
+    // A target whose runs never go on into the next line, but whose lines are not output lines
+    // of their own (one line for all, or a document around them): each line's part changes the
+    // output line that holds it by what it changes itself.
+    void measureApart(std::int64_t step)
+    {
+        for (const std::size_t i : m_changing) {
+            const std::size_t piece = m_pass.pieceAlone(i, step, m_lineTexts);
+            const std::size_t line = outputLineOf(i);
+            setTooLong(line, m_lengths[line] - m_pieces[i] + piece); // modulo: never below 0
+            m_pieces[i] = piece;
+            if (m_checkpoint)
+                m_checkpoint();
+        }
+        for (const std::size_t i : m_changing) {
+            const std::size_t line = outputLineOf(i);
+            m_shortest[line] = std::min(m_shortest[line], m_lengths[line]);
+        }
+        dropSettled(step);
+    }
+    std::size_t outputLineOf(std::size_t i) const
+    {
+        return m_target.shape == TargetShape::JsonDocument ? i + 1 : 0;
+    }
+
     void findLinesThatChange(std::int64_t step)
     {
+        if (m_apart) {
+            const std::size_t count = m_lineTexts.size();
+            m_settledAt.assign(count, 1);
+            m_pieces.assign(count, 0);
+            m_changing.clear();
+            for (std::size_t i = 0; i < count; ++i) {
+                m_settledAt[i] = m_pass.oneColourStep(i);
+                if (m_settledAt[i] > step)
+                    m_changing.push_back(i);
+            }
+            std::sort(m_changing.begin(), m_changing.end(), [this](std::size_t a, std::size_t b) {
+                return m_settledAt[a] > m_settledAt[b];
+            });
+            for (const std::size_t i : m_changing)
+                m_pieces[i] = m_pass.pieceAlone(i, step, m_lineTexts);
+            return;
+        }
         m_before = m_pass.linesBefore();
         const std::size_t count = m_lengths.size();
         m_settledAt.assign(count, 1);
@@ -1480,8 +1556,10 @@ private:
     void dropSettled(std::int64_t step)
     {
         while (!m_changing.empty() && m_settledAt[m_changing.back()] <= step) {
-            m_settledTotal += m_lengths[m_changing.back()] + m_lineBreak;
-            m_settledTooLong = m_settledTooLong || m_lengths[m_changing.back()] > m_maxLine;
+            if (m_inContext) {
+                m_settledTotal += m_lengths[m_changing.back()] + m_lineBreak;
+                m_settledTooLong = m_settledTooLong || m_lengths[m_changing.back()] > m_maxLine;
+            }
             m_changing.pop_back();
         }
     }
@@ -1535,6 +1613,8 @@ private:
     std::size_t m_maxLine;
     const std::function<void()>& m_checkpoint;
     bool m_inContext;
+    bool m_apart;                      // measureApart
+    std::vector<std::size_t> m_pieces; // with m_apart: each changing line's part, written alone
     bool m_measured = false;
     std::vector<std::size_t> m_lengths;
     std::vector<std::size_t> m_shortest;
