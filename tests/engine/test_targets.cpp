@@ -13,6 +13,7 @@
 
 #include <unicode/uchar.h>
 
+#include <map>
 #include <optional>
 #include <random>
 #include <tuple>
@@ -711,6 +712,8 @@ private slots:
     void budgetsAsEveryStepWritten_data();
     void budgetsAsEveryStepWritten();
     void bothBudgetsAsEveryStepWritten();
+    void bracketOpenersTakeANearColour_data();
+    void bracketOpenersTakeANearColour();
     void examplesAreOutputs();
 };
 
@@ -1312,6 +1315,75 @@ void TestTargets::bothBudgetsAsEveryStepWritten()
                      fit.line == expected.line && fit.lineLength == expected.lineLength,
                  qPrintable(context));
     }
+}
+
+// Decoded text left uncoloured in Terraria: a '[' that would open a tag there is written in a tag
+// of its own, in the colour of the next coloured character of its line, else of the one before
+// it, else white, so that what follows it stays text. Colours as letters: r red, g green,
+// w white, '.' none.
+void TestTargets::bracketOpenersTakeANearColour_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("colours");
+    QTest::addColumn<QString>("shown"); // as Terraria's tags give them back
+    QTest::newRow("the next colour") << "[i:1]x"
+                                     << ".....g"
+                                     << "g....g";
+    QTest::newRow("else the one before") << "x[i:1]"
+                                         << "r....."
+                                         << "rr....";
+    QTest::newRow("else white") << "[i:1]"
+                                << "....."
+                                << "w....";
+    QTest::newRow("openers before a colour") << "x[a:[b/c:y"
+                                             << "r........g"
+                                             << "rg..g....g";
+    QTest::newRow("openers after the last colour") << "x[a:[b:[c:"
+                                                   << "r........."
+                                                   << "rr..r..r..";
+    QTest::newRow("brackets that open no tag") << "[ab [abcdefghijk:x [:y"
+                                               << "..................r..."
+                                               << "..................r...";
+}
+
+void TestTargets::bracketOpenersTakeANearColour()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, colours);
+    QFETCH(QString, shown);
+    const std::map<QChar, Colour> colourOf{{'r', rgb(255, 0, 0)}, {'g', rgb(0, 255, 0)}};
+    std::vector<std::optional<Colour>> unitColours;
+    for (const QChar c : colours)
+        unitColours.push_back(c == '.' ? std::nullopt : std::optional(colourOf.at(c)));
+    const std::u16string text = line.toStdU16String();
+    std::u16string out;
+    writeColouredLines({text}, {unitColours}, outputTarget(TargetId::Terraria), {},
+                       [&out](std::u16string_view piece) { out += piece; });
+
+    // Each character's colour as Terraria's colour tags show it: a tag's text up to its ']'.
+    static const QRegularExpression tag(QStringLiteral("\\[c/([0-9A-F]{6}):([^\\]]*)\\]"));
+    const QString written = q(out).remove(QStringLiteral("\r\n"));
+    QString read;
+    QString readText;
+    qsizetype from = 0;
+    for (auto it = tag.globalMatch(written); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString between = written.mid(from, match.capturedStart() - from);
+        read += QString(between.size(), '.');
+        readText += between;
+        const QString hex = match.captured(1);
+        const QChar letter = hex == "FF0000"   ? 'r'
+                             : hex == "00FF00" ? 'g'
+                             : hex == "FFFFFF" ? 'w'
+                                               : '?';
+        read += QString(match.captured(2).size(), letter);
+        readText += match.captured(2);
+        from = match.capturedEnd();
+    }
+    read += QString(written.size() - from, '.');
+    readText += written.mid(from);
+    QCOMPARE(readText, line);
+    QCOMPARE(read, shown);
 }
 
 // Each row's example is what the target writes for "ab" from red to blue, line breaks left out.
