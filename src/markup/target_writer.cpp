@@ -1156,6 +1156,12 @@ public:
         return length - lineBreakOf(m_target, m_options).size();
     }
 
+    // Whether line i, not blank, has no coloured cluster (white space alone, plain).
+    bool whiteSpaceAlone(std::size_t i) const
+    {
+        return !isBlankLine(m_lines[i]) && m_layouts[i].colouredStarts.empty();
+    }
+
     // The step from which line i's first coloured cluster is in the first step, its first run's
     // colour then that of column 1. Needs keepLayouts before.
     std::int64_t firstColourStep(std::size_t i) const
@@ -1521,7 +1527,11 @@ private:
         m_neighboursSettle.assign(count, 1);
         for (std::size_t i = 0; i < count; ++i) {
             std::int64_t settles = 1;
-            if (m_before[i] != TargetPass::kNone)
+            // A line of white space alone before another is its text alone, whatever run goes on
+            // through it: the run's close, if any, comes later.
+            const bool throughWhiteSpace =
+                m_pass.whiteSpaceAlone(i) && i + 1 < count && m_pass.whiteSpaceAlone(i + 1);
+            if (m_before[i] != TargetPass::kNone && !throughWhiteSpace)
                 settles = std::max(settles, m_pass.oneColourStep(m_before[i]));
             if (i + 1 < count)
                 settles = std::max(settles, firstRunSettles(i + 1));

@@ -1188,6 +1188,12 @@ void TestTargets::budgetsAsEveryStepWritten_data()
         {"a" + QString(29, ' ') + "b", "x" + QString(59, ' ')}, true);
     row("white space alone between runs that may join", TargetId::Html,
         {"abcdefgh", " \t", "\u3000", "ij", "", "  klmno"}, true);
+    // (Spaces and tabs alone make a blank line, which ends every run.)
+    const QStringList whiteSpaceAfterLongLine{
+        "abcdefghijklmnopq", "\u3000", "\u00A0\u00A0", "\u3000 ", "a", "\u3000", "",
+        "bcdefgh",           "\u00A0"};
+    row("lines of white space alone after a long line", TargetId::BbCode, whiteSpaceAfterLongLine,
+        true);
     row("short lines and a long one, lines on their own", TargetId::BbCode, shortAndLong, false,
         false);
     row("live codes in one line", TargetId::MinecraftHex, {"&a&b&cx&l&#12AB34yz&r&k"}, false);
@@ -1204,6 +1210,10 @@ void TestTargets::budgetsAsEveryStepWritten_data()
     row("tags as long as their colour", TargetId::Template, shortAndLong, false);
     row("tags as long as their colour, plain spaces", TargetId::Template,
         {"ab cd", " ", "efghij klm", "n"}, true);
+    // The run of the first line goes on into "a" at a few steps alone (6, 10 to 12) in the swatch
+    // whose colours come back: only there does the line before "a" end without the run's close.
+    row("tags as long as their colour, white space alone after a long line", TargetId::Template,
+        whiteSpaceAfterLongLine, true);
 }
 
 void TestTargets::budgetsAsEveryStepWritten()
