@@ -271,6 +271,8 @@ void paintBenchmark(benchmark::State& state, int style, Mixing mixing)
     }
 }
 
+// hostile-budget/ times a conversion with a length budget on inputs made to slow its search
+// against the same conversion without one, as a ratio.
 // The length budget's search for the smallest step, at its longest: the mixed input with one
 // line of 240,000 characters (words, brackets and backslashes) after it, white space plain, and
 // a budget that only one colour a line meets, so that every step up to the longest line is
@@ -313,6 +315,74 @@ void fitBenchmark(benchmark::State& state, TargetId id, bool perLine)
         TargetFit fit = fitTarget(views, 0, swatch, target, options);
         benchmark::DoNotOptimize(fit.step);
     }
+}
+
+// Inputs made to make the length budget's search slow, each of about `units` code units: one line
+// of a live code repeated ("&a" in Minecraft's codes), many short lines and one long one, and the
+// same again with a budget for the whole output in a target of sixteen named colours.
+enum class Hostile { LiveCodes, ShortLinesAndLongOne, NamedColoursWhole };
+
+struct HostileCase
+{
+    std::vector<std::u16string> lines;
+    TargetId target;
+    TargetOptions options;
+};
+
+HostileCase hostileCase(Hostile which, std::size_t units)
+{
+    HostileCase c;
+    if (which == Hostile::LiveCodes) {
+        std::u16string line;
+        while (line.size() + 2 <= units)
+            line += u"&a";
+        c.lines.push_back(std::move(line));
+        c.target = TargetId::MinecraftHex;
+        c.options.maxLineLength = 256;
+        return c;
+    }
+    // Half the units in lines of one letter (with their line breaks), half in one line.
+    c.lines.assign(units / 4, u"a");
+    c.lines.push_back(std::u16string(units / 2, u'b'));
+    if (which == Hostile::ShortLinesAndLongOne) {
+        c.target = TargetId::BbCode;
+        c.options.maxLineLength = 10;
+    } else {
+        // A budget that one colour a line meets but that no smaller step does.
+        c.target = TargetId::MinecraftLegacy;
+        TargetOptions probe;
+        probe.maxLength = 0;
+        const std::vector<std::u16string_view> views(c.lines.begin(), c.lines.end());
+        c.options.maxLength =
+            fitTarget(views, 0, paintedSwatch(0), outputTarget(c.target), probe).length;
+    }
+    return c;
+}
+
+// The conversion with its budget (the search and, when it fits, the text) and without, in
+// turns, each timed on its own; "ratio" is the first's time over the second's.
+void hostileBudgetBenchmark(benchmark::State& state, Hostile which, std::size_t units)
+{
+    const HostileCase c = hostileCase(which, units);
+    const std::vector<std::u16string_view> views(c.lines.begin(), c.lines.end());
+    const Raster swatch = paintedSwatch(0);
+    const OutputTarget& target = outputTarget(c.target);
+    TargetOptions unlimited = c.options;
+    unlimited.maxLength.reset();
+    unlimited.maxLineLength.reset();
+    double budgetSeconds = 0;
+    double plainSeconds = 0;
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        TargetText budgeted = convertToTarget(views, 0, swatch, target, c.options);
+        benchmark::DoNotOptimize(budgeted.text.data());
+        const double middle = threadSeconds();
+        TargetText plain = convertToTarget(views, 0, swatch, target, unlimited);
+        benchmark::DoNotOptimize(plain.text.data());
+        budgetSeconds += middle - start;
+        plainSeconds += threadSeconds() - middle;
+    }
+    state.counters["ratio"] = plainSeconds > 0 ? budgetSeconds / plainSeconds : 0;
 }
 
 } // namespace
@@ -372,6 +442,21 @@ int main(int argc, char** argv)
         const std::string name = std::string("fit-lines/target:") + outputTarget(id).name.data();
         benchmark::RegisterBenchmark(name.c_str(), fitBenchmark, id, true)
             ->Unit(benchmark::kMillisecond);
+    }
+
+    for (const auto& [which, name] : {std::pair{Hostile::LiveCodes, "live-codes"},
+                                      std::pair{Hostile::ShortLinesAndLongOne, "long-line"},
+                                      std::pair{Hostile::NamedColoursWhole, "named-whole"}}) {
+        for (const auto& [units, size] :
+             {std::pair{std::size_t(20000), "20K"}, std::pair{std::size_t(1) << 20, "1M"}}) {
+            const std::string benchmarkName = std::string("hostile-budget/") + name + "/" + size;
+            benchmark::RegisterBenchmark(benchmarkName.c_str(), hostileBudgetBenchmark, which,
+                                         units)
+                ->Unit(benchmark::kMillisecond);
+            ratios.push_back(
+                {benchmarkName,
+                 std::string("hostile ") + name + " " + size + " budget/no budget ratio", ""});
+        }
     }
 
     RatioReporter reporter;

@@ -3,6 +3,8 @@
 // ordinary text; hostile_* read inputs made to be slow: colour tags nested deep, megabytes of
 // formatting tags, one escape sequence with a huge number of parameters, brackets that never
 // close, Unity's <noparse> that never closes, arrays nested deep in Minecraft's JSON.
+// hostile_bracket_tags_to_terraria decodes red text and a long uncoloured tail of Terraria tag
+// openings and writes it as Terraria's again, as --decode --format terraria does.
 // fit/five-stops fits a ramp to the colours of a line as wide as the swatch.
 
 #include "markup/decode.h"
@@ -151,6 +153,34 @@ const std::u16string& codesBeforeWhiteSpace(std::size_t units)
     return text;
 }
 
+// Red text, then the opening of a Terraria tag repeated, uncoloured: every '[' is written in a
+// tag of its own, in the colour of the text before it.
+const std::u16string& bracketTagsAfterColour(std::size_t units)
+{
+    static std::u16string text;
+    text = u"&#FF0000x&r";
+    while (text.size() + 3 <= units)
+        text += u"[a:";
+    return text;
+}
+
+// What --decode --format terraria does: the text decoded, then written again as Terraria's.
+void decodeToTerrariaBenchmark(benchmark::State& state)
+{
+    const std::u16string& text = bracketTagsAfterColour(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        const DecodedText decoded = decodeText(text);
+        const std::vector<std::u16string> lines = decoded.plainLines();
+        std::size_t written = 0;
+        writeColouredLines(std::vector<std::u16string_view>(lines.begin(), lines.end()),
+                           decoded.colours(), outputTarget(TargetId::Terraria), {},
+                           [&written](std::u16string_view piece) { written += piece.size(); });
+        benchmark::DoNotOptimize(written);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 2);
+}
+
 void fitBenchmark(benchmark::State& state, Mixing mixing)
 {
     std::mt19937 random(3);
@@ -194,6 +224,12 @@ BENCHMARK_CAPTURE(fitBenchmark, standard, Mixing::Standard)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(fitBenchmark, oklab, Mixing::Oklab)
     ->Name("fit/five-stops-oklab")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeToTerrariaBenchmark)
+    ->Name("hostile_bracket_tags_to_terraria")
+    ->RangeMultiplier(4)
+    ->Range(kSmallest, kLargest)
+    ->Complexity()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -36,6 +36,11 @@ const NamedColour& nearestNamedColour(Colour colour)
             result[i] = toOklab(namedColours()[i].colour);
         return result;
     }();
+    // A named colour is its own nearest; writers ask for the ones they already chose, often.
+    for (const NamedColour& named : namedColours()) {
+        if (named.colour == colour)
+            return named;
+    }
     const Oklab lab = toOklab(colour);
     std::size_t nearest = 0;
     double nearestDistance = 0.0;

@@ -12,6 +12,7 @@
 #include <limits>
 #include <numeric>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace rainquill {
 
@@ -436,7 +437,7 @@ bool opensBracketTag(std::u16string_view line, std::size_t position)
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
     };
     std::size_t k = position + 1;
-    while (k < line.size() && isLetter(line[k]))
+    while (k < line.size() && k <= position + 11 && isLetter(line[k]))
         ++k;
     const std::size_t letters = k - position - 1;
     return letters >= 1 && letters <= 10 && k < line.size() && (line[k] == u'/' || line[k] == u':');
@@ -444,22 +445,22 @@ bool opensBracketTag(std::u16string_view line, std::size_t position)
 
 // Text without a colour where a target keeps brackets outside its tags: a '[' there that would
 // open a tag is written in a tag of its own, in the colour of the next coloured unit of the line
-// (else the one before it, else white), so that what follows it stays text.
+// (else the one before it, a '[' coloured here included, else white), so that what follows it
+// stays text. One pass from the end finds every unit's next colour, so a line of many such
+// brackets costs as much as its length.
 void colourBracketTagOpeners(std::u16string_view line, std::vector<std::optional<Colour>>& shown)
 {
-    for (std::size_t k = line.find(u'['); k != line.npos; k = line.find(u'[', k + 1)) {
-        if (shown[k] || !opensBracketTag(line, k))
-            continue;
-        auto near = std::find_if(shown.begin() + std::ptrdiff_t(k) + 1, shown.end(),
-                                 [](const std::optional<Colour>& c) { return c.has_value(); });
-        if (near == shown.end()) {
-            const auto before = std::find_if(
-                std::make_reverse_iterator(shown.begin() + std::ptrdiff_t(k)), shown.rend(),
-                [](const std::optional<Colour>& c) { return c.has_value(); });
-            shown[k] = before != shown.rend() ? *before : rgb(255, 255, 255);
-        } else {
-            shown[k] = *near;
-        }
+    if (line.find(u'[') == line.npos)
+        return;
+    std::vector<std::optional<Colour>> next(line.size() + 1);
+    for (std::size_t k = line.size(); k-- > 0;)
+        next[k] = shown[k] ? shown[k] : next[k + 1];
+    std::optional<Colour> before;
+    for (std::size_t k = 0; k < line.size(); ++k) {
+        if (!shown[k] && line[k] == u'[' && opensBracketTag(line, k))
+            shown[k] = next[k + 1] ? next[k + 1] : before ? before : rgb(255, 255, 255);
+        if (shown[k])
+            before = shown[k];
     }
 }
 
@@ -618,6 +619,10 @@ public:
         m_livePositions = positions;
     }
 
+    // Measuring without the text: the colour codes written again at live codes are left out too,
+    // their length being counted with the text's (TargetPass::countRestatesWithText).
+    void leaveOutRestates() { m_restatesLeftOut = true; }
+
 private:
     // Where the text of line `index` starts in the output; whether it follows a line join.
     bool startLine(std::size_t index)
@@ -664,7 +669,9 @@ private:
                 m_target.formattingPlace == FormattingPlace::AfterEveryColour)
                 appendFormattingOpen();
         };
-        if (m_liveCodes && segment.coloured && m_livePositions) {
+        if (m_restatesLeftOut && !m_writeText) {
+            // Nothing to write: the text and its restated codes are measured apart.
+        } else if (m_liveCodes && segment.coloured && m_livePositions) {
             const std::vector<std::uint32_t>& positions = *m_livePositions;
             for (auto k = std::lower_bound(positions.begin(), positions.end(), from);
                  k != positions.end() && *k < end; ++k)
@@ -747,6 +754,7 @@ private:
     bool m_liveCodes;
     bool m_exactColours;
     const std::vector<std::uint32_t>* m_livePositions = nullptr;
+    bool m_restatesLeftOut = false;
     bool m_joins = false;
     bool m_started = false; // a line has been started
     // The first line's text may start a Java properties value, where a space would be dropped.
@@ -880,6 +888,148 @@ public:
         }
     }
 
+    // Needs keepLayouts before. When the colour codes written again at the text's live codes are
+    // as long at every step (a run's codes as long whatever its colour, and every live code in a
+    // coloured run: no brackets kept outside tags), adds their length to each line's text
+    // length, and measures without text leave them out from then on: a step's measure then
+    // costs as much as its runs, not as the line's live codes.
+    void countRestatesWithText(std::vector<std::size_t>& lineTexts)
+    {
+        if (!m_liveCodes || m_target.shape != TargetShape::Runs || m_target.bracketsOutsideTags ||
+            m_target.open.lengthDependsOnColour() || m_target.close.lengthDependsOnColour())
+            return;
+        std::u16string codes;
+        m_target.close.appendTo(codes, 0);
+        m_target.open.appendTo(codes, 0);
+        std::size_t restate = codes.size() + m_target.openTail.size();
+        if (m_target.formattingPlace == FormattingPlace::AfterEveryColour) {
+            for (std::size_t code = 0; code < kFormattingCount; ++code) {
+                if ((m_options.formatting & (1u << code)) != 0)
+                    restate += m_target.formattingOpen[code].size();
+            }
+        }
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            const LineLayout& layout = m_layouts[i];
+            if (isBlankLine(m_lines[i]) || layout.colouredStarts.empty())
+                continue; // no run: its live codes are not written again
+            // White space before the first run stands outside it, and no live code starts there.
+            const auto inRuns = std::lower_bound(layout.liveCodes.begin(), layout.liveCodes.end(),
+                                                 layout.colouredStarts.front());
+            lineTexts[i] += restate * static_cast<std::size_t>(layout.liveCodes.end() - inRuns);
+        }
+        m_restatesApart = true;
+    }
+
+    // Whether lineLengthInContext may be used: a target writing a line of output for each line.
+    // (A run that a line continues has the colour that line starts in, so the codes closing it
+    // are the same however far back it was opened, even where their length depends on it.)
+    bool measuresLinesInContext() const
+    {
+        return m_target.shape == TargetShape::Runs && m_target.lineJoin.empty() &&
+               m_target.documentStart.empty();
+    }
+
+    // For each line, the earlier line whose last run decides how it starts: the last one before
+    // it with a coloured cluster, unless a blank line, which ends every run, comes between; kNone
+    // when none does. Lines of white space alone between them leave the writer as it was.
+    std::vector<std::size_t> linesBefore() const
+    {
+        std::vector<std::size_t> before(m_lines.size(), kNone);
+        std::size_t last = kNone;
+        for (std::size_t i = 0; i < m_lines.size(); ++i) {
+            before[i] = last;
+            if (isBlankLine(m_lines[i]))
+                last = kNone;
+            else if (!m_layouts[i].colouredStarts.empty())
+                last = i;
+        }
+        return before;
+    }
+
+    // Needs keepLayouts before and measuresLinesInContext. Output line i's length with this step,
+    // without its line break, the text's length taken from lineTexts: written from the lines that
+    // decide it alone, the line before that decides how it starts, i and the next line, whose run
+    // may continue line i's. `before`: line i's of linesBefore().
+    std::size_t lineLengthInContext(std::size_t i, std::size_t before, std::int64_t step,
+                                    const std::vector<std::size_t>& lineTexts)
+    {
+        const std::size_t wanted = before == kNone ? 0 : 1;
+        std::size_t piece = 0;
+        std::size_t length = 0;
+        const MeasuredSink sink = [&](std::u16string_view text, std::size_t textLeftOut) {
+            if (piece++ == wanted)
+                length = text.size() + textLeftOut;
+        };
+        RunsWriter writer(m_target, m_options, sink, false, &lineTexts, m_liveCodes);
+        if (m_restatesApart)
+            writer.leaveOutRestates();
+        const RunRules rules{step, m_options.plainSpaces};
+        for (const std::size_t k : {before, i, i + 1}) {
+            if (k == kNone || k >= m_lines.size())
+                continue;
+            findSegments(k, rules);
+            writeLine(k, writer);
+        }
+        writer.finish();
+        return length - lineBreakOf(m_target, m_options).size();
+    }
+
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+    // Needs keepLayouts before. For a target whose runs never go on into the next line: what line
+    // i adds to the output with this step, written on its own, the text's length taken from
+    // lineTexts. It differs from the line's part of the whole output by the same at every step
+    // (a document's start for the join before it, a JSON line's comma).
+    std::size_t pieceAlone(std::size_t i, std::int64_t step,
+                           const std::vector<std::size_t>& lineTexts)
+    {
+        const bool json = m_target.shape == TargetShape::JsonDocument;
+        const std::size_t wanted = json ? 1 : 0; // a JSON document's first line comes first
+        std::size_t piece = 0;
+        std::size_t length = 0;
+        const MeasuredSink sink = [&](std::u16string_view text, std::size_t textLeftOut) {
+            if (piece++ == wanted)
+                length = text.size() + textLeftOut;
+        };
+        findSegments(i, RunRules{step, m_options.plainSpaces});
+        if (json) {
+            JsonWriter writer(m_target, m_options, sink, m_lines.size(), false, &lineTexts);
+            writer.line(i, m_lines[i], m_segments);
+        } else {
+            RunsWriter writer(m_target, m_options, sink, false, &lineTexts, m_liveCodes);
+            if (m_restatesApart)
+                writer.leaveOutRestates();
+            writeLine(i, writer);
+        }
+        return length;
+    }
+
+    // Needs keepLayouts before. Whether line i has two runs at least with this step, told from
+    // the colours of the steps that hold its first and last coloured clusters alone; false when
+    // that does not tell. Only for a target that keeps no brackets outside its tags, whose every
+    // run is then a coloured segment of its own.
+    bool twoRunsAtLeast(std::size_t i, std::int64_t step)
+    {
+        const std::vector<std::uint32_t>& starts = m_layouts[i].colouredStarts;
+        if (m_target.bracketsOutsideTags || m_styleIndex == kPerLineStyle || starts.empty())
+            return false;
+        const auto columnOf = [step](std::uint32_t start) {
+            return static_cast<std::int64_t>(start) / step * step + 1;
+        };
+        const std::int64_t first = columnOf(starts.front());
+        const std::int64_t last = columnOf(starts.back());
+        if (first == last)
+            return false;
+        const auto line = static_cast<std::int64_t>(i);
+        Colour a = m_sampler->colourAt(first, line);
+        Colour b = m_sampler->colourAt(last, line);
+        if (m_target.namedColours) {
+            a = namedColourOf(a);
+            b = namedColourOf(b);
+        }
+        return a != b;
+    }
+
     // Counting segments instead of writing, for steps asked in ascending order: makes ready
     // what segmentChange needs. Needs keepLayouts(true) before. joins: the target continues a
     // run into the next line when the colours meet.
@@ -991,6 +1141,8 @@ public:
             jsonWriter.emplace(m_target, m_options, sink, m_lines.size(), writeText, leftOut);
         else
             runsWriter.emplace(m_target, m_options, sink, writeText, leftOut, m_liveCodes);
+        if (runsWriter && m_restatesApart && !writeText)
+            runsWriter->leaveOutRestates();
 
         for (std::size_t i = 0; i < m_lines.size(); ++i) {
             findSegments(i, rules);
@@ -1015,9 +1167,27 @@ public:
             length += piece.size();
         };
         RunsWriter writer(m_target, m_options, sink, false, nullptr, m_liveCodes);
+        if (m_restatesApart)
+            writer.leaveOutRestates();
         findSegments(i, RunRules{step, m_options.plainSpaces});
         writeLine(i, writer);
         return length - lineBreakOf(m_target, m_options).size();
+    }
+
+    // Whether line i, not blank, has no coloured cluster (white space alone, plain).
+    bool whiteSpaceAlone(std::size_t i) const
+    {
+        return !isBlankLine(m_lines[i]) && m_layouts[i].colouredStarts.empty();
+    }
+
+    // The step from which line i's first coloured cluster is in the first step, its first run's
+    // colour then that of column 1. Needs keepLayouts before.
+    std::int64_t firstColourStep(std::size_t i) const
+    {
+        const std::vector<std::uint32_t>& starts = m_layouts[i].colouredStarts;
+        return isBlankLine(m_lines[i]) || starts.empty()
+                   ? 1
+                   : static_cast<std::int64_t>(starts.front()) + 1;
     }
 
     // The step from which line i is one colour: every cluster of it in the first step. Needs
@@ -1075,12 +1245,27 @@ private:
                     lineColour);
     }
 
+    // The named colour nearest to a colour, remembered: a search over many steps asks for the
+    // swatch's few colours again and again.
+    Colour namedColourOf(Colour colour)
+    {
+        if (m_lastNamed && m_lastNamed->first == colour)
+            return m_lastNamed->second; // neighbouring steps mostly sample one colour
+        const auto known = m_namedColours.find(colour);
+        const Colour named =
+            known != m_namedColours.end() ? known->second : nearestNamedColour(colour).colour;
+        if (known == m_namedColours.end())
+            m_namedColours.emplace(colour, named);
+        m_lastNamed.emplace(colour, named);
+        return named;
+    }
+
     // Each run in the named colour nearest to its own; runs of one named colour become one.
-    static void toNamedColours(std::vector<ColourRun>& runs)
+    void toNamedColours(std::vector<ColourRun>& runs)
     {
         std::size_t kept = 0;
         for (std::size_t r = 0; r < runs.size(); ++r) {
-            const Colour named = nearestNamedColour(runs[r].colour).colour;
+            const Colour named = namedColourOf(runs[r].colour);
             if (kept > 0 && runs[kept - 1].colour == named) {
                 runs[kept - 1].length += runs[r].length;
             } else {
@@ -1128,8 +1313,6 @@ private:
     {
         return std::max(m_saturation[pair.first], m_saturation[pair.second]);
     }
-    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-
     const std::vector<std::u16string_view>& m_lines;
     int m_styleIndex;
     const OutputTarget& m_target;
@@ -1142,6 +1325,9 @@ private:
     SegmentScratch m_scratch;
     LineLayout m_found; // a line's layout, when they are not kept
     bool m_liveCodes = false;
+    bool m_restatesApart = false; // countRestatesWithText
+    std::unordered_map<Colour, Colour> m_namedColours;
+    std::optional<std::pair<Colour, Colour>> m_lastNamed;
     // Counting: lines with coloured clusters and the neighbours a run may join them to.
     bool m_countJoins = false;
     std::vector<std::int64_t> m_saturation; // the step from which a line is of one colour
@@ -1186,12 +1372,300 @@ struct LongerThanLimit
 {
 };
 
+// Each output line's length without its line break, for steps asked in ascending order, and the
+// shortest each has been. A target writing a line of output for each line measures again only
+// the lines whose length may still change: a line is as long at every step from the one at
+// which it, the line whose last run decides how it starts and the next line's first run are each
+// of one colour. A line that has two runs at least at a step is longer there than at any step at
+// which it has one, its tags being those of one run and a close and an open more; when that bound
+// is already too long, the line is not measured at that step. A step then costs what the lines
+// still of more than one colour and within the bounds cost there. A target whose runs never go on
+// into the next line but whose lines share an output line (one line for all) or stand in a
+// document measures again the changing lines alone too (measureApart); only one line for all
+// with runs joined across lines would write everything at every step.
+class OutputLineLengths
+{
+public:
+    // maxLine: lines longer are counted (linesFit). The pass needs keepLayouts before.
+    OutputLineLengths(TargetPass& pass, const std::vector<std::size_t>& lineTexts,
+                      const OutputTarget& target, const TargetOptions& options, std::size_t maxLine,
+                      const std::function<void()>& checkpoint)
+        : m_pass(pass), m_lineTexts(lineTexts), m_target(target), m_options(options),
+          m_lineBreak(lineBreakOf(target, options).size()), m_maxLine(maxLine),
+          m_checkpoint(checkpoint), m_inContext(pass.measuresLinesInContext()),
+          m_apart(!m_inContext && !runsJoinAcrossLines(target, options))
+    {}
+
+    // Measures the lines with this step. With a limit, gives up (false) when the output is sure
+    // to be longer, measuring nothing exactly; the lengths are then not this step's.
+    bool measure(std::int64_t step, std::size_t limit = std::numeric_limits<std::size_t>::max())
+    {
+        if ((!m_inContext && !m_apart) || !m_measured) {
+            writeEverything(step);
+            if (m_inContext || m_apart)
+                findLinesThatChange(step);
+            m_measured = true;
+            return true;
+        }
+        if (m_apart) {
+            measureApart(step);
+            return true;
+        }
+        // Lines sure to have two runs at least, and their bounds.
+        std::size_t bound = m_settledTotal;
+        for (const std::size_t i : m_changing) {
+            m_longer[i] = m_segment && m_pass.twoRunsAtLeast(i, step);
+            bound += (m_longer[i] ? m_longerThan[i] : m_lineTexts[i]) + m_lineBreak;
+        }
+        if (m_checkpoint)
+            m_checkpoint();
+        if (bound > limit)
+            return false;
+        for (const std::size_t i : m_changing) {
+            if (m_longer[i] && m_longerThan[i] > m_maxLine)
+                setTooLong(i, m_longerThan[i]);
+            else
+                set(i, m_pass.lineLengthInContext(i, m_before[i], step, m_lineTexts));
+            if (m_checkpoint)
+                m_checkpoint();
+        }
+        dropSettled(step);
+        return true;
+    }
+
+    // The whole output's length at a step beyond the last measured, measuring the lines that
+    // may change alone and keeping nothing.
+    std::size_t totalAt(std::int64_t step)
+    {
+        std::size_t total = m_settledTotal;
+        for (const std::size_t i : m_changing) {
+            total += m_pass.lineLengthInContext(i, m_before[i], step, m_lineTexts) + m_lineBreak;
+            if (m_checkpoint)
+                m_checkpoint();
+        }
+        return total;
+    }
+
+    const std::vector<std::size_t>& lengths() const { return m_lengths; }
+    const std::vector<std::size_t>& shortest() const { return m_shortest; }
+    // The whole output's length, when the lines fit or a limit was given.
+    std::size_t total() const { return m_total; }
+    bool linesFit() const { return m_tooLong == 0; }
+    // No line's length changes at a larger step.
+    bool settled() const { return (m_inContext || m_apart) && m_measured && m_changing.empty(); }
+
+    static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
+
+private:
+    void writeEverything(std::int64_t step)
+    {
+        m_lengths.clear();
+        m_total = 0;
+        std::size_t current = 0;
+        m_pass.write(
+            step,
+            [&](std::u16string_view piece, std::size_t textLeftOut) {
+                if (m_checkpoint)
+                    m_checkpoint();
+                m_total += piece.size() + textLeftOut;
+                current += textLeftOut;
+                std::size_t from = 0;
+                for (std::size_t end = piece.find(u'\n'); end != piece.npos;
+                     end = piece.find(u'\n', from)) {
+                    m_lengths.push_back(current + end + 1 - from - m_lineBreak);
+                    current = 0;
+                    from = end + 1;
+                }
+                current += piece.size() - from;
+            },
+            false, &m_lineTexts);
+        if (m_shortest.empty())
+            m_shortest = m_lengths;
+        m_tooLong = 0;
+        for (std::size_t i = 0; i < m_lengths.size(); ++i) {
+            m_shortest[i] = std::min(m_shortest[i], m_lengths[i]);
+            m_tooLong += m_lengths[i] > m_maxLine ? 1 : 0;
+        }
+    }
+
+    // A target whose runs never go on into the next line, but whose lines are not output lines
+    // of their own (one line for all, or a document around them): each line's part changes the
+    // output line that holds it by what it changes itself.
+    void measureApart(std::int64_t step)
+    {
+        for (const std::size_t i : m_changing) {
+            const std::size_t piece = m_pass.pieceAlone(i, step, m_lineTexts);
+            const std::size_t line = outputLineOf(i);
+            setTooLong(line, m_lengths[line] - m_pieces[i] + piece); // modulo: never below 0
+            m_pieces[i] = piece;
+            if (m_checkpoint)
+                m_checkpoint();
+        }
+        for (const std::size_t i : m_changing) {
+            const std::size_t line = outputLineOf(i);
+            m_shortest[line] = std::min(m_shortest[line], m_lengths[line]);
+        }
+        dropSettled(step);
+    }
+    std::size_t outputLineOf(std::size_t i) const
+    {
+        return m_target.shape == TargetShape::JsonDocument ? i + 1 : 0;
+    }
+
+    void findLinesThatChange(std::int64_t step)
+    {
+        if (m_apart) {
+            const std::size_t count = m_lineTexts.size();
+            m_settledAt.assign(count, 1);
+            m_pieces.assign(count, 0);
+            m_changing.clear();
+            for (std::size_t i = 0; i < count; ++i) {
+                m_settledAt[i] = m_pass.oneColourStep(i);
+                if (m_settledAt[i] > step)
+                    m_changing.push_back(i);
+            }
+            std::sort(m_changing.begin(), m_changing.end(), [this](std::size_t a, std::size_t b) {
+                return m_settledAt[a] > m_settledAt[b];
+            });
+            for (const std::size_t i : m_changing)
+                m_pieces[i] = m_pass.pieceAlone(i, step, m_lineTexts);
+            return;
+        }
+        m_before = m_pass.linesBefore();
+        const std::size_t count = m_lengths.size();
+        m_settledAt.assign(count, 1);
+        m_changing.clear();
+        // The next line's first run has its colour for good once its first coloured cluster is
+        // in the first step.
+        // (A backslash kept outside a tag takes the colour after it: there, once all of it is.)
+        const auto firstRunSettles = [this](std::size_t i) {
+            return m_target.bracketsOutsideTags ? m_pass.oneColourStep(i)
+                                                : m_pass.firstColourStep(i);
+        };
+        m_neighboursSettle.assign(count, 1);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::int64_t settles = 1;
+            // A line of white space alone before another is its text alone, whatever run goes on
+            // through it: the run's close, if any, comes later.
+            const bool throughWhiteSpace =
+                m_pass.whiteSpaceAlone(i) && i + 1 < count && m_pass.whiteSpaceAlone(i + 1);
+            if (m_before[i] != TargetPass::kNone && !throughWhiteSpace)
+                settles = std::max(settles, m_pass.oneColourStep(m_before[i]));
+            if (i + 1 < count)
+                settles = std::max(settles, firstRunSettles(i + 1));
+            m_neighboursSettle[i] = settles;
+            m_settledAt[i] = std::max(settles, m_pass.oneColourStep(i));
+            m_changing.push_back(i);
+        }
+        std::sort(m_changing.begin(), m_changing.end(),
+                  [this](std::size_t a, std::size_t b) { return m_settledAt[a] > m_settledAt[b]; });
+        m_settledTotal = 0;
+        dropSettled(step);
+        // What a line of two runs at least takes: with runs joined across lines, its text and
+        // one close and open; otherwise, each run standing alone, what it takes in one colour and
+        // one run's tags more.
+        // Tags whose length depends on their colour give no such bound.
+        m_longer.assign(count, false);
+        m_longerThan.assign(count, 0);
+        m_segment = fixedSegmentLength(m_target, m_options);
+        const bool joins = runsJoinAcrossLines(m_target, m_options);
+        for (const std::size_t i : m_changing) {
+            if (!m_segment)
+                m_longerThan[i] = m_lineTexts[i];
+            else if (joins)
+                m_longerThan[i] = m_lineTexts[i] + *m_segment;
+            else
+                m_longerThan[i] =
+                    m_pass.measureLine(i, m_pass.oneColourStep(i), m_lineTexts[i]) + *m_segment;
+        }
+    }
+
+    // Drops the lines that no larger step changes, their lengths now final.
+    void dropSettled(std::int64_t step)
+    {
+        while (!m_changing.empty() && m_settledAt[m_changing.back()] <= step) {
+            if (m_inContext) {
+                m_settledTotal += m_lengths[m_changing.back()] + m_lineBreak;
+                m_settledTooLong = m_settledTooLong || m_lengths[m_changing.back()] > m_maxLine;
+            }
+            m_changing.pop_back();
+        }
+    }
+
+public:
+    // A line stays too long at every larger step.
+    bool settledTooLong() const { return m_settledTooLong; }
+
+    // Once no step can fit, only each line's shortest length is still sought: a line whose
+    // neighbours' runs no longer change is as long at every step at which it has one run, and
+    // no shorter at any other (see the class comment), so its shortest is found at once and it
+    // is measured no more. The lengths are then no step's.
+    void findShortestAlone(std::int64_t step)
+    {
+        if (!m_inContext || !m_measured || !m_segment || m_target.bracketsOutsideTags)
+            return;
+        const auto found = [&](std::size_t i) {
+            if (m_neighboursSettle[i] > step)
+                return false;
+            const std::size_t oneRun =
+                m_pass.lineLengthInContext(i, m_before[i], m_settledAt[i], m_lineTexts);
+            m_shortest[i] = std::min(m_shortest[i], oneRun);
+            if (m_checkpoint)
+                m_checkpoint();
+            return true;
+        };
+        m_changing.erase(std::remove_if(m_changing.begin(), m_changing.end(), found),
+                         m_changing.end());
+    }
+
+private:
+    void set(std::size_t i, std::size_t length)
+    {
+        setTooLong(i, length);
+        m_shortest[i] = std::min(m_shortest[i], length);
+    }
+    // Only a bound: kept out of the shortest lengths, which one run's step gives.
+    void setTooLong(std::size_t i, std::size_t length)
+    {
+        m_tooLong -= m_lengths[i] > m_maxLine ? 1 : 0;
+        m_tooLong += length > m_maxLine ? 1 : 0;
+        m_total = m_total - m_lengths[i] + length;
+        m_lengths[i] = length;
+    }
+
+    TargetPass& m_pass;
+    const std::vector<std::size_t>& m_lineTexts;
+    const OutputTarget& m_target;
+    const TargetOptions& m_options;
+    std::size_t m_lineBreak;
+    std::size_t m_maxLine;
+    const std::function<void()>& m_checkpoint;
+    bool m_inContext;
+    bool m_apart;                      // measureApart
+    std::vector<std::size_t> m_pieces; // with m_apart: each changing line's part, written alone
+    bool m_measured = false;
+    std::vector<std::size_t> m_lengths;
+    std::vector<std::size_t> m_shortest;
+    std::size_t m_total = 0;
+    std::size_t m_tooLong = 0;
+    std::vector<std::size_t> m_before;
+    std::vector<std::int64_t> m_settledAt;
+    std::vector<std::size_t> m_changing; // the line that settles last first
+    std::size_t m_settledTotal = 0;      // of the lines no longer changing, line breaks included
+    std::vector<bool> m_longer;          // sure to have two runs at least at this step
+    std::vector<std::size_t> m_longerThan;
+    std::optional<std::size_t> m_segment; // the tags of a run, when as long whatever its colour
+    std::vector<std::int64_t> m_neighboursSettle; // of the runs the line's length depends on
+    bool m_settledTooLong = false;
+};
+
 // fitTarget with a budget for every line, for a target that writes each line on its own: a line
 // of one colour at a step stays so at every larger step, so each step measures only the lines
 // that are not yet of one colour, and the search ends once such a line is too long. Without
 // plain spaces a line is shortest in one colour (its first run starts in the colour of its first
-// column at any step, and a step can only add runs); with them each line's shortest is sought
-// over every step.
+// column at any step, and a step can only add runs), so one colour a line measured first ends a
+// search that cannot fit before it starts; with them each line's shortest is sought over every
+// step.
 TargetFit fitLinesOnTheirOwn(TargetPass& pass, const std::vector<std::u16string_view>& lines,
                              const std::vector<std::size_t>& lineTexts, std::int64_t lastStep,
                              const OutputTarget& target, const TargetOptions& options,
@@ -1214,6 +1688,24 @@ TargetFit fitLinesOnTheirOwn(TargetPass& pass, const std::vector<std::u16string_
         if (checkpoint)
             checkpoint();
     };
+    if (!options.plainSpaces) {
+        // Each line is shortest in one colour: when one is too long then, no step fits, and
+        // those are the lines' shortest lengths.
+        bool tooLong = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            measure(i, pass.oneColourStep(i));
+            tooLong = tooLong || length[i] > maxLine;
+        }
+        if (tooLong) {
+            TargetFit fit{false, 1, 0};
+            fit.linesFit = false;
+            const auto bottleneck = std::max_element(shortest.begin(), shortest.end());
+            fit.line = static_cast<std::size_t>(bottleneck - shortest.begin());
+            fit.lineLength = *bottleneck;
+            return fit;
+        }
+        std::fill(shortest.begin(), shortest.end(), std::numeric_limits<std::size_t>::max());
+    }
     std::int64_t step = 1;
     for (; step <= lastStep && !settledTooLong; ++step) {
         std::size_t tooLong = 0;
@@ -1259,8 +1751,10 @@ TargetFit fitLinesOnTheirOwn(TargetPass& pass, const std::vector<std::u16string_
     return fit;
 }
 
-// fitTarget with a budget for every output line: tries every step from 1 up, measuring each
-// without the text, and keeps each line's shortest length for the answer when none fits.
+// fitTarget with a budget for every output line: tries every step from 1 up, measuring without
+// the text what each step changes (OutputLineLengths), and keeps each line's shortest length for
+// the answer when none fits. A line whose text alone is too long fits at no step: the search then
+// seeks only the shortest lengths, and ends as soon as they are known.
 TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int styleIndex,
                         const Raster& swatch, const OutputTarget& target,
                         const TargetOptions& options, const std::function<void()>& checkpoint)
@@ -1268,8 +1762,8 @@ TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int style
     const std::size_t maxLine = *options.maxLineLength;
     TargetPass pass(lines, styleIndex, swatch, target, options);
     pass.keepLayouts(false);
-    const std::vector<std::size_t> lineTexts = textLengths(lines, target);
-    const std::size_t lineBreak = lineBreakOf(target, options).size();
+    std::vector<std::size_t> lineTexts = textLengths(lines, target);
+    pass.countRestatesWithText(lineTexts);
     // From the longest line's length on, every line is one step; a line coloured whole is the
     // same at every step.
     const std::int64_t lastStep =
@@ -1278,55 +1772,42 @@ TargetFit fitLineBudget(const std::vector<std::u16string_view>& lines, int style
         !runsJoinAcrossLines(target, options))
         return fitLinesOnTheirOwn(pass, lines, lineTexts, lastStep, target, options, checkpoint);
 
-    std::vector<std::size_t> lengths;       // of each output line, without its line break
-    std::vector<std::size_t> shortest;      // each output line's shortest length so far
+    OutputLineLengths measured(pass, lineTexts, target, options, maxLine, checkpoint);
+    const bool textTooLong = std::any_of(lineTexts.begin(), lineTexts.end(),
+                                         [maxLine](std::size_t text) { return text > maxLine; });
     std::optional<TargetFit> shortestWhole; // of the steps whose lines fit
     for (std::int64_t step = 1; step <= lastStep; ++step) {
-        lengths.clear();
-        std::size_t current = 0;
-        std::size_t total = 0;
-        pass.write(
-            step,
-            [&](std::u16string_view piece, std::size_t textLeftOut) {
-                if (checkpoint)
-                    checkpoint();
-                total += piece.size() + textLeftOut;
-                current += textLeftOut;
-                std::size_t from = 0;
-                for (std::size_t end = piece.find(u'\n'); end != piece.npos;
-                     end = piece.find(u'\n', from)) {
-                    lengths.push_back(current + end + 1 - from - lineBreak);
-                    current = 0;
-                    from = end + 1;
+        measured.measure(step);
+        if (measured.linesFit()) {
+            const std::size_t total = measured.total();
+            const bool whole = !options.maxLength || total <= *options.maxLength;
+            if (whole || !shortestWhole || total < shortestWhole->length) {
+                const std::vector<std::size_t>& lengths = measured.lengths();
+                TargetFit fit{whole, step, total};
+                const auto longest = std::max_element(lengths.begin(), lengths.end());
+                if (longest != lengths.end()) {
+                    fit.line = static_cast<std::size_t>(longest - lengths.begin());
+                    fit.lineLength = *longest;
                 }
-                current += piece.size() - from;
-            },
-            false, &lineTexts);
-        if (shortest.empty())
-            shortest = lengths;
-        const auto longest = std::max_element(lengths.begin(), lengths.end());
-        bool linesFit = true;
-        for (std::size_t i = 0; i < lengths.size(); ++i) {
-            shortest[i] = std::min(shortest[i], lengths[i]);
-            linesFit = linesFit && lengths[i] <= maxLine;
+                if (whole)
+                    return fit;
+                shortestWhole = fit;
+            }
         }
-        if (!linesFit)
-            continue;
-        TargetFit fit{true, step, total};
-        if (longest != lengths.end()) {
-            fit.line = static_cast<std::size_t>(longest - lengths.begin());
-            fit.lineLength = *longest;
+        if (measured.settled())
+            break; // every larger step gives the same
+        // A line whose text is too long, or that is too long for good, fits at no step.
+        if (!shortestWhole && (measured.settledTooLong() || textTooLong)) {
+            measured.findShortestAlone(step);
+            if (measured.settled())
+                break;
         }
-        if (!options.maxLength || total <= *options.maxLength)
-            return fit;
-        fit.fits = false;
-        if (!shortestWhole || total < shortestWhole->length)
-            shortestWhole = fit;
     }
     if (shortestWhole)
         return *shortestWhole;
     TargetFit fit{false, 1, 0};
     fit.linesFit = false;
+    const std::vector<std::size_t>& shortest = measured.shortest();
     const auto bottleneck = std::max_element(shortest.begin(), shortest.end());
     if (bottleneck != shortest.end()) {
         fit.line = static_cast<std::size_t>(bottleneck - shortest.begin());
@@ -1453,13 +1934,15 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
     // text is long, however long its lines.
     const bool joins = runsJoinAcrossLines(target, options);
     const std::optional<std::size_t> segmentLength = fixedSegmentLength(target, options);
-    // Named colours merge runs: every step is written.
+    // Named colours merge runs: every step is measured, on the lines it changes
+    // (OutputLineLengths).
     const bool countSegments =
         segmentLength && !(joins && target.bracketsOutsideTags) && !target.namedColours;
     pass.keepLayouts(countSegments);
     // The text is the same at every step; a step changes only the tags around it, so each step
     // is measured without the text, at the cost of its runs rather than of its characters.
-    const std::vector<std::size_t> lineTexts = textLengths(lines, target);
+    std::vector<std::size_t> lineTexts = textLengths(lines, target);
+    pass.countRestatesWithText(lineTexts);
     const std::size_t text = std::accumulate(lineTexts.begin(), lineTexts.end(), std::size_t(0));
     // The output's length with a step, or nothing once it is longer than limit.
     const auto write = [&](std::int64_t step, std::size_t limit) -> std::optional<std::size_t> {
@@ -1484,7 +1967,14 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
         return text + tags;
     };
 
-    const std::size_t everyColumn = *write(1, kNoLimit);
+    // Otherwise, where it can, only the lines whose length still changes are measured again,
+    // and one colour a line is measured on those lines alone.
+    std::optional<OutputLineLengths> lineLengths;
+    if (!countSegments && pass.measuresLinesInContext())
+        lineLengths.emplace(pass, lineTexts, target, options, kNoLimit, checkpoint);
+    if (lineLengths)
+        lineLengths->measure(1);
+    const std::size_t everyColumn = lineLengths ? lineLengths->total() : *write(1, kNoLimit);
     if (everyColumn <= maxLength)
         return {true, 1, everyColumn};
     // From the longest line's length on, every line is one step; a line coloured whole is the
@@ -1493,7 +1983,8 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
         styleIndex == kPerLineStyle ? 1 : std::max<std::int64_t>(1, longestLineLength(lines));
     if (lastStep == 1)
         return {false, 1, everyColumn};
-    const std::size_t oneColourALine = *write(lastStep, kNoLimit);
+    const std::size_t oneColourALine =
+        lineLengths ? lineLengths->totalAt(lastStep) : *write(lastStep, kNoLimit);
     TargetFit shortest{false, lastStep, oneColourALine};
     if (everyColumn < shortest.length)
         shortest = {false, 1, everyColumn};
@@ -1507,6 +1998,11 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
     if (countSegments)
         pass.prepareCounting(joins);
     const auto measure = [&](std::int64_t step, std::size_t limit) -> std::optional<std::size_t> {
+        if (lineLengths) {
+            if (!lineLengths->measure(step, limit) || lineLengths->total() > limit)
+                return std::nullopt;
+            return lineLengths->total();
+        }
         if (!countSegments)
             return write(step, limit);
         const std::int64_t change = pass.segmentChange(step, checkpoint);
@@ -1521,12 +2017,17 @@ TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleInde
         // A step longer than the limit and than the shortest so far is no answer: stop there.
         const std::optional<std::size_t> length =
             measure(step, std::max(maxLength, shortest.length));
-        if (!length)
+        if (!length) {
+            if (lineLengths && lineLengths->settled())
+                break;
             continue;
+        }
         if (*length <= maxLength)
             return {true, step, *length};
         if (*length < shortest.length)
             shortest = {false, step, *length};
+        if (lineLengths && lineLengths->settled())
+            break; // every larger step gives the same
     }
     if (oneColourALine <= maxLength)
         return {true, lastStep, oneColourALine};

@@ -87,8 +87,9 @@ void writeColouredLines(const std::vector<std::u16string_view>& lines,
 // without keeping the text. Without a budget: fits, step 1, length 0.
 TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
                     const Raster& swatch, const OutputTarget& target, const TargetOptions& options);
-// The same, calling `checkpoint` after every line it measures: a caller working on another thread
-// stops a long search by throwing from it, which passes out of fitTarget.
+// The same, calling `checkpoint` after every line it measures, at every step, so also inside a
+// long line's search: a caller working on another thread stops a long search by throwing from it,
+// which passes out of fitTarget.
 TargetFit fitTarget(const std::vector<std::u16string_view>& lines, int styleIndex,
                     const Raster& swatch, const OutputTarget& target, const TargetOptions& options,
                     const std::function<void()>& checkpoint);

@@ -1,8 +1,11 @@
 #include "app/jobs/conversion_controller.h"
+#include "app/jobs/more_formats_controller.h"
 #include "app_test_support.h"
 #include "markup/conversion.h"
 #include "markup/lines.h"
+#include "markup/output_targets.h"
 #include "markup/preview_page.h"
+#include "markup/target_writer.h"
 #include "swatch/renderers.h"
 
 #include <memory>
@@ -178,6 +181,56 @@ private slots:
         controller.convert(r);
         QTRY_VERIFY_WITH_TIMEOUT(reports.texts.size() == 1, 60000);
         compareWithEngine(reports.texts.first(), r);
+    }
+
+    // The further formats' conversion with a length budget, on inputs that keep its search
+    // long inside one line: a cancellation stops it at the next checkpoint, inside that line,
+    // not once the line is done. The budget is the shortest the text can get, so the search runs
+    // to the step at which every line is one colour.
+    void budgetSearchStopsInsideALine_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("perLine");
+        const QString words = QStringLiteral("ab cd ").repeated(3000);
+        QTest::newRow("runs joined across lines") << "bbcode" << words << true;
+        QTest::newRow("a long line among short ones")
+            << "bbcode" << QStringLiteral("a\n").repeated(2000) + words << true;
+        QTest::newRow("live codes, lines on their own")
+            << "minecraft-hex" << QStringLiteral("&a").repeated(9000) << true;
+        QTest::newRow("named colours, the whole") << "minecraft-legacy" << words << false;
+        QTest::newRow("tags as long as their colour") << "template" << words << true;
+    }
+
+    void budgetSearchStopsInsideALine()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, input);
+        QFETCH(bool, perLine);
+        const QByteArray name = target.toUtf8();
+        TemplatePatterns patterns;
+        patterns.open = u"<c r={r}>";
+        patterns.close = u"</c>";
+        const ResolvedTarget resolved =
+            resolveTarget(std::string_view(name.constData(), std::size_t(name.size())), patterns);
+        QVERIFY(resolved.target);
+        const Raster swatch = colourfulSwatch(0);
+        TargetOptions options;
+        std::optional<std::size_t>& budget = perLine ? options.maxLineLength : options.maxLength;
+        budget = 0;
+        const MoreFormatsResult shortest =
+            ConvertForMoreFormats(input, 0, swatch, *resolved.target, options);
+        budget = perLine ? shortest.fit.lineLength : shortest.fit.length;
+
+        // Cancelled at the fifth checkpoint: a search that asked only between lines and while
+        // writing would have asked fewer times in all.
+        constexpr int kCancelledAt = 5;
+        int asked = 0;
+        QVERIFY_THROWS_EXCEPTION(
+            ConversionCancelled,
+            ConvertForMoreFormats(input, 0, swatch, *resolved.target, options,
+                                  [&asked] { return ++asked >= kCancelledAt; }));
+        QCOMPARE(asked, kCancelledAt);
     }
 
     // Gone while the work runs: the work stops, nothing is reported.

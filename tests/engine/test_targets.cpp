@@ -14,6 +14,7 @@
 
 #include <unicode/uchar.h>
 
+#include <map>
 #include <optional>
 #include <random>
 #include <tuple>
@@ -1058,6 +1059,11 @@ private slots:
     void namedColoursNearestInOklab_data();
     void namedColoursNearestInOklab();
     void maxLineLengthTakesSmallestStep();
+    void budgetsAsEveryStepWritten_data();
+    void budgetsAsEveryStepWritten();
+    void bothBudgetsAsEveryStepWritten();
+    void bracketOpenersTakeANearColour_data();
+    void bracketOpenersTakeANearColour();
     void examplesAreOutputs();
     void motdShowsWhatJsonSays_data();
     void motdShowsWhatJsonSays();
@@ -1457,6 +1463,296 @@ void TestTargets::maxLineLengthTakesSmallestStep()
             QCOMPARE(fit.length, totals[std::size_t(step)]);
         }
     }
+}
+
+// What the budgets must find, from every step written out in full: the smallest step at which
+// every line fits and the whole does; when the lines fit at some step but the whole never does,
+// the first step of the shortest whole; when no step fits the lines, the line whose shortest
+// length is the longest, and that length. With a budget for the whole alone, the shortest
+// length when none fits.
+TargetFit fitOfEveryStep(const std::vector<std::u16string>& lines, int style, const Raster& swatch,
+                         const OutputTarget& target, const TargetOptions& options)
+{
+    const std::int64_t longest = std::max<std::int64_t>(1, longestLineLength(lines));
+    std::vector<std::vector<std::size_t>> lineLengths;
+    std::vector<std::size_t> totals;
+    for (std::int64_t step = 1; step <= longest; ++step) {
+        const QString out = q(written(lines, style, swatch, target, options, step));
+        totals.push_back(std::size_t(out.size()));
+        QStringList outLines = out.split('\n');
+        outLines.removeLast();
+        lineLengths.emplace_back();
+        for (const QString& line : outLines)
+            lineLengths.back().push_back(std::size_t(line.size() - (line.endsWith('\r') ? 1 : 0)));
+    }
+    if (!options.maxLineLength) {
+        for (std::size_t s = 0; s < totals.size(); ++s) {
+            if (totals[s] <= *options.maxLength)
+                return {true, std::int64_t(s + 1), totals[s]};
+        }
+        return {false, 0, *std::min_element(totals.begin(), totals.end())};
+    }
+    std::optional<TargetFit> shortestWhole;
+    std::vector<std::size_t> shortest = lineLengths.front();
+    for (std::size_t s = 0; s < totals.size(); ++s) {
+        const std::vector<std::size_t>& lengths = lineLengths[s];
+        for (std::size_t i = 0; i < lengths.size(); ++i)
+            shortest[i] = std::min(shortest[i], lengths[i]);
+        const auto longestLine = std::max_element(lengths.begin(), lengths.end());
+        if (longestLine != lengths.end() && *longestLine > *options.maxLineLength)
+            continue;
+        TargetFit fit{true, std::int64_t(s + 1), totals[s]};
+        if (longestLine != lengths.end()) {
+            fit.line = std::size_t(longestLine - lengths.begin());
+            fit.lineLength = *longestLine;
+        }
+        fit.fits = !options.maxLength || totals[s] <= *options.maxLength;
+        if (fit.fits)
+            return fit;
+        if (!shortestWhole || fit.length < shortestWhole->length)
+            shortestWhole = fit;
+    }
+    if (shortestWhole)
+        return *shortestWhole;
+    TargetFit fit{false, 1, 0};
+    fit.linesFit = false;
+    const auto bottleneck = std::max_element(shortest.begin(), shortest.end());
+    fit.line = std::size_t(bottleneck - shortest.begin());
+    fit.lineLength = *bottleneck;
+    return fit;
+}
+
+// Inputs on which a search that measures only what a step changes could go wrong, each against
+// every step written out, at every budget between what no step meets and what every step does:
+// lines whose runs continue into the next (or do not), across lines of white space alone and
+// blank lines; a long line among short ones; live codes, whose colour codes are written again;
+// named colours, whose runs merge; a target writing one line for all.
+void TestTargets::budgetsAsEveryStepWritten_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("plainSpaces");
+    QTest::addColumn<bool>("joinLines");
+    const auto row = [](const char* name, TargetId id, const QStringList& lines, bool plainSpaces,
+                        bool joinLines = true) {
+        QTest::newRow(name) << int(id) << lines << plainSpaces << joinLines;
+    };
+    const QStringList shortAndLong{"a", "a", "b", "bbbbbbbbbbbbbbbbbbbbbbbb", "a", "ab"};
+    row("short lines and a long one, runs joined", TargetId::BbCode, shortAndLong, false);
+    row("short lines and a long one, plain spaces", TargetId::BbCode,
+        {"a", "  bb bbbbb bbbb", "a b", "   ", "c", "", "dd  d"}, true);
+    // The second line's run continues the first's at a few steps alone (11, 16 to 22), where
+    // the first line's last run takes the second's colour in the swatch whose colours come back.
+    row("a run joined from the line before at a few steps", TargetId::BbCode,
+        {"a" + QString(29, ' ') + "b", "x" + QString(59, ' ')}, true);
+    row("white space alone between runs that may join", TargetId::Html,
+        {"abcdefgh", " \t", "\u3000", "ij", "", "  klmno"}, true);
+    // (Spaces and tabs alone make a blank line, which ends every run.)
+    const QStringList whiteSpaceAfterLongLine{
+        "abcdefghijklmnopq", "\u3000", "\u00A0\u00A0", "\u3000 ", "a", "\u3000", "",
+        "bcdefgh",           "\u00A0"};
+    row("lines of white space alone after a long line", TargetId::BbCode, whiteSpaceAfterLongLine,
+        true);
+    row("short lines and a long one, lines on their own", TargetId::BbCode, shortAndLong, false,
+        false);
+    row("live codes in one line", TargetId::MinecraftHex, {"&a&b&cx&l&#12AB34yz&r&k"}, false);
+    row("live codes after white space", TargetId::MinecraftHex,
+        {"  &a&bcd&e", "&&aa", "x &#ABCDEF"}, true);
+    row("live codes, runs joined", TargetId::MiniMessage, {"<red>ab<b>cd", "e<gr", "fghij<i>"},
+        false);
+    row("named colours", TargetId::MinecraftLegacy, {"abcdefghijklmnop", "ab", "&a&b c"}, false);
+    row("named colours, plain spaces", TargetId::MinecraftLegacy,
+        {"  abcdefghijk", "a", "   ", "bc de"}, true);
+    row("brackets kept outside tags", TargetId::Terraria, {"a]b\\c]d", "[i:1] ef", "gh"}, true);
+    row("one line for all", TargetId::MinecraftJson, {"abcdefg", "h", "ij kl"}, false);
+    // The template's patterns below: tags as long as the red they write.
+    row("tags as long as their colour", TargetId::Template, shortAndLong, false);
+    row("tags as long as their colour, plain spaces", TargetId::Template,
+        {"ab cd", " ", "efghij klm", "n"}, true);
+    // The run of the first line goes on into "a" at a few steps alone (6, 10 to 12) in the swatch
+    // whose colours come back: only there does the line before "a" end without the run's close.
+    row("tags as long as their colour, white space alone after a long line", TargetId::Template,
+        whiteSpaceAfterLongLine, true);
+}
+
+void TestTargets::budgetsAsEveryStepWritten()
+{
+    QFETCH(int, target);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, plainSpaces);
+    QFETCH(bool, joinLines);
+    std::vector<std::u16string> text;
+    for (const QString& line : lines)
+        text.push_back(line.toStdU16String());
+    TemplatePatterns patterns;
+    patterns.open = u"<c r={r}>";
+    patterns.close = u"</c r={r}>";
+    const OutputTarget chosen = TargetId(target) == TargetId::Template
+                                    ? *resolveTarget("template", patterns).target
+                                    : outputTarget(TargetId(target));
+    TargetOptions options;
+    options.plainSpaces = plainSpaces;
+    options.joinLines = joinLines;
+
+    // A gradient, and colours that come back, so that runs merge at some steps and not others.
+    Raster gradient(kSwatchSide, kSwatchSide);
+    SlotColours slotColours{};
+    slotColours[0] = rgb(255, 0, 0);
+    slotColours[2] = rgb(0, 0, 255);
+    paintStyle(0, gradient, slotColours);
+    Raster returning(5, 3);
+    for (int x = 0; x < 5; ++x)
+        for (int y = 0; y < 3; ++y)
+            returning.setPixel(x, y, x % 2 == y % 2 ? rgb(255, 0, 0) : rgb(0, 0, 255));
+    for (const Raster* swatch : {&gradient, &returning}) {
+        const std::int64_t longest = std::max<std::int64_t>(1, longestLineLength(text));
+        std::size_t shortestTotal = std::numeric_limits<std::size_t>::max();
+        std::size_t longestTotal = 0;
+        std::size_t longestLine = 0;
+        for (std::int64_t step = 1; step <= longest; ++step) {
+            const QString out = q(written(text, 0, *swatch, chosen, options, step));
+            shortestTotal = std::min(shortestTotal, std::size_t(out.size()));
+            longestTotal = std::max(longestTotal, std::size_t(out.size()));
+            for (const QString& line : out.split('\n'))
+                longestLine = std::max(longestLine, std::size_t(line.size()));
+        }
+        const auto check = [&](const TargetOptions& budget) {
+            const TargetFit fit = fitTarget(viewsOf(text), 0, *swatch, chosen, budget);
+            const TargetFit expected = fitOfEveryStep(text, 0, *swatch, chosen, budget);
+            const QString context =
+                QStringLiteral("%1, budget %2 / line %3, swatch %4")
+                    .arg(chosen.name.data())
+                    .arg(budget.maxLength ? qint64(*budget.maxLength) : -1)
+                    .arg(budget.maxLineLength ? qint64(*budget.maxLineLength) : -1)
+                    .arg(swatch->width());
+            QVERIFY2(fit.fits == expected.fits, qPrintable(context));
+            QVERIFY2(fit.length == expected.length, qPrintable(context));
+            if (fit.fits || budget.maxLineLength)
+                QVERIFY2(fit.step == expected.step, qPrintable(context));
+            if (!budget.maxLineLength)
+                return;
+            QVERIFY2(fit.linesFit == expected.linesFit, qPrintable(context));
+            QVERIFY2(fit.line == expected.line, qPrintable(context));
+            QVERIFY2(fit.lineLength == expected.lineLength, qPrintable(context));
+        };
+        for (std::size_t whole = shortestTotal - 1; whole <= longestTotal; ++whole) {
+            TargetOptions budget = options;
+            budget.maxLength = whole;
+            check(budget);
+        }
+        for (std::size_t perLine = 0; perLine <= longestLine; ++perLine) {
+            TargetOptions budget = options;
+            budget.maxLineLength = perLine;
+            check(budget);
+            // And the whole a little short of what that step gives, or not.
+            for (const std::size_t whole : {shortestTotal - 1, shortestTotal + 20, longestTotal}) {
+                budget.maxLength = whole;
+                check(budget);
+            }
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
+// Both budgets at once, on random text in every target, against every step written out.
+void TestTargets::bothBudgetsAsEveryStepWritten()
+{
+    std::mt19937 random(47);
+    for (int round = 0; round < 400; ++round) {
+        const auto [style, lines, swatch] = randomCase(random);
+        const OutputTarget* target = &outputTargets()[random() % outputTargets().size()];
+        if (target->id == TargetId::Template)
+            target = &outputTarget(TargetId::BbCode);
+        TargetOptions options;
+        options.plainSpaces = random() % 2;
+        options.joinLines = random() % 4 != 0;
+        const std::u16string everyColumn = written(lines, style, swatch, *target, options);
+        std::size_t longestLine = 0;
+        for (const QString& line : q(everyColumn).split('\n'))
+            longestLine = std::max(longestLine, std::size_t(line.size()));
+        options.maxLineLength = random() % (longestLine + 2);
+        options.maxLength = random() % (everyColumn.size() + 2);
+        const TargetFit fit = fitTarget(viewsOf(lines), style, swatch, *target, options);
+        const TargetFit expected = fitOfEveryStep(lines, style, swatch, *target, options);
+        const QString context = describe(lines, style, swatch) + " " + target->name.data() +
+                                QStringLiteral(", budget %1 / line %2")
+                                    .arg(qint64(*options.maxLength))
+                                    .arg(qint64(*options.maxLineLength));
+        QVERIFY2(fit.fits == expected.fits && fit.linesFit == expected.linesFit &&
+                     fit.step == expected.step && fit.length == expected.length &&
+                     fit.line == expected.line && fit.lineLength == expected.lineLength,
+                 qPrintable(context));
+    }
+}
+
+// Decoded text left uncoloured in Terraria: a '[' that would open a tag there is written in a tag
+// of its own, in the colour of the next coloured character of its line, else of the one before
+// it, else white, so that what follows it stays text. Colours as letters: r red, g green,
+// w white, '.' none.
+void TestTargets::bracketOpenersTakeANearColour_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("colours");
+    QTest::addColumn<QString>("shown"); // as Terraria's tags give them back
+    QTest::newRow("the next colour") << "[i:1]x"
+                                     << ".....g"
+                                     << "g....g";
+    QTest::newRow("else the one before") << "x[i:1]"
+                                         << "r....."
+                                         << "rr....";
+    QTest::newRow("else white") << "[i:1]"
+                                << "....."
+                                << "w....";
+    QTest::newRow("openers before a colour") << "x[a:[b/c:y"
+                                             << "r........g"
+                                             << "rg..g....g";
+    QTest::newRow("openers after the last colour") << "x[a:[b:[c:"
+                                                   << "r........."
+                                                   << "rr..r..r..";
+    QTest::newRow("brackets that open no tag") << "[ab [abcdefghijk:x [:y"
+                                               << "..................r..."
+                                               << "..................r...";
+}
+
+void TestTargets::bracketOpenersTakeANearColour()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, colours);
+    QFETCH(QString, shown);
+    const std::map<QChar, Colour> colourOf{{'r', rgb(255, 0, 0)}, {'g', rgb(0, 255, 0)}};
+    std::vector<std::optional<Colour>> unitColours;
+    for (const QChar c : colours)
+        unitColours.push_back(c == '.' ? std::nullopt : std::optional(colourOf.at(c)));
+    const std::u16string text = line.toStdU16String();
+    std::u16string out;
+    writeColouredLines({text}, {unitColours}, outputTarget(TargetId::Terraria), {},
+                       [&out](std::u16string_view piece) { out += piece; });
+
+    // Each character's colour as Terraria's colour tags show it: a tag's text up to its ']'.
+    static const QRegularExpression tag(QStringLiteral("\\[c/([0-9A-F]{6}):([^\\]]*)\\]"));
+    const QString written = q(out).remove(QStringLiteral("\r\n"));
+    QString read;
+    QString readText;
+    qsizetype from = 0;
+    for (auto it = tag.globalMatch(written); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString between = written.mid(from, match.capturedStart() - from);
+        read += QString(between.size(), '.');
+        readText += between;
+        const QString hex = match.captured(1);
+        const QChar letter = hex == "FF0000"   ? 'r'
+                             : hex == "00FF00" ? 'g'
+                             : hex == "FFFFFF" ? 'w'
+                                               : '?';
+        read += QString(match.captured(2).size(), letter);
+        readText += match.captured(2);
+        from = match.capturedEnd();
+    }
+    read += QString(written.size() - from, '.');
+    readText += written.mid(from);
+    QCOMPARE(readText, line);
+    QCOMPARE(read, shown);
 }
 
 // Each row's example is what the target writes for "ab" from red to blue, line breaks left out.
