@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings_values/more_formats_settings.h"
 #include "swatch/catalogue.h"
 #include "swatch/colour.h"
 #include "swatch/mix.h"
@@ -17,19 +18,6 @@
 class QSettings;
 
 namespace rainquill {
-
-// The choices of the "更多格式" tab, under the keys MoreFormats/...; absent keys give these.
-struct MoreFormatsSettings
-{
-    QString target;             // Target: a --format name the tab offers; empty for its first
-    unsigned formatting = 0;    // Bold, Italic, Underline, Strike: "true" or "false"
-    bool plainSpaces = false;   // PlainSpaces
-    std::int32_t maxLength = 0; // MaxLength, 0 for no limit: the whole text
-    QString templateOpen;       // TemplateOpen, TemplateClose, TemplateLineEnd
-    QString templateClose;
-    QString templateLineEnd;
-    std::int32_t maxLineLength = 0; // MaxLineLength, 0 for no limit: every line
-};
 
 // The values kept between runs: the seven the window has always kept, as stored (signed 32-bit
 // integers used as read), and those kept beside them under keys of their own, which a settings

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/jobs/shared_text.h"
-#include "app/settings/settings_store.h"
 #include "app/jobs/window_conversion.h"
 #include "markup/output_targets.h"
 #include "markup/target_writer.h"
+#include "settings_values/more_formats_settings.h"
 
 #include "app/jobs/latest_job_runner.h"
 
