@@ -1,0 +1,4 @@
+#pragma once
+
+#include "app/settings/store.h"
+#include "markup/lines.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "swatch/colour.h"
+#include "top_helpers.h"

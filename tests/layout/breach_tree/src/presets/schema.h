@@ -1,0 +1,5 @@
+#pragma once
+
+#include "swatch/colour.h"
+
+#include <QString>
