@@ -495,8 +495,9 @@ private slots:
             for (int y = 0; y < kSwatchSide; ++y)
                 request.swatch.setPixel(x, y, rgb(x * 2, y * 2, 128));
         // One long line with white space left plain, and a template whose tags are longer for some
-        // colours than for others: every step up to the line's length is written out to measure.
-        request.input = QStringLiteral("ab cd ").repeated(40'000);
+        // colours than for others: the search for a step takes long enough (about two seconds on
+        // an idle machine) to be well under way when the newer request comes.
+        request.input = QStringLiteral("ab cd ").repeated(400'000);
         controller.setSource(request);
         controller.setChoices(choicesOf(QStringLiteral("template"), 0, true, 10,
                                         {QStringLiteral("<c r={r}>"), QStringLiteral("</c>"),
