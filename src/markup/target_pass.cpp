@@ -62,19 +62,12 @@ void TargetPass::keepLayouts(bool withSources)
 
 void TargetPass::countRestatesWithText(std::vector<std::size_t>& lineTexts)
 {
+    // A live code's restated codes are a run's close and open: one segment's tags.
+    const std::optional<std::size_t> segment = fixedSegmentLength(m_target, m_options);
     if (!m_liveCodes || m_target.shape != TargetShape::Runs || m_target.bracketsOutsideTags ||
-        m_target.open.lengthDependsOnColour() || m_target.close.lengthDependsOnColour())
+        !segment)
         return;
-    std::u16string codes;
-    m_target.close.appendTo(codes, 0);
-    m_target.open.appendTo(codes, 0);
-    std::size_t restate = codes.size() + m_target.openTail.size();
-    if (m_target.formattingPlace == FormattingPlace::AfterEveryColour) {
-        for (std::size_t code = 0; code < kFormattingCount; ++code) {
-            if ((m_options.formatting & (1u << code)) != 0)
-                restate += m_target.formattingOpen[code].size();
-        }
-    }
+    const std::size_t restate = *segment;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         const LineLayout& layout = m_layouts[i];
         if (isBlankLine(m_lines[i]) || layout.colouredStarts.empty())
