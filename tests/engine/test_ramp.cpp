@@ -440,9 +440,14 @@ private slots:
     // the same fraction in lowest terms gives.
     void fineFractionsAreExact()
     {
+        // Spreads of 3, 5 and 7 gaps between places a step or two off whole percents.
         const std::vector<RampStop> stops =
-            stopsOf("123456@0.0000028,FEDCBA,00FF7F,FF0080@61.0000055,808080,000000,FFFFFF@99.9999972");
+            stopsOf("123456@0.0000028,FEDCBA,00FF7F,FF0080@33.3333389,808080,000000,FFFFFF,"
+                    "0000FF,FF0000@66.6666778,00FF00,FFFF00,00FFFF,FF00FF,C0C0C0,404040,"
+                    "123456@99.9999972");
         const std::int64_t scale = std::int64_t{1} << 19; // 87 times it is just below 2^26
+        // A gap between two places, times the line's denominator, is past 2^53.
+        QVERIFY(rampPlaces(stops).denominator / 15 > (std::int64_t{1} << 53) / (87 * scale));
         for (const Mixing mixing : {Mixing::Standard, Mixing::Oklab}) {
             for (int x = 0; x < kSwatchSide; ++x)
                 QCOMPARE(rampColourAt(stops, x * scale, 87 * scale, mixing),
