@@ -156,8 +156,8 @@ RampFault parseStop(std::string_view item, RampStop& stop)
         firstAfterPoint = int(product % 10);
         carry = product / 10;
     }
-    const std::int64_t steps = std::int64_t{percent} * kRampStepsPerPercent + carry +
-                               (firstAfterPoint >= 5 ? 1 : 0);
+    const std::int64_t steps =
+        std::int64_t{percent} * kRampStepsPerPercent + carry + (firstAfterPoint >= 5 ? 1 : 0);
     stop.position = RampPosition::fromSteps(int(steps));
     return RampFault::None;
 }
@@ -202,9 +202,10 @@ bool keepsColumns(std::vector<RampStop>& stops, std::size_t at, const std::vecto
             const Colour before = stops[at].colour;
             stops[at].colour = withChannel(before, channel, value);
             const std::vector<Colour> now = swatchColours(stops, mixing);
-            kept = std::equal(now.begin(), now.end(), columns.begin(), [channel](Colour p, Colour q) {
-                return channelOf(p, channel) == channelOf(q, channel);
-            });
+            kept =
+                std::equal(now.begin(), now.end(), columns.begin(), [channel](Colour p, Colour q) {
+                    return channelOf(p, channel) == channelOf(q, channel);
+                });
             if (kept)
                 break;
             stops[at].colour = before;
@@ -417,9 +418,8 @@ std::vector<RampStop> rampWithStopAdded(const std::vector<RampStop>& stops, int 
              k <= std::min(nearest + 1, gaps); ++k)
             places.push_back(int(from + span * k / gaps));
     }
-    std::stable_sort(places.begin(), places.end(), [asked](int p, int q) {
-        return std::abs(p - asked) < std::abs(q - asked);
-    });
+    std::stable_sort(places.begin(), places.end(),
+                     [asked](int p, int q) { return std::abs(p - asked) < std::abs(q - asked); });
 
     const std::vector<Colour> columns = swatchColours(pinned, mixing);
     for (const int place : places) {
@@ -428,7 +428,8 @@ std::vector<RampStop> rampWithStopAdded(const std::vector<RampStop>& stops, int 
         std::vector<RampStop> tried = pinned;
         const std::size_t at = indexAt(place);
         const Colour there = rampColourAt(pinned, place, kRampStepsMax, mixing);
-        tried.insert(tried.begin() + std::ptrdiff_t(at), RampStop{there, RampPosition::fromSteps(place)});
+        tried.insert(tried.begin() + std::ptrdiff_t(at),
+                     RampStop{there, RampPosition::fromSteps(place)});
         if (keepsColumns(tried, at, columns, mixing)) {
             if (added)
                 *added = at;

@@ -25,16 +25,16 @@ constexpr int kRampPositionMax = 100; // positions run from 0 to 100 percent
 constexpr int kRampStepsPerPercent = 360360;
 constexpr int kRampStepsMax = kRampPositionMax * kRampStepsPerPercent;
 
-// A stop's place from 0 to 100 percent, exact to the step. An int is a whole percent.
+// A stop's place from 0 to 100 percent, exact to the step.
 class RampPosition
 {
 public:
+    // A whole percent; not explicit, so that a position written as an int reads as one.
     // Held within a percent of the range either side, so that checkRamp still finds a percent
     // far outside it out of range.
-    constexpr RampPosition(int percent = 0) // NOLINT(google-explicit-constructor)
+    constexpr RampPosition(int percent = 0)
         : m_steps(std::clamp(percent, -1, kRampPositionMax + 1) * kRampStepsPerPercent)
-    {
-    }
+    {}
     static constexpr RampPosition fromSteps(int steps)
     {
         RampPosition position;
@@ -45,12 +45,30 @@ public:
     constexpr bool isWholePercent() const { return m_steps % kRampStepsPerPercent == 0; }
     constexpr double percent() const { return double(m_steps) / kRampStepsPerPercent; }
 
-    friend constexpr bool operator==(RampPosition a, RampPosition b) { return a.m_steps == b.m_steps; }
-    friend constexpr bool operator!=(RampPosition a, RampPosition b) { return a.m_steps != b.m_steps; }
-    friend constexpr bool operator<(RampPosition a, RampPosition b) { return a.m_steps < b.m_steps; }
-    friend constexpr bool operator>(RampPosition a, RampPosition b) { return a.m_steps > b.m_steps; }
-    friend constexpr bool operator<=(RampPosition a, RampPosition b) { return a.m_steps <= b.m_steps; }
-    friend constexpr bool operator>=(RampPosition a, RampPosition b) { return a.m_steps >= b.m_steps; }
+    friend constexpr bool operator==(RampPosition a, RampPosition b)
+    {
+        return a.m_steps == b.m_steps;
+    }
+    friend constexpr bool operator!=(RampPosition a, RampPosition b)
+    {
+        return a.m_steps != b.m_steps;
+    }
+    friend constexpr bool operator<(RampPosition a, RampPosition b)
+    {
+        return a.m_steps < b.m_steps;
+    }
+    friend constexpr bool operator>(RampPosition a, RampPosition b)
+    {
+        return a.m_steps > b.m_steps;
+    }
+    friend constexpr bool operator<=(RampPosition a, RampPosition b)
+    {
+        return a.m_steps <= b.m_steps;
+    }
+    friend constexpr bool operator>=(RampPosition a, RampPosition b)
+    {
+        return a.m_steps >= b.m_steps;
+    }
 
 private:
     int m_steps = 0;
@@ -88,7 +106,7 @@ enum class RampFault {
     TooFewStops,        // fewer than 2
     TooManyStops,       // more than 16
     BadColour,          // (text only) not RRGGBB or #RRGGBB
-    BadPosition,        // (text only) "@" without a number (digits, maybe a point and more) after it
+    BadPosition,        // (text only) "@" without a number such as 25 or 12.5 after it
     PositionOutOfRange, // outside 0 to 100
     PositionDecreasing, // below the position of a stop before it
 };

@@ -289,6 +289,30 @@ private slots:
         QCOMPARE(colours(e), (std::vector<Colour>{kGreen, kBlue}));
     }
 
+    // From a sixth, the arrow keys step by whole percents from there; the others stay put.
+    void keysMoveAStopBetweenWholePercentsByWholePercents()
+    {
+        RampEditor& e = editor({{kRed, std::nullopt},
+                                {kGreen, std::nullopt},
+                                {kBlue, std::nullopt},
+                                {kRed, std::nullopt},
+                                {kGreen, std::nullopt},
+                                {kBlue, std::nullopt},
+                                {kRed, std::nullopt}});
+        const std::vector<double> before = rampPercents(e.ramp().stops);
+        e.handle(1)->setFocus();
+        QTRY_VERIFY(e.handle(1)->hasFocus());
+        QTest::keyClick(e.handle(1), Qt::Key_Right);
+
+        QCOMPARE(*e.ramp().stops[1].position,
+                 RampPosition::fromSteps(kRampStepsMax / 6 + kRampStepsPerPercent));
+        std::vector<double> after = rampPercents(e.ramp().stops);
+        after.erase(after.begin() + 1);
+        std::vector<double> others = before;
+        others.erase(others.begin() + 1);
+        QCOMPARE(after, others);
+    }
+
     void everyStopIsReachedByTabAndNamedByColourAndPlace()
     {
         RampEditor& e = editor({{kRed, std::nullopt}, {kGreen, 25}, {kBlue, std::nullopt}});

@@ -61,8 +61,9 @@ std::vector<Fraction> placesOf(const std::vector<RampStop>& stops)
         const int to = given[g + 1];
         for (int i = from; i <= to; ++i) {
             const std::int64_t steps = to - from;
-            places[std::size_t(i)] = reduced(
-                place(from) * steps + (place(to) - place(from)) * (i - from), kRampStepsMax * steps);
+            places[std::size_t(i)] =
+                reduced(place(from) * steps + (place(to) - place(from)) * (i - from),
+                        kRampStepsMax * steps);
         }
     }
     return places;
@@ -294,8 +295,8 @@ private slots:
                                                << RampFault::None << "FF0000,0000FF@16.6666667";
         QTest::newRow("a step, rounded up") // 0.0000014 percent is 0.5045 steps
             << "FF0000@0.0000014,0000FF" << RampFault::None << "FF0000@0.0000028,0000FF";
-        QTest::newRow("under half a step") << "FF0000@0.0000013,0000FF" << RampFault::None
-                                           << "FF0000@0,0000FF";
+        QTest::newRow("under half a step")
+            << "FF0000@0.0000013,0000FF" << RampFault::None << "FF0000@0,0000FF";
         QTest::newRow("point without decimals")
             << "FF0000,0000FF@50." << RampFault::BadPosition << "0000FF@50.";
         QTest::newRow("point without a whole")
@@ -392,10 +393,9 @@ private slots:
             return swatch;
         };
         const auto samePlaces = [](std::vector<Fraction> a, std::vector<Fraction> b) {
-            return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                              [](const Fraction& p, const Fraction& q) {
-                                  return p.n == q.n && p.d == q.d;
-                              });
+            return std::equal(
+                a.begin(), a.end(), b.begin(), b.end(),
+                [](const Fraction& p, const Fraction& q) { return p.n == q.n && p.d == q.d; });
         };
 
         // The rainbow, spread evenly: its stops lie at sixths, between whole percents.
