@@ -220,12 +220,13 @@ bool keepsColumns(std::vector<RampStop>& stops, std::size_t at, const std::vecto
 // (a step is 1/360360 of a percent), less the trailing zeros.
 std::string positionText(RampPosition position)
 {
-    const int steps = position.steps();
-    std::string text = std::to_string(steps / kRampStepsPerPercent);
+    const int steps = std::abs(position.steps());
+    std::string text =
+        (position.steps() < 0 ? "-" : "") + std::to_string(steps / kRampStepsPerPercent);
     if (position.isWholePercent())
         return text;
     constexpr std::int64_t kScale = 10'000'000;
-    const std::int64_t fraction = steps % kRampStepsPerPercent; // the positions are never negative
+    const std::int64_t fraction = steps % kRampStepsPerPercent;
     const std::int64_t decimals =
         (2 * fraction * kScale + kRampStepsPerPercent) / (2 * kRampStepsPerPercent);
     std::string digits = std::to_string(kScale + decimals).substr(1);
@@ -412,7 +413,7 @@ std::vector<RampStop> rampWithStopAdded(const std::vector<RampStop>& stops, int 
             std::gcd(std::gcd(std::int64_t{std::abs(redOf(b) - redOf(a))},
                               std::int64_t{std::abs(greenOf(b) - greenOf(a))}),
                      std::gcd(std::int64_t{std::abs(blueOf(b) - blueOf(a))}, span));
-        const std::int64_t gaps = common == 0 ? 1 : common; // gaps of whole colour in the span
+        const std::int64_t gaps = common; // gaps of whole colour in the span (never 0: span > 0)
         const std::int64_t nearest = ((asked - from) * gaps + span / 2) / span;
         for (std::int64_t k = std::max<std::int64_t>(nearest - 1, 0);
              k <= std::min(nearest + 1, gaps); ++k)
