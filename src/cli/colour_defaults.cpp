@@ -124,7 +124,7 @@ QString rampProblemText(const RampProblem& problem)
                               "followed by @P)")
             .arg(item);
     case RampFault::BadPosition:
-        return QStringLiteral("--ramp: '%1' needs a whole percent after @").arg(item);
+        return QStringLiteral("--ramp: '%1' needs a percent after @, such as 25 or 12.5").arg(item);
     case RampFault::PositionOutOfRange:
         return QStringLiteral("--ramp: the position of '%1' is outside 0 to %2")
             .arg(item)

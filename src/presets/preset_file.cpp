@@ -63,6 +63,17 @@ std::optional<int> parseWhole(const QJsonValue& value, int low, int high)
     return int(number);
 }
 
+// A percent from 0 to 100, written as a JSON number, to the nearest step.
+std::optional<RampPosition> parsePosition(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double percent = value.toDouble();
+    if (!(percent >= 0 && percent <= kRampPositionMax))
+        return std::nullopt;
+    return RampPosition::fromSteps(int(std::floor(percent * kRampStepsPerPercent + 0.5)));
+}
+
 // {"stops": [{"color": "#RRGGBB", "position": P}, ...], "down": false}; a stop without a
 // position is spread evenly, as everywhere.
 std::optional<ColourRamp> parseRamp(const QJsonValue& value)
@@ -79,9 +90,9 @@ std::optional<ColourRamp> parseRamp(const QJsonValue& value)
         const std::optional<Colour> colour = parseWebColour(stop.value(kColourKey));
         if (!stopValue.isObject() || !colour)
             return std::nullopt;
-        std::optional<int> position;
+        std::optional<RampPosition> position;
         if (stop.contains(kPositionKey)) {
-            position = parseWhole(stop.value(kPositionKey), 0, kRampPositionMax);
+            position = parsePosition(stop.value(kPositionKey));
             if (!position)
                 return std::nullopt;
         }
@@ -97,8 +108,10 @@ QJsonObject rampObject(const ColourRamp& ramp)
     QJsonArray stops;
     for (const RampStop& stop : ramp.stops) {
         QJsonObject object{{kColourKey, webColour(stop.colour)}};
-        if (stop.position)
-            object.insert(kPositionKey, *stop.position);
+        if (stop.position && stop.position->isWholePercent())
+            object.insert(kPositionKey, stop.position->steps() / kRampStepsPerPercent);
+        else if (stop.position)
+            object.insert(kPositionKey, stop.position->percent()); // reads back to the same step
         stops << object;
     }
     return QJsonObject{{kStopsKey, stops}, {kDownKey, ramp.down}};

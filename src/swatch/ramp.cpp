@@ -11,7 +11,9 @@ namespace rainquill {
 
 namespace {
 
-constexpr std::int64_t kMaxDenominator = std::int64_t{1} << 24;
+// Room for a place in steps (36036000); with the places' own denominator (at most 36036000 times
+// 105, the most an even spread of 15 gaps needs) every product stays below 2^59.
+constexpr std::int64_t kMaxDenominator = std::int64_t{1} << 26;
 constexpr int kLastSwatchPlace = kSwatchSide - 1;
 
 void requireRamp(const std::vector<RampStop>& stops, const char* function)
@@ -20,12 +22,41 @@ void requireRamp(const std::vector<RampStop>& stops, const char* function)
         throw std::invalid_argument(std::string(function) + ": the stops are not a ramp");
 }
 
-// a + (b - a) * u / v, rounded to nearest with halves up; 0 <= u <= v, v > 0. The sum lies
-// between a and b, so it is never negative and the division is the floor.
+// Below this a channel (up to 255) times 2v and more fits in 63 bits.
+constexpr std::int64_t kDirectMixLimit = std::int64_t{1} << 53;
+
+// a + (b - a) * u / v, rounded to nearest with halves up; 0 <= u <= v, v > 0, v < 2^62. The sum
+// lies between a and b, so it is never negative and the division is the floor.
 int mixChannelExactly(int a, int b, std::int64_t u, std::int64_t v)
 {
-    const std::int64_t twice = 2 * (std::int64_t{a} * v + std::int64_t{b - a} * u);
-    return static_cast<int>((twice + v) / (2 * v));
+    if (v < kDirectMixLimit) {
+        const std::int64_t twice = 2 * (std::int64_t{a} * v + std::int64_t{b - a} * u);
+        return static_cast<int>((twice + v) / (2 * v));
+    }
+    // Places held in steps can make v too large for that: from the lower channel up, the same
+    // value is low + (q + 1) / 2 with 2 * rise * u' = q * v + r, 0 <= r < v, found by long
+    // division a bit of 2 * rise at a time so that nothing exceeds 2v.
+    const int low = std::min(a, b);
+    const int rise = std::abs(b - a);
+    const std::int64_t up = a <= b ? u : v - u;
+    std::int64_t q = 0;
+    std::int64_t r = 0;
+    for (int bit = 9; bit >= 0; --bit) {
+        q *= 2;
+        r *= 2;
+        if (r >= v) {
+            r -= v;
+            ++q;
+        }
+        if (((2 * rise) >> bit) & 1) {
+            r += up;
+            if (r >= v) {
+                r -= v;
+                ++q;
+            }
+        }
+    }
+    return low + static_cast<int>((q + 1) / 2);
 }
 
 // The one rule every ramp is evaluated by: t and the stops' places on one scale, place(i) never
@@ -101,17 +132,107 @@ RampFault parseStop(std::string_view item, RampStop& stop)
     if (at == std::string_view::npos)
         return RampFault::None;
 
-    const std::string_view digits = item.substr(at + 1);
-    if (digits.empty())
+    const std::string_view number = item.substr(at + 1);
+    const std::size_t point = number.find('.');
+    const std::string_view whole = number.substr(0, point);
+    const std::string_view decimals =
+        point == std::string_view::npos ? std::string_view() : number.substr(point + 1);
+    const auto allDigits = [](std::string_view digits) {
+        return std::all_of(digits.begin(), digits.end(),
+                           [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.empty() || !allDigits(whole) ||
+        (point != std::string_view::npos && (decimals.empty() || !allDigits(decimals))))
         return RampFault::BadPosition;
-    int position = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
-            return RampFault::BadPosition;
-        position = std::min(position * 10 + (c - '0'), kRampPositionMax + 1); // past 100 is past
+    int percent = 0;
+    for (const char c : whole)
+        percent = std::min(percent * 10 + (c - '0'), kRampPositionMax + 1); // past 100 is past
+    // The decimals times the steps in a percent, digit by digit from the last: what carries out
+    // of the first is the whole steps, and the digit left after the point says which way to round.
+    std::int64_t carry = 0;
+    int firstAfterPoint = 0;
+    for (std::size_t i = decimals.size(); i-- > 0;) {
+        const std::int64_t product = std::int64_t{decimals[i] - '0'} * kRampStepsPerPercent + carry;
+        firstAfterPoint = int(product % 10);
+        carry = product / 10;
     }
-    stop.position = position;
+    const std::int64_t steps =
+        std::int64_t{percent} * kRampStepsPerPercent + carry + (firstAfterPoint >= 5 ? 1 : 0);
+    stop.position = RampPosition::fromSteps(int(steps));
     return RampFault::None;
+}
+
+// A stop is added within half a percent of the place asked for, tried every hundredth.
+constexpr int kAddedStopReach = kRampStepsPerPercent / 2;
+constexpr int kAddedStopGrid = kRampStepsPerPercent / 100;
+
+std::vector<Colour> swatchColours(const std::vector<RampStop>& stops, Mixing mixing)
+{
+    const RampPlaces places = rampPlaces(stops);
+    std::vector<Colour> colours;
+    for (int x = 0; x <= kLastSwatchPlace; ++x)
+        colours.push_back(colourAt(stops, places, x, kLastSwatchPlace, mixing));
+    return colours;
+}
+
+int channelOf(Colour colour, int channel)
+{
+    return channel == 0 ? redOf(colour) : channel == 1 ? greenOf(colour) : blueOf(colour);
+}
+
+Colour withChannel(Colour colour, int channel, int value)
+{
+    return rgb(channel == 0 ? value : redOf(colour), channel == 1 ? value : greenOf(colour),
+               channel == 2 ? value : blueOf(colour));
+}
+
+// Whether stop `at`, in the ramp's colour rounded, or a unit off in a channel or more, leaves the
+// swatch's columns as they are; if so the stop takes that colour. Standard mixing keeps the
+// channels apart, so each is found on its own (with Oklab the whole is checked after).
+bool keepsColumns(std::vector<RampStop>& stops, std::size_t at, const std::vector<Colour>& columns,
+                  Mixing mixing)
+{
+    const Colour rounded = stops[at].colour;
+    for (int channel = 0; channel < 3; ++channel) {
+        bool kept = false;
+        for (const int nudge : {0, -1, 1}) {
+            const int value = channelOf(rounded, channel) + nudge;
+            if (value < 0 || value > 255)
+                continue;
+            const Colour before = stops[at].colour;
+            stops[at].colour = withChannel(before, channel, value);
+            const std::vector<Colour> now = swatchColours(stops, mixing);
+            kept =
+                std::equal(now.begin(), now.end(), columns.begin(), [channel](Colour p, Colour q) {
+                    return channelOf(p, channel) == channelOf(q, channel);
+                });
+            if (kept)
+                break;
+            stops[at].colour = before;
+        }
+        if (!kept)
+            return false;
+    }
+    return swatchColours(stops, mixing) == columns;
+}
+
+// A whole percent as it is; any other with 7 decimals, enough to read back to the same step
+// (a step is 1/360360 of a percent), less the trailing zeros.
+std::string positionText(RampPosition position)
+{
+    const int steps = std::abs(position.steps());
+    std::string text =
+        (position.steps() < 0 ? "-" : "") + std::to_string(steps / kRampStepsPerPercent);
+    if (position.isWholePercent())
+        return text;
+    constexpr std::int64_t kScale = 10'000'000;
+    const std::int64_t fraction = steps % kRampStepsPerPercent;
+    const std::int64_t decimals =
+        (2 * fraction * kScale + kRampStepsPerPercent) / (2 * kRampStepsPerPercent);
+    std::string digits = std::to_string(kScale + decimals).substr(1);
+    while (digits.back() == '0')
+        digits.pop_back();
+    return text + '.' + digits;
 }
 
 } // namespace
@@ -123,12 +244,12 @@ RampProblem checkRamp(const std::vector<RampStop>& stops)
         return {RampFault::TooFewStops, -1, {}};
     if (count > kMaxRampStops)
         return {RampFault::TooManyStops, kMaxRampStops, {}};
-    int highest = 0;
+    RampPosition highest = 0;
     for (int i = 0; i < count; ++i) {
-        const std::optional<int> position = stops[std::size_t(i)].position;
+        const std::optional<RampPosition> position = stops[std::size_t(i)].position;
         if (!position)
             continue;
-        if (*position < 0 || *position > kRampPositionMax)
+        if (*position < RampPosition(0) || *position > RampPosition(kRampPositionMax))
             return {RampFault::PositionOutOfRange, i, {}};
         if (*position < highest)
             return {RampFault::PositionDecreasing, i, {}};
@@ -141,13 +262,13 @@ RampPlaces rampPlaces(const std::vector<RampStop>& stops)
 {
     requireRamp(stops, "rampPlaces");
     const std::size_t last = stops.size() - 1;
-    const auto given = [&](std::size_t i) -> std::optional<int> {
+    const auto given = [&](std::size_t i) -> std::optional<std::int64_t> {
         if (stops[i].position)
-            return stops[i].position;
+            return stops[i].position->steps();
         if (i == 0)
             return 0;
         if (i == last)
-            return kRampPositionMax;
+            return kRampStepsMax;
         return std::nullopt;
     };
 
@@ -161,7 +282,7 @@ RampPlaces rampPlaces(const std::vector<RampStop>& stops)
         }
     }
     RampPlaces places;
-    places.denominator = kRampPositionMax * spread;
+    places.denominator = kRampStepsMax * spread;
     places.numerators.resize(stops.size());
     from = 0;
     for (std::size_t i = 1; i <= last; ++i) {
@@ -174,6 +295,13 @@ RampPlaces rampPlaces(const std::vector<RampStop>& stops)
             places.numerators[k] = start + span * std::int64_t(k - from) / gaps;
         from = i;
     }
+    // In lowest terms, so that the arithmetic on the places stays small where it can.
+    std::int64_t common = places.denominator;
+    for (const std::int64_t numerator : places.numerators)
+        common = std::gcd(common, numerator);
+    places.denominator /= common;
+    for (std::int64_t& numerator : places.numerators)
+        numerator /= common;
     return places;
 }
 
@@ -191,7 +319,7 @@ Colour rampColourAt(const std::vector<RampStop>& stops, std::int64_t numerator,
 {
     if (denominator <= 0 || denominator > kMaxDenominator || numerator < 0 ||
         numerator > denominator)
-        throw std::invalid_argument("rampColourAt: needs 0 <= numerator <= denominator <= 2^24");
+        throw std::invalid_argument("rampColourAt: needs 0 <= numerator <= denominator <= 2^26");
     return colourAt(stops, rampPlaces(stops), numerator, denominator, mixing);
 }
 
@@ -235,7 +363,7 @@ std::vector<RampStop> reversedRampStops(const std::vector<RampStop>& stops)
     std::vector<RampStop> reversed(stops.rbegin(), stops.rend());
     for (RampStop& stop : reversed) {
         if (stop.position)
-            stop.position = kRampPositionMax - *stop.position;
+            stop.position = RampPosition::fromSteps(kRampStepsMax - stop.position->steps());
     }
     return reversed;
 }
@@ -245,8 +373,9 @@ std::vector<RampStop> pinnedRampStops(const std::vector<RampStop>& stops)
     const RampPlaces places = rampPlaces(stops);
     std::vector<RampStop> pinned = stops;
     for (std::size_t i = 0; i < pinned.size(); ++i) {
-        const std::int64_t twice = 2 * places.numerators[i] * kRampPositionMax;
-        pinned[i].position = int((twice + places.denominator) / (2 * places.denominator));
+        const std::int64_t twice = 2 * places.numerators[i] * kRampStepsMax;
+        pinned[i].position =
+            RampPosition::fromSteps(int((twice + places.denominator) / (2 * places.denominator)));
     }
     return pinned;
 }
@@ -255,28 +384,78 @@ std::vector<RampStop> rampWithStopAdded(const std::vector<RampStop>& stops, int 
                                         Mixing mixing, std::size_t* added)
 {
     percent = std::clamp(percent, 0, kRampPositionMax);
-    std::vector<RampStop> pinned = pinnedRampStops(stops);
+    const std::vector<RampStop> pinned = pinnedRampStops(stops);
     if (pinned.size() >= std::size_t(kMaxRampStops))
         throw std::invalid_argument("rampWithStopAdded: the ramp has the most stops it may");
-    const RampStop stop{rampColourAt(stops, percent, kRampPositionMax, mixing), percent};
-    auto at = pinned.begin();
-    while (at != pinned.end() && *at->position <= percent)
-        ++at;
+    const int asked = percent * kRampStepsPerPercent;
+    const auto indexAt = [&](int steps) {
+        std::size_t at = 0;
+        while (at < pinned.size() && pinned[at].position->steps() <= steps)
+            ++at;
+        return at;
+    };
+
+    // Places to try, nearest the one asked for first: a grid of hundredths of a percent, and in
+    // the segment asked for the places where its colour has whole channels (a stop there in that
+    // colour changes no colour at all), found from the channels' common divisor.
+    std::vector<int> places{asked};
+    for (int step = kAddedStopGrid; step <= kAddedStopReach; step += kAddedStopGrid) {
+        places.push_back(asked - step);
+        places.push_back(asked + step);
+    }
+    const std::size_t next = indexAt(asked);
+    if (next > 0 && next < pinned.size()) {
+        const Colour a = pinned[next - 1].colour;
+        const Colour b = pinned[next].colour;
+        const std::int64_t from = pinned[next - 1].position->steps();
+        const std::int64_t span = pinned[next].position->steps() - from;
+        const std::int64_t common =
+            std::gcd(std::gcd(std::int64_t{std::abs(redOf(b) - redOf(a))},
+                              std::int64_t{std::abs(greenOf(b) - greenOf(a))}),
+                     std::gcd(std::int64_t{std::abs(blueOf(b) - blueOf(a))}, span));
+        const std::int64_t gaps = common; // gaps of whole colour in the span (never 0: span > 0)
+        const std::int64_t nearest = ((asked - from) * gaps + span / 2) / span;
+        for (std::int64_t k = std::max<std::int64_t>(nearest - 1, 0);
+             k <= std::min(nearest + 1, gaps); ++k)
+            places.push_back(int(from + span * k / gaps));
+    }
+    std::stable_sort(places.begin(), places.end(),
+                     [asked](int p, int q) { return std::abs(p - asked) < std::abs(q - asked); });
+
+    const std::vector<Colour> columns = swatchColours(pinned, mixing);
+    for (const int place : places) {
+        if (place < 0 || place > kRampStepsMax || std::abs(place - asked) > kAddedStopReach)
+            continue;
+        std::vector<RampStop> tried = pinned;
+        const std::size_t at = indexAt(place);
+        const Colour there = rampColourAt(pinned, place, kRampStepsMax, mixing);
+        tried.insert(tried.begin() + std::ptrdiff_t(at),
+                     RampStop{there, RampPosition::fromSteps(place)});
+        if (keepsColumns(tried, at, columns, mixing)) {
+            if (added)
+                *added = at;
+            return tried;
+        }
+    }
+    std::vector<RampStop> tried = pinned;
+    const std::size_t at = indexAt(asked);
+    tried.insert(tried.begin() + std::ptrdiff_t(at),
+                 RampStop{rampColourAt(pinned, asked, kRampStepsMax, mixing), percent});
     if (added)
-        *added = std::size_t(at - pinned.begin());
-    pinned.insert(at, stop);
-    return pinned;
+        *added = at;
+    return tried;
 }
 
 std::vector<RampStop> rampWithStopMoved(const std::vector<RampStop>& stops, std::size_t index,
-                                        int percent)
+                                        RampPosition position)
 {
     std::vector<RampStop> pinned = pinnedRampStops(stops);
     if (index >= pinned.size())
         throw std::invalid_argument("rampWithStopMoved: no such stop");
-    const int low = index > 0 ? *pinned[index - 1].position : 0;
-    const int high = index + 1 < pinned.size() ? *pinned[index + 1].position : kRampPositionMax;
-    pinned[index].position = std::clamp(percent, low, high);
+    const RampPosition low = index > 0 ? *pinned[index - 1].position : RampPosition(0);
+    const RampPosition high =
+        index + 1 < pinned.size() ? *pinned[index + 1].position : RampPosition(kRampPositionMax);
+    pinned[index].position = std::clamp(position, low, high);
     return pinned;
 }
 
@@ -311,7 +490,7 @@ std::string rampText(const std::vector<RampStop>& stops)
             text += digits[channel & 15];
         }
         if (stop.position)
-            text += '@' + std::to_string(*stop.position);
+            text += '@' + positionText(*stop.position);
     }
     return text;
 }

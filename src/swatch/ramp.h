@@ -3,6 +3,7 @@
 #include "swatch/mix.h"
 #include "swatch/raster.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -17,14 +18,68 @@ namespace rainquill {
 
 constexpr int kMinRampStops = 2;
 constexpr int kMaxRampStops = 16;
-constexpr int kRampPositionMax = 100; // positions are whole percents, 0 to 100
+constexpr int kRampPositionMax = 100; // positions run from 0 to 100 percent
+// A position is held in steps of 1/360360 of a percent: 360360 is the least number every count
+// of gaps from 1 to 15 divides, so a stop spread evenly between two whole percents lies on a
+// step, and pinning it there moves it nowhere. 100 percent, 36036000 steps, fits an int.
+constexpr int kRampStepsPerPercent = 360360;
+constexpr int kRampStepsMax = kRampPositionMax * kRampStepsPerPercent;
+
+// A stop's place from 0 to 100 percent, exact to the step.
+class RampPosition
+{
+public:
+    // A whole percent; not explicit, so that a position written as an int reads as one.
+    // Held within a percent of the range either side, so that checkRamp still finds a percent
+    // far outside it out of range.
+    constexpr RampPosition(int percent = 0)
+        : m_steps(std::clamp(percent, -1, kRampPositionMax + 1) * kRampStepsPerPercent)
+    {}
+    static constexpr RampPosition fromSteps(int steps)
+    {
+        RampPosition position;
+        position.m_steps = steps;
+        return position;
+    }
+    constexpr int steps() const { return m_steps; }
+    constexpr bool isWholePercent() const { return m_steps % kRampStepsPerPercent == 0; }
+    constexpr double percent() const { return double(m_steps) / kRampStepsPerPercent; }
+
+    friend constexpr bool operator==(RampPosition a, RampPosition b)
+    {
+        return a.m_steps == b.m_steps;
+    }
+    friend constexpr bool operator!=(RampPosition a, RampPosition b)
+    {
+        return a.m_steps != b.m_steps;
+    }
+    friend constexpr bool operator<(RampPosition a, RampPosition b)
+    {
+        return a.m_steps < b.m_steps;
+    }
+    friend constexpr bool operator>(RampPosition a, RampPosition b)
+    {
+        return a.m_steps > b.m_steps;
+    }
+    friend constexpr bool operator<=(RampPosition a, RampPosition b)
+    {
+        return a.m_steps <= b.m_steps;
+    }
+    friend constexpr bool operator>=(RampPosition a, RampPosition b)
+    {
+        return a.m_steps >= b.m_steps;
+    }
+
+private:
+    int m_steps = 0;
+};
 
 struct RampStop
 {
     Colour colour = kBlack;
-    // Whole percent from 0 to 100. None: spread evenly between the neighbours that have one (the
+    // From 0 to 100 percent. None: spread evenly between the neighbours that have one (the
     // first stop defaults to 0, the last to 100).
-    std::optional<int> position;
+    std::optional<RampPosition> position;
 
     friend bool operator==(const RampStop& a, const RampStop& b)
     {
@@ -51,7 +106,7 @@ enum class RampFault {
     TooFewStops,        // fewer than 2
     TooManyStops,       // more than 16
     BadColour,          // (text only) not RRGGBB or #RRGGBB
-    BadPosition,        // (text only) "@" without a whole number after it
+    BadPosition,        // (text only) "@" without a number such as 25 or 12.5 after it
     PositionOutOfRange, // outside 0 to 100
     PositionDecreasing, // below the position of a stop before it
 };
@@ -86,7 +141,7 @@ std::vector<double> rampPercents(const std::vector<RampStop>& stops);
 // with Oklab mixing, the two mixed in OKLab. Where two stops share a place the later one's
 // colour starts there (a hard edge).
 // Precondition: the stops are a ramp, denominator > 0, 0 <= numerator <= denominator,
-// denominator <= 2^31 (std::invalid_argument otherwise).
+// denominator <= 2^26 (std::invalid_argument otherwise).
 Colour rampColourAt(const std::vector<RampStop>& stops, std::int64_t numerator,
                     std::int64_t denominator, Mixing mixing = Mixing::Standard);
 
@@ -127,16 +182,20 @@ std::vector<RampStop> reversedRampStops(const std::vector<RampStop>& stops);
 
 // Editing a ramp, as a ramp editor does. Each takes stops that are a ramp and gives a ramp
 // (std::invalid_argument otherwise); the stops come back pinned: every one with a position, its
-// place rounded to the nearest whole percent (halves up), so that a change to one stop moves no
-// other.
+// place rounded to the nearest step (halves up), so that a change to one stop moves no other.
+// A stop spread evenly between whole percents is pinned exactly where it was.
 std::vector<RampStop> pinnedRampStops(const std::vector<RampStop>& stops);
-// A stop added at the percent (0 to 100, clamped), its colour the ramp's there; after any stops
-// already at that place. `added` receives its index.
+// A stop added at the percent (0 to 100, clamped) in the ramp's colour there, after any stops
+// already at its place; `added` receives its index. Its colour has whole channels, so where the
+// ramp's there has not, it may change a colour the swatch shows: it then goes to the place
+// nearest the percent, within half a percent, where a colour within a unit of the ramp's
+// changes none, and takes that colour. Only where there is no such place does it stay at the
+// percent in the ramp's colour rounded.
 std::vector<RampStop> rampWithStopAdded(const std::vector<RampStop>& stops, int percent,
                                         Mixing mixing, std::size_t* added = nullptr);
-// The stop at index moved to the percent, held between its neighbours' places.
+// The stop at index moved to the position, held between its neighbours' places.
 std::vector<RampStop> rampWithStopMoved(const std::vector<RampStop>& stops, std::size_t index,
-                                        int percent);
+                                        RampPosition position);
 // The stop at index taken away; never below kMinRampStops (the stops then stay as they are).
 std::vector<RampStop> rampWithStopRemoved(const std::vector<RampStop>& stops, std::size_t index);
 // Every position cleared: the stops spread evenly from 0 to 100.
@@ -144,8 +203,10 @@ std::vector<RampStop> evenlySpreadRampStops(const std::vector<RampStop>& stops);
 
 // The text form the converter's --ramp takes and the settings and presets keep: the stops
 // separated by commas, each a colour RRGGBB (red first, as on the web; a leading "#" allowed),
-// optionally followed by "@P", P a whole percent. Spaces around an item are ignored.
-// "FF0000,FFFF00@25,0000FF"
+// optionally followed by "@P", P a percent: whole ("@25") or with a decimal point ("@16.6666667";
+// read to the nearest step, halves up). Spaces around an item are ignored. A position that is not
+// a whole percent is written with 7 decimals (less any trailing zeros), which read back to the
+// same step. "FF0000,FFFF00@25,0000FF"
 std::string rampText(const std::vector<RampStop>& stops);
 
 struct ParsedRamp

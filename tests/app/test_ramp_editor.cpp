@@ -45,11 +45,12 @@ const QByteArray kRampStore = "[General]\nColor1=255\nColor2=65280\nColor3=16711
                               "Color4=65535\nColor5=16777215\nColor6=8388736\nSelectStyle=5\n"
                               "[Ramp]\nStops=\"FF0000,00FF00@40,0000FF\"\nChosen=true\n";
 
+// The stops' places to the nearest whole percent, -1 for none.
 std::vector<int> positions(const RampEditor& editor)
 {
     std::vector<int> places;
     for (const RampStop& stop : editor.ramp().stops)
-        places.push_back(stop.position.value_or(-1));
+        places.push_back(stop.position ? int(std::lround(stop.position->percent())) : -1);
     return places;
 }
 
@@ -139,11 +140,44 @@ private slots:
         QTest::mouseClick(&e, Qt::LeftButton, Qt::NoModifier, e.barPoint(70));
 
         QCOMPARE(positions(e), (std::vector<int>{0, 40, 70, 100}));
-        QCOMPARE(e.ramp().stops[2].colour, rampColourAt(before.stops, 70, 100));
+        const RampStop added = e.ramp().stops[2];
+        QVERIFY(std::abs(added.position->percent() - 70) <= 0.5);
+        QCOMPARE(added.colour, rampColourAt(before.stops, added.position->steps(), kRampStepsMax));
         QCOMPARE(e.currentStop(), 2);
         QCOMPARE(edited.count(), 1);
         QCOMPARE(edited.at(0).at(0).value<ColourRamp>(), before);
         QCOMPARE(edited.at(0).at(1).toString(), RampEditor::addedText());
+    }
+
+    // The rainbow spreads its stops evenly, at sixths: stops added on the bar in the ramp's own
+    // colour leave every output as it was, the stops already there exactly in place.
+    void addingStopsInTheRampsColourChangesNoOutput()
+    {
+        MainWindow& window = open("[General]\nSelectStyle=5\n[Ramp]\n"
+                                  "Stops=\"FF0000,FF7F00,FFFF00,00FF00,0000FF,4B0082,9400D3\"\n"
+                                  "Chosen=true\n");
+        const WindowControls& c = window.controls();
+        RampEditor* e = c.rampEditor;
+        c.inputPane->setPlainText(QString(kSwatchSide, QLatin1Char('x')));
+        c.convertButton->click();
+        const Raster swatch = window.forTests().swatch();
+        const QString bbCode = c.bbcodeHashPane->text();
+        const QString html = c.htmlPane->text();
+        QVERIFY(runColours(bbCode).contains(QStringLiteral("FF3500")));
+        const std::vector<double> places = rampPercents(e->ramp().stops);
+
+        for (const int percent : {7, 25, 60, 93}) {
+            QTest::mouseClick(e, Qt::LeftButton, Qt::NoModifier, e->barPoint(percent));
+            c.convertButton->click();
+            QCOMPARE(window.forTests().swatch(), swatch);
+            QCOMPARE(c.bbcodeHashPane->text(), bbCode);
+            QCOMPARE(c.htmlPane->text(), html);
+        }
+        QCOMPARE(e->stopCount(), 11);
+        std::vector<double> kept = rampPercents(e->ramp().stops);
+        for (const int added : {9, 6, 3, 1}) // from the last, each index as it is now
+            kept.erase(kept.begin() + added);
+        QCOMPARE(kept, places);
     }
 
     void dragMovesAStopAndOffTheBarRemovesIt_data()
@@ -253,6 +287,30 @@ private slots:
         QTRY_VERIFY(e.handle(0)->hasFocus());
         QTest::keyClick(e.handle(0), Qt::Key_Delete);
         QCOMPARE(colours(e), (std::vector<Colour>{kGreen, kBlue}));
+    }
+
+    // From a sixth, the arrow keys step by whole percents from there; the others stay put.
+    void keysMoveAStopBetweenWholePercentsByWholePercents()
+    {
+        RampEditor& e = editor({{kRed, std::nullopt},
+                                {kGreen, std::nullopt},
+                                {kBlue, std::nullopt},
+                                {kRed, std::nullopt},
+                                {kGreen, std::nullopt},
+                                {kBlue, std::nullopt},
+                                {kRed, std::nullopt}});
+        const std::vector<double> before = rampPercents(e.ramp().stops);
+        e.handle(1)->setFocus();
+        QTRY_VERIFY(e.handle(1)->hasFocus());
+        QTest::keyClick(e.handle(1), Qt::Key_Right);
+
+        QCOMPARE(*e.ramp().stops[1].position,
+                 RampPosition::fromSteps(kRampStepsMax / 6 + kRampStepsPerPercent));
+        std::vector<double> after = rampPercents(e.ramp().stops);
+        after.erase(after.begin() + 1);
+        std::vector<double> others = before;
+        others.erase(others.begin() + 1);
+        QCOMPARE(after, others);
     }
 
     void everyStopIsReachedByTabAndNamedByColourAndPlace()

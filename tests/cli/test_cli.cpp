@@ -1093,9 +1093,9 @@ void TestCli::errors_data()
     QTest::newRow("ramp colour malformed")
         << QStringList{"--ramp", "FF0000,#0000F"} << QByteArray("a") << none << none << 2
         << "--ramp: malformed colour '#0000F'";
-    QTest::newRow("ramp position not whole")
-        << QStringList{"--ramp", "FF0000,0000FF@9.5"} << QByteArray("a") << none << none << 2
-        << "--ramp: '0000FF@9.5' needs a whole percent after @";
+    QTest::newRow("ramp position malformed")
+        << QStringList{"--ramp", "FF0000,0000FF@9.x"} << QByteArray("a") << none << none << 2
+        << "--ramp: '0000FF@9.x' needs a percent after @, such as 25 or 12.5";
     QTest::newRow("ramp and style")
         << QStringList{"--style", "2", "--ramp", "FF0000,0000FF"} << QByteArray("a") << none << none
         << 2 << "--style and --ramp both choose the style";
@@ -1486,6 +1486,11 @@ void TestCli::windowSettings_data()
     QTest::newRow("the window's ramp, running down")
         << QByteArray(ramp + "Down=true\n") << QStringList{}
         << (rampArguments + QStringList{"--ramp-down"}) << none;
+    // Thirds written to 7 decimals read back as the thirds an even spread gives, exactly.
+    QTest::newRow("the window's ramp, places between whole percents")
+        << QByteArray(professional + "[Ramp]\nStops=\"FF0000,00FF00@33.3333333,"
+                                     "0000FF@66.6666667,FFFFFF\"\nChosen=true\n")
+        << QStringList{} << QStringList{"--ramp", "FF0000,00FF00,0000FF,FFFFFF"} << none;
     QTest::newRow("--ramp-down on the window's ramp")
         << ramp << QStringList{"--ramp-down"} << (rampArguments + QStringList{"--ramp-down"})
         << none;
@@ -1676,6 +1681,14 @@ void TestCli::presets_data()
          {"color": "#C0C0C0"}], "down": true}}]})")
         << (QStringList{"--preset", "Mine"} + page)
         << (QStringList{"--ramp", "102030,FFFFFF@30,000000@30,C0C0C0", "--ramp-down"} + page);
+    QTest::newRow("a ramp saved with places between whole percents")
+        << QByteArray(R"({"format": "rainquill-presets", "version": 2, "presets": [
+        {"name": "Mine", "style": 2, "colors": ["#AA0000", "#000000", "#000000", "#000000",
+         "#000000", "#00BB00"], "ramp": {"stops": [{"color": "#102030"},
+         {"color": "#FFFFFF", "position": 33.333333333333336}, {"color": "#000000",
+         "position": 66.66666666666667}, {"color": "#C0C0C0"}]}}]})")
+        << (QStringList{"--preset", "Mine"} + page)
+        << (QStringList{"--ramp", "102030,FFFFFF@33.3333333,000000,C0C0C0"} + page);
     QTest::newRow("built-in, beside a presets file that cannot be read")
         << QByteArray("{") << QStringList{"--preset", "ocean"}
         << QStringList{"--style", "2", "--colors", "00D2FF,1A2980"};

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <numeric>
+#include <random>
 #include <stdexcept>
 
 using namespace rainquill;
@@ -51,8 +52,8 @@ std::vector<Fraction> placesOf(const std::vector<RampStop>& stops)
         if (i == 0 || i == last || stops[std::size_t(i)].position)
             given.push_back(i);
     }
-    const auto percent = [&](int i) {
-        return stops[std::size_t(i)].position.value_or(i == 0 ? 0 : 100);
+    const auto place = [&](int i) -> std::int64_t {
+        return stops[std::size_t(i)].position.value_or(i == 0 ? 0 : 100).steps();
     };
     std::vector<Fraction> places(stops.size());
     for (std::size_t g = 0; g + 1 < given.size(); ++g) {
@@ -60,8 +61,9 @@ std::vector<Fraction> placesOf(const std::vector<RampStop>& stops)
         const int to = given[g + 1];
         for (int i = from; i <= to; ++i) {
             const std::int64_t steps = to - from;
-            places[std::size_t(i)] = reduced(
-                percent(from) * steps + (percent(to) - percent(from)) * (i - from), 100 * steps);
+            places[std::size_t(i)] =
+                reduced(place(from) * steps + (place(to) - place(from)) * (i - from),
+                        kRampStepsMax * steps);
         }
     }
     return places;
@@ -282,8 +284,28 @@ private slots:
         QTest::newRow("short colour") << "FF0000,FFF" << RampFault::BadColour << "FFF";
         QTest::newRow("not hex") << "FF0000,GG0000" << RampFault::BadColour << "GG0000";
         QTest::newRow("no percent") << "FF0000@,0000FF" << RampFault::BadPosition << "FF0000@";
-        QTest::newRow("fraction") << "FF0000,0000FF@50.5" << RampFault::BadPosition
-                                  << "0000FF@50.5";
+        // A position between whole percents reads to the nearest step (1/360360 of a percent)
+        // and is written with 7 decimals, which read back to the same step.
+        QTest::newRow("decimal") << "FF0000,0000FF@50.5" << RampFault::None << "FF0000,0000FF@50.5";
+        QTest::newRow("decimal, trailing zeros")
+            << "FF0000@12.50,0000FF@100.000" << RampFault::None << "FF0000@12.5,0000FF@100";
+        QTest::newRow("sixth, to 7 decimals")
+            << "FF0000,0000FF@16.6666667" << RampFault::None << "FF0000,0000FF@16.6666667";
+        QTest::newRow("sixth, to 20 decimals") << "FF0000,0000FF@16.66666666666666666666"
+                                               << RampFault::None << "FF0000,0000FF@16.6666667";
+        QTest::newRow("a step, rounded up") // 0.0000014 percent is 0.5045 steps
+            << "FF0000@0.0000014,0000FF" << RampFault::None << "FF0000@0.0000028,0000FF";
+        QTest::newRow("under half a step")
+            << "FF0000@0.0000013,0000FF" << RampFault::None << "FF0000@0,0000FF";
+        QTest::newRow("point without decimals")
+            << "FF0000,0000FF@50." << RampFault::BadPosition << "0000FF@50.";
+        QTest::newRow("point without a whole")
+            << "FF0000,0000FF@.5" << RampFault::BadPosition << "0000FF@.5";
+        QTest::newRow("two points")
+            << "FF0000,0000FF@5.0.1" << RampFault::BadPosition << "0000FF@5.0.1";
+        QTest::newRow("exponent") << "FF0000,0000FF@5e1" << RampFault::BadPosition << "0000FF@5e1";
+        QTest::newRow("a step past 100")
+            << "FF0000,0000FF@100.0000028" << RampFault::PositionOutOfRange << "0000FF@100.0000028";
         QTest::newRow("negative") << "FF0000@-1,0000FF" << RampFault::BadPosition << "FF0000@-1";
         QTest::newRow("past 100") << "FF0000,0000FF@101" << RampFault::PositionOutOfRange
                                   << "0000FF@101";
@@ -332,14 +354,18 @@ private slots:
         const auto text = [](const std::vector<RampStop>& stops) {
             return QString::fromStdString(rampText(stops));
         };
+        // Thirds stay thirds: pinned to the step, not to a whole percent.
         QCOMPARE(text(pinnedRampStops(stopsOf("FF0000,00FF00,0000FF,FFFFFF"))),
-                 "FF0000@0,00FF00@33,0000FF@67,FFFFFF@100");
+                 "FF0000@0,00FF00@33.3333333,0000FF@66.6666667,FFFFFF@100");
 
         std::size_t added = 0;
-        const std::vector<RampStop> three =
+        // Grey 127.5 at 50 % would be rounded and change columns beside it: the stop goes
+        // within half a percent to where a whole grey changes none.
+        const std::vector<RampStop> grey =
             rampWithStopAdded(stopsOf("000000,FFFFFF"), 50, Mixing::Standard, &added);
-        QCOMPARE(text(three), "000000@0,808080@50,FFFFFF@100"); // 127.5 rounds up
+        QCOMPARE(text(grey), "000000@0,7F7F7F@49.8100316,FFFFFF@100");
         QCOMPARE(added, std::size_t(1));
+        const std::vector<RampStop> three = stopsOf("000000@0,808080@50,FFFFFF@100");
         rampWithStopAdded(three, 100, Mixing::Standard, &added);
         QCOMPARE(added, std::size_t(3)); // after the stop already there
 
@@ -355,6 +381,80 @@ private slots:
             full = rampWithStopAdded(full, 10, Mixing::Standard);
         QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
                                  rampWithStopAdded(full, 10, Mixing::Standard));
+    }
+
+    // Adding a stop in the ramp's own colour moves no stop already there and, wherever a place
+    // within half a percent of the one asked for allows it, changes no colour of the swatch.
+    void addingAStopKeepsTheColours()
+    {
+        const auto painted = [](const std::vector<RampStop>& stops) {
+            Raster swatch(kSwatchSide, kSwatchSide);
+            paintRamp(swatch, ColourRamp{stops, false});
+            return swatch;
+        };
+        const auto samePlaces = [](std::vector<Fraction> a, std::vector<Fraction> b) {
+            return std::equal(
+                a.begin(), a.end(), b.begin(), b.end(),
+                [](const Fraction& p, const Fraction& q) { return p.n == q.n && p.d == q.d; });
+        };
+
+        // The rainbow, spread evenly: its stops lie at sixths, between whole percents.
+        const std::vector<RampStop> rainbow =
+            stopsOf("FF0000,FF7F00,FFFF00,00FF00,0000FF,4B0082,9400D3");
+        const Raster rainbowSwatch = painted(rainbow);
+        for (int percent = 0; percent <= kRampPositionMax; ++percent) {
+            std::size_t added = 0;
+            std::vector<RampStop> after =
+                rampWithStopAdded(rainbow, percent, Mixing::Standard, &added);
+            QVERIFY2(painted(after) == rainbowSwatch, qPrintable(QString::number(percent)));
+            QVERIFY(std::abs(after[added].position->percent() - percent) <= 0.5);
+            after.erase(after.begin() + std::ptrdiff_t(added));
+            QVERIFY(samePlaces(placesOf(after), placesOf(rainbow)));
+        }
+
+        // Random ramps spread evenly: where no place within reach keeps every column (a stop's
+        // colour has whole channels), the stop stays where asked in the ramp's colour rounded.
+        std::mt19937 random(20261214);
+        for (int ramp = 0; ramp < 40; ++ramp) {
+            std::vector<RampStop> stops(2 + random() % 14);
+            for (RampStop& stop : stops)
+                stop.colour = Colour(random() & 0xFFFFFF);
+            const Raster swatch = painted(stops);
+            for (int percent = 0; percent <= kRampPositionMax; percent += 3) {
+                std::size_t added = 0;
+                std::vector<RampStop> after =
+                    rampWithStopAdded(stops, percent, Mixing::Standard, &added);
+                const RampStop stop = after[added];
+                if (!(painted(after) == swatch)) {
+                    QCOMPARE(*stop.position, RampPosition(percent));
+                    QCOMPARE(stop.colour, rampColourAt(stops, percent, kRampPositionMax));
+                }
+                after.erase(after.begin() + std::ptrdiff_t(added));
+                QVERIFY2(samePlaces(placesOf(after), placesOf(stops)),
+                         qPrintable(QString::fromStdString(rampText(stops))));
+            }
+        }
+    }
+
+    // A place in steps makes the fractions large: a fine fraction of the line gives the colour
+    // the same fraction in lowest terms gives.
+    void fineFractionsAreExact()
+    {
+        // Spreads of 3, 5 and 7 gaps between places a step or two off whole percents.
+        const std::vector<RampStop> stops =
+            stopsOf("123456@0.0000028,FEDCBA,00FF7F,FF0080@33.3333389,808080,000000,FFFFFF,"
+                    "0000FF,FF0000@66.6666778,00FF00,FFFF00,00FFFF,FF00FF,C0C0C0,404040,"
+                    "123456@99.9999972");
+        const std::int64_t scale = std::int64_t{1} << 19; // 87 times it is just below 2^26
+        // A gap between two places, times the line's denominator, is past 2^53.
+        QVERIFY(rampPlaces(stops).denominator / 15 > (std::int64_t{1} << 53) / (87 * scale));
+        for (const Mixing mixing : {Mixing::Standard, Mixing::Oklab}) {
+            for (int x = 0; x < kSwatchSide; ++x)
+                QCOMPARE(rampColourAt(stops, x * scale, 87 * scale, mixing),
+                         rampColourAtSwatch(stops, x, mixing));
+        }
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 rampColourAt(stops, 1, (std::int64_t{1} << 26) + 1));
     }
 
     void refusesWhatIsNoRamp()

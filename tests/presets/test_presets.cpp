@@ -267,7 +267,8 @@ void TestPresets::exportImportRoundTrip()
     QCOMPARE(mine.add(preset(QStringLiteral("Warm"), 4, 0x0000FF, 0x202020)), PresetError::None);
     QCOMPARE(mine.add(preset(QStringLiteral("Cool"), 2, 0xFF0000)), PresetError::None);
     Preset ramped = preset(QStringLiteral("Ramped"), 1, 0x00FF00);
-    ramped.ramp = rampOf("FF0000,FF0000@40,00FF00@40,0000FF@90,FFFFFF", true);
+    // A place between whole percents goes out as a decimal and comes back to the same step.
+    ramped.ramp = rampOf("FF0000,FF0000@40,00FF00@40,808080@66.6666667,0000FF@90,FFFFFF", true);
     QCOMPARE(mine.add(ramped), PresetError::None);
 
     // All saved presets, then one of them with a built-in, which goes out as a plain preset.

@@ -288,11 +288,13 @@ void RampEditor::moveStop(int index, int percentDelta)
 {
     if (index < 0 || index >= stopCount())
         return;
+    // By whole percents from where the stop is, which may lie between two.
     const std::vector<RampStop> pinned = pinnedRampStops(m_ramp.stops);
-    const int percent = std::clamp(*pinned[std::size_t(index)].position + percentDelta, 0,
-                                   kRampPositionMax);
-    changeStops(rampWithStopMoved(m_ramp.stops, std::size_t(index), percent), movedText(), index,
-                index);
+    const int steps = std::clamp(pinned[std::size_t(index)].position->steps() +
+                                     percentDelta * kRampStepsPerPercent,
+                                 0, kRampStepsMax);
+    changeStops(rampWithStopMoved(m_ramp.stops, std::size_t(index), RampPosition::fromSteps(steps)),
+                movedText(), index, index);
 }
 
 bool RampEditor::handleKey(int index, QKeyEvent* event)
