@@ -685,14 +685,21 @@ private slots:
             button->setFocus(Qt::TabFocusReason);
             QTRY_VERIFY2(button->hasFocus(), qPrintable(button->objectName()));
             QPointer<QMenu> shown;
-            // The menu runs its own loop until it closes.
-            QTimer::singleShot(100, this, [&shown] {
-                shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                if (shown)
-                    shown->close();
+            // The menu runs its own loop until it closes; on a busy machine it may take a while
+            // to show, so it is looked for until it does.
+            QTimer look;
+            look.setInterval(20);
+            connect(&look, &QTimer::timeout, this, [&shown, &look] {
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                    look.stop();
+                    shown = menu;
+                    menu->close();
+                }
             });
+            look.start();
             QTest::keyClick(button, Qt::Key_Space);
             QTRY_VERIFY2(shown, qPrintable(button->objectName()));
+            look.stop();
             QCOMPARE(shown.data(), button->menu());
         }
         for (QWidget* tells : {static_cast<QWidget*>(c.rampEditor->handle(0)),
