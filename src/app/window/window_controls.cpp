@@ -13,6 +13,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyle>
@@ -202,6 +203,36 @@ bool fitCaptions(const QList<QPushButton*>& row)
     return widened;
 }
 
+// Space opens the button's menu from the keyboard. Qt's own tool buttons do so in some versions
+// and not in others (not the presets button with Qt 6.8), so the button's keys are taken first:
+// Space, plain, before any shortcut or the button's own handling.
+class SpaceOpensMenu : public QObject
+{
+public:
+    explicit SpaceOpensMenu(QToolButton* button) : QObject(button)
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress &&
+            type != QEvent::KeyRelease)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier)
+            return false;
+        event->accept(); // as a key press of the button's, not a shortcut
+        // Shown once the key press is done: a menu shown inside it closes at once with Qt 6.8.
+        if (type == QEvent::KeyPress && !key->isAutoRepeat())
+            QMetaObject::invokeMethod(static_cast<QToolButton*>(watched), &QToolButton::showMenu,
+                                      Qt::QueuedConnection);
+        return type != QEvent::ShortcutOverride;
+    }
+};
+
 } // namespace
 
 WindowControls::WindowControls(QWidget* window) : m_window(window)
@@ -252,6 +283,7 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
     presetsButton->setFocusPolicy(Qt::StrongFocus);
     presetsButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     presetsButton->setPopupMode(QToolButton::InstantPopup);
+    new SpaceOpensMenu(presetsButton);
 
     // Slots 1 to 3 on the upper row, 4 to 6 below.
     for (int i = 0; i < 6; ++i) {
@@ -407,6 +439,7 @@ WindowControls::WindowControls(QWidget* window) : m_window(window)
     statusBar->setFixedHeight(kStatusBarHeight);
     inputEncodingButton = new InputEncodingButton(inputPane);
     statusBar->setCornerWidget(inputEncodingButton);
+    new SpaceOpensMenu(inputEncodingButton);
 
     // Aligned controls: the band keeps its height and the style column its width; the input takes
     // what is left above the command bar, whose about button stays at its right edge; the output
